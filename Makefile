@@ -1,0 +1,44 @@
+# Two commands for people: `make play` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc)
+CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+WERROR := $(if $(CI),ON,ON)
+
+.PHONY: play build test deps test-deps format format-check portable bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+test-deps:
+	@scripts/install-deps.sh --test
+
+build: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+play: build
+	build/release/app/tovrel-tales $(ARGS)
+
+format:
+	@scripts/format.sh fix
+
+format-check:
+	@scripts/format.sh check
+
+portable: test-deps
+	@scripts/check-portable.sh
+
+test: test-deps format-check portable
+	cmake -S . -B build/debug $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTOVREL_WERROR=$(WERROR) -DTOVREL_BENCH=OFF
+	cmake --build build/debug -j $(JOBS)
+	cd build/debug && ctest -j $(JOBS) --output-on-failure --timeout 300
+	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTOVREL_WERROR=$(WERROR) -DTOVREL_SANITIZE=ON -DTOVREL_BENCH=OFF
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+
+bench: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target tovrel-bench
+	build/release/bench/tovrel-bench $(ARGS)
+
+clean:
+	rm -rf build

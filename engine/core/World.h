@@ -1,0 +1,138 @@
+#pragma once
+// World: owns every object, runs the frame, and is where the free functions below act.
+// One frame (Step):
+//   1. time advances (scaled by the time scale);
+//   2. fixed steps for the scaled time accumulated: FixedUpdate of every component, then the
+//      FixedStep systems (physics), which deliver their buffered contacts after the step;
+//   3. EarlyUpdate systems (input: taps and UI events);
+//   4. Start of components that have not started, then Update of every active component;
+//   5. AfterUpdate systems (delayed calls and routines, tweens, animators);
+//   6. LateUpdate;
+//   7. end of frame: deferred destroys, then a pending scene load; EndOfFrame systems.
+// Components created during a phase are not called by that phase; they start next frame.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Scene;
+
+class World {
+public:
+    enum class Phase { FixedStep, EarlyUpdate, AfterUpdate, EndOfFrame };
+
+    static World& Get();
+    /// Destroys everything (scenes, templates, persistent objects, systems' state stays) and
+    /// resets time; for tests and for a clean shutdown.
+    static void Reset();
+
+    /// Runs one frame of `unscaledDt` seconds.
+    void Step(float unscaledDt);
+
+    /// Engine layers plug in here; returns an id for RemoveSystem.
+    int AddSystem(Phase phase, std::function<void()> fn);
+    void RemoveSystem(int id);
+    /// Called by Reset, so layers can drop their state (tween lists, physics world, ...).
+    int AddResetHook(std::function<void()> fn);
+
+    /// All live, non-template objects in creation order (includes inactive ones).
+    std::vector<GameObject*> AllObjects() const;
+    std::size_t ObjectCount() const;
+
+    // Implementation entry points used by GameObject, Component and SceneManager.
+    GameObject* NewObject(std::string name, Scene* scene, bool isTemplate);
+    void ComponentAdded(Component* c);
+    void ActiveChanged(GameObject* go);
+    void EnabledChanged(Component* c);
+    void DestroyNow(Object* obj);
+    void DestroyLater(Object* obj, float delay);
+    void FlushDestroyed();
+    /// Deferred-awake window while a scene builder runs: components added during it wake
+    /// only when EndBuild is called, in creation order, after the builder has set their fields.
+    void BeginBuild();
+    void EndBuild();
+    bool Building() const;
+
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+private:
+    World();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Destroys a GameObject (with its children) or a Component. With delay 0 it happens at the
+/// end of the current frame, otherwise after `delay` seconds of scaled time.
+void Destroy(Object* obj, float delay = 0.0f);
+template <class T>
+void Destroy(const Ref<T>& ref, float delay = 0.0f) {
+    if (T* p = ref.Get()) Destroy(static_cast<Object*>(p), delay);
+}
+/// Destroys at once: OnDisable/OnDestroy run now and references test false on return.
+void DestroyImmediate(Object* obj);
+
+/// Deep copy of a template (or of any object). The copy keeps the original's local position,
+/// rotation and scale unless given, has no parent unless given, and references its components
+/// held into the original are re-pointed at the copy.
+GameObject* Instantiate(const GameObject* original, GameObject* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, Vector3 position, Vector3 eulerDegrees,
+                        GameObject* parent = nullptr);
+/// Copies the component's object and returns the copy's matching component.
+template <class T>
+T* Instantiate(const T* component, GameObject* parent = nullptr);
+template <class T>
+T* Instantiate(const T* component, Vector3 position, Vector3 eulerDegrees,
+               GameObject* parent = nullptr);
+
+/// Keeps the object (a root) alive across scene loads.
+void DontDestroyOnLoad(GameObject* go);
+
+/// First component of type T on an active object of the loaded scenes, in creation order.
+template <class T>
+T* FindObjectOfType() {
+    for (GameObject* go : World::Get().AllObjects()) {
+        if (!go->ActiveInHierarchy()) continue;
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    for (GameObject* go : World::Get().AllObjects()) {
+        if (!go->ActiveInHierarchy()) continue;
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+/// First active object with this name in the loaded scenes, or nullptr.
+GameObject* FindGameObject(const std::string& name);
+
+// --- template definitions ---
+namespace detail {
+GameObject* InstantiateMapped(const GameObject* original, const Vector3* position,
+                              const Vector3* euler, GameObject* parent, ObjectMap& map);
+}
+template <class T>
+T* Instantiate(const T* component, GameObject* parent) {
+    ObjectMap map;
+    detail::InstantiateMapped(component->gameObject(), nullptr, nullptr, parent, map);
+    return static_cast<T*>(map.Lookup(component));
+}
+template <class T>
+T* Instantiate(const T* component, Vector3 position, Vector3 eulerDegrees, GameObject* parent) {
+    ObjectMap map;
+    detail::InstantiateMapped(component->gameObject(), &position, &eulerDegrees, parent, map);
+    return static_cast<T*>(map.Lookup(component));
+}
+
+}  // namespace engine

@@ -28,7 +28,7 @@ struct PointerEventData;
 /// Maps objects of a template to their copies while instantiating it, so that references a
 /// copied component holds into the template can be pointed at the copy.
 class ObjectMap {
-public:
+  public:
     void Add(const Object* from, Object* to) { map_[from] = to; }
     Object* Lookup(const Object* from) const {
         auto it = map_.find(from);
@@ -38,23 +38,25 @@ public:
     template <class T>
     void Remap(Ref<T>& ref) const {
         if (T* old = ref.Get()) {
-            if (Object* to = Lookup(static_cast<const Object*>(old))) ref = static_cast<T*>(to);
+            if (Object* to = Lookup(static_cast<const Object*>(old)))
+                ref = static_cast<T*>(to);
         }
     }
     template <class T>
     void Remap(T*& ptr) const {
         if (ptr) {
-            if (Object* to = Lookup(static_cast<const Object*>(ptr))) ptr = static_cast<T*>(to);
+            if (Object* to = Lookup(static_cast<const Object*>(ptr)))
+                ptr = static_cast<T*>(to);
         }
     }
 
-private:
+  private:
     std::unordered_map<const Object*, Object*> map_;
 };
 
 /// What a component shows of itself to the automation `dump` command and to tests.
 class StateWriter {
-public:
+  public:
     virtual ~StateWriter() = default;
     virtual void Field(std::string_view key, std::string_view value) = 0;
     virtual void Field(std::string_view key, double value) = 0;
@@ -65,7 +67,7 @@ public:
 };
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
     ~Component() override;
@@ -108,7 +110,7 @@ public:
     /// The pointer went down somewhere else after this object was the last one tapped.
     virtual void OnDeselect() {}
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* gameObject_ = nullptr;
@@ -118,13 +120,14 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroying_ = false;
-    std::uint64_t order_ = 0;     // creation order, for frame iteration
+    bool pendingWake_ = false;  // created inside a build or an Instantiate, not yet woken
+    std::uint64_t order_ = 0;   // creation order, for frame iteration
 };
 
 /// CRTP helper: `class Button : public ComponentT<Button>` gets Clone() from its copy constructor.
 template <class Self, class Base = Component>
 class ComponentT : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));

@@ -21,7 +21,7 @@ using EventToken = std::uint64_t;
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() = default;
@@ -32,15 +32,16 @@ public:
     /// Subscribes a free handler; keep the token to remove it.
     EventToken Add(Handler fn) { return Push(std::move(fn), Identity{}); }
 
-    /// Subscribes a member function; remove it again with the same (object, member).
-    template <class T, class R>
-    EventToken Add(T* target, R (T::*method)(Args...)) {
+    /// Subscribes a member function (of the target's class or a base of it); remove it again
+    /// with the same (object, member).
+    template <class T, class C, class R, class = std::enable_if_t<std::is_base_of_v<C, T>>>
+    EventToken Add(T* target, R (C::*method)(Args...)) {
         return PushOwned(
             [target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); },
             MakeIdentity(target, method), target);
     }
-    template <class T, class R>
-    EventToken Add(T* target, R (T::*method)(Args...) const) {
+    template <class T, class C, class R, class = std::enable_if_t<std::is_base_of_v<C, T>>>
+    EventToken Add(T* target, R (C::*method)(Args...) const) {
         return PushOwned(
             [target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); },
             MakeIdentity(target, method), target);
@@ -56,12 +57,12 @@ public:
         }
     }
     /// Removes the last subscription of (target, method); nothing if it is not subscribed.
-    template <class T, class R>
-    void Remove(T* target, R (T::*method)(Args...)) {
+    template <class T, class C, class R, class = std::enable_if_t<std::is_base_of_v<C, T>>>
+    void Remove(T* target, R (C::*method)(Args...)) {
         RemoveIdentity(MakeIdentity(target, method));
     }
-    template <class T, class R>
-    void Remove(T* target, R (T::*method)(Args...) const) {
+    template <class T, class C, class R, class = std::enable_if_t<std::is_base_of_v<C, T>>>
+    void Remove(T* target, R (C::*method)(Args...) const) {
         RemoveIdentity(MakeIdentity(target, method));
     }
     /// Removes every subscription whose target is this object.
@@ -76,23 +77,24 @@ public:
 
     /// Calls every subscriber present when the raise begins; does nothing without subscribers.
     void Raise(Args... args) const {
-        if (subs_.empty()) return;
+        if (subs_.empty())
+            return;
         auto snapshot = subs_;
         for (const auto& s : snapshot) {
-            if (!s->owner.IsNull() && !Object::IsAlive(s->owner)) continue;
+            if (!s->owner.IsNull() && !Object::IsAlive(s->owner))
+                continue;
             s->fn(args...);
         }
     }
     void operator()(Args... args) const { Raise(args...); }
 
-private:
+  private:
     struct Identity {
         const void* target = nullptr;
         std::array<unsigned char, 2 * sizeof(void*)> method{};
         const void* type = nullptr;  // distinguishes member pointers of different classes
         bool operator==(const Identity& o) const {
-            return target != nullptr && target == o.target && type == o.type &&
-                   method == o.method;
+            return target != nullptr && target == o.target && type == o.type && method == o.method;
         }
     };
     struct Sub {
@@ -115,6 +117,10 @@ private:
 
     template <class F>
     EventToken Push(F&& fn, Identity id) {
+        // Subscriptions of destroyed scene objects are never called again; drop them here so
+        // a long-lived event does not collect them scene after scene.
+        std::erase_if(
+            subs_, [](const auto& s) { return !s->owner.IsNull() && !Object::IsAlive(s->owner); });
         auto s = std::make_shared<Sub>();
         s->token = ++nextToken_;
         s->id = id;

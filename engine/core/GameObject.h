@@ -20,7 +20,7 @@ namespace engine {
 class Scene;
 
 class GameObject final : public Object {
-public:
+  public:
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -37,7 +37,9 @@ public:
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
 
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    /// Active itself and every ancestor active. Templates answer from their own flags (so
+    /// their components can be looked up), but they never receive moments.
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool IsTemplate() const { return isTemplate_; }
 
@@ -50,7 +52,8 @@ public:
     GameObject* GetChild(std::size_t i) const { return children_.at(i); }
     /// First descendant (depth first) with this name, or nullptr.
     GameObject* FindChild(const std::string& name) const;
-    Scene* GetScene() const { return scene_; }
+    /// The scene holding this object; nullptr for templates.
+    Scene* GetScene() const { return isTemplate_ ? nullptr : scene_; }
 
     // Transform.
     Vector3 LocalPosition() const { return localPosition_; }
@@ -80,8 +83,10 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (c->destroying_)
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         }
         return nullptr;
     }
@@ -89,8 +94,10 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (c->destroying_)
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         }
         return out;
     }
@@ -98,10 +105,12 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (includeInactive || ActiveInHierarchy()) {
-            if (T* t = GetComponent<T>()) return t;
+            if (T* t = GetComponent<T>())
+                return t;
         }
         for (GameObject* ch : children_) {
-            if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = ch->GetComponentInChildren<T>(includeInactive))
+                return t;
         }
         return nullptr;
     }
@@ -114,25 +123,30 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const GameObject* g = this; g; g = g->parent_) {
-            if (T* t = g->GetComponent<T>()) return t;
+            if (T* t = g->GetComponent<T>())
+                return t;
         }
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& AllComponents() const { return components_; }
 
-private:
+  private:
     friend class World;
     friend class Scene;
     GameObject(std::string name, Scene* scene, bool isTemplate);
     void Attach(std::unique_ptr<Component> c);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !ActiveInHierarchy()) return;
+        if (!includeInactive && !ActiveInHierarchy())
+            return;
         for (const auto& c : components_) {
-            if (c->destroying_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (c->destroying_)
+                continue;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         }
-        for (GameObject* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+        for (GameObject* ch : children_)
+            ch->CollectInChildren<T>(out, includeInactive);
     }
 
     std::string name_;
@@ -140,6 +154,9 @@ private:
     bool activeSelf_ = true;
     bool isTemplate_ = false;
     bool destroying_ = false;
+    bool activeInHierarchy_ = true;  // cached: activeSelf_ of this object and its ancestors
+    // Owning scene. For a template: the scene whose builder made it (unloaded with it), or
+    // nullptr for templates made outside a build, which live until World::Reset.
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -16,9 +16,9 @@ struct ObjectId {
 };
 
 class Object {
-public:
+  public:
     Object();
-    Object(const Object&);  // a copy is a new object with its own id
+    Object(const Object&);                              // a copy is a new object with its own id
     Object& operator=(const Object&) { return *this; }  // ids never move
     virtual ~Object();
 
@@ -29,7 +29,7 @@ public:
     /// The live object behind an id, or nullptr.
     static Object* Find(ObjectId id);
 
-private:
+  private:
     ObjectId id_;
 };
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 class IRandomSource {
-public:
+  public:
     virtual ~IRandomSource() = default;
     /// Integer in [minInclusive, maxExclusive); returns minInclusive when max <= min.
     virtual int Range(int minInclusive, int maxExclusive) = 0;
@@ -22,13 +22,13 @@ public:
 /// or a placement exactly. Each integer draw must lie within its requested range; running
 /// out or a draw out of range throws std::logic_error naming the draw.
 class ScriptedRandom final : public IRandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::vector<int> ints, std::vector<float> floats = {});
     int Range(int minInclusive, int maxExclusive) override;
     float Range(float minInclusive, float maxInclusive) override;
     std::size_t IntsLeft() const { return ints_.size() - nextInt_; }
 
-private:
+  private:
     std::vector<int> ints_;
     std::vector<float> floats_;
     std::size_t nextInt_ = 0;
@@ -36,7 +36,7 @@ private:
 };
 
 class Random {
-public:
+  public:
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);
     /// Float in [0, 1].

@@ -11,11 +11,12 @@ namespace engine {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT: allows `Ref<T> r = nullptr`
     Ref(T* p) : ptr_(p) {   // NOLINT: implicit from a raw pointer, like assigning in an editor
-        if (p) id_ = static_cast<const Object*>(p)->GetInstanceId();
+        if (p)
+            id_ = static_cast<const Object*>(p)->GetInstanceId();
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}  // NOLINT
@@ -25,13 +26,17 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const {
         T* p = Get();
-        if (!p) throw std::logic_error("Ref: the referenced object does not exist");
+        if (!p)
+            throw std::logic_error("Ref: the referenced object does not exist");
         return p;
     }
     T& operator*() const { return *operator->(); }
 
     ObjectId Id() const { return id_; }
-    void Reset() { ptr_ = nullptr; id_ = {}; }
+    void Reset() {
+        ptr_ = nullptr;
+        id_ = {};
+    }
 
     /// Equality by identity; two references to destroyed objects compare by their old ids.
     template <class U>
@@ -41,7 +46,7 @@ public:
     bool operator==(const T* p) const { return Get() == p; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     ObjectId id_{};
 };

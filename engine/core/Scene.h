@@ -16,7 +16,7 @@ class GameObject;
 enum class LoadSceneMode { Single, Additive };
 
 class Scene {
-public:
+  public:
     const std::string& Name() const { return name_; }
     int BuildIndex() const { return buildIndex_; }
     bool IsLoaded() const { return loaded_; }
@@ -25,8 +25,9 @@ public:
 
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
-private:
+  private:
     friend class SceneManager;
+    friend struct SceneLoader;
     std::string name_;
     int buildIndex_ = -1;
     bool loaded_ = false;
@@ -35,7 +36,7 @@ private:
 /// A background load. Activation waits until allowSceneActivation is true; the scene is then
 /// switched at the end of that frame.
 class AsyncOperation {
-public:
+  public:
     bool allowSceneActivation = true;
     bool IsDone() const { return done_; }
     /// 0.9 while waiting for activation, 1 once done (as players of such loads expect).
@@ -43,8 +44,9 @@ public:
     const std::string& SceneName() const { return sceneName_; }
     Event<> completed;
 
-private:
+  private:
     friend class SceneManager;
+    friend struct SceneLoader;
     std::string sceneName_;
     int buildIndex_ = -1;
     bool done_ = false;
@@ -52,7 +54,7 @@ private:
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
 
     /// Replaces the build list; index in the list = build index.
@@ -60,7 +62,7 @@ public:
     static void AddToBuild(std::string name, Builder builder);
     static int SceneCountInBuildSettings();
     static std::string SceneNameByBuildIndex(int index);  // "" if out of range
-    static int BuildIndexOf(const std::string& name);      // -1 if unknown
+    static int BuildIndexOf(const std::string& name);     // -1 if unknown
 
     /// Direct single-scene load, performed at the end of the current frame. An unknown name
     /// or index logs an error naming it and returns false; the current scene stays.

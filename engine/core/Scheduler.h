@@ -24,17 +24,33 @@ struct Wait {
     int frames = 1;
     std::function<bool()> until;
 
-    static Wait Seconds(float s) { Wait w; w.kind = Kind::Seconds; w.seconds = s; return w; }
-    static Wait NextFrame() { return Wait{}; }
-    static Wait Frames(int n) { Wait w; w.frames = n; return w; }
-    static Wait Until(std::function<bool()> pred) {
-        Wait w; w.kind = Kind::Until; w.until = std::move(pred); return w;
+    static Wait Seconds(float s) {
+        Wait w;
+        w.kind = Kind::Seconds;
+        w.seconds = s;
+        return w;
     }
-    static Wait Finish() { Wait w; w.kind = Kind::Finish; return w; }
+    static Wait NextFrame() { return Wait{}; }
+    static Wait Frames(int n) {
+        Wait w;
+        w.frames = n;
+        return w;
+    }
+    static Wait Until(std::function<bool()> pred) {
+        Wait w;
+        w.kind = Kind::Until;
+        w.until = std::move(pred);
+        return w;
+    }
+    static Wait Finish() {
+        Wait w;
+        w.kind = Kind::Finish;
+        return w;
+    }
 };
 
 class Routine {
-public:
+  public:
     /// Waits this many seconds of scaled game time.
     Routine& Wait(float seconds);
     Routine& WaitFrames(int frames);
@@ -52,14 +68,14 @@ public:
     };
     const std::vector<Item>& Items() const { return items_; }
 
-private:
+  private:
     std::vector<Item> items_;
 };
 
 using RoutineHandle = std::uint64_t;  // 0 = none
 
 class Scheduler {
-public:
+  public:
     /// Calls fn after `delay` seconds of scaled time (owner may be null: no owner check).
     static RoutineHandle Invoke(Component* owner, std::function<void()> fn, float delay);
     static RoutineHandle Start(Component* owner, Routine routine);
@@ -70,6 +86,9 @@ public:
 
     // Driven by the World.
     static void Tick();
+    /// The owner's object left the hierarchy's active state: its routines stop for good
+    /// (its delayed calls go on).
+    static void OwnerDeactivated(Component* owner);
     static void Reset();
 };
 

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static float DeltaTime();          // scaled duration of this frame
     static float UnscaledDeltaTime();  // real duration of this frame
     static double GameTime();          // scaled time since the world started
@@ -25,7 +25,7 @@ public:
 
 /// What the app knows of the device.
 class Application {
-public:
+  public:
     static bool IsMobilePlatform();
     static void SetMobilePlatform(bool mobile);  // for tests and phone builds
     /// Frames per second the loop aims at; -1 = the display's rate.

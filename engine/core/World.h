@@ -25,12 +25,15 @@ namespace engine {
 class Scene;
 
 class World {
-public:
+  public:
     enum class Phase { FixedStep, EarlyUpdate, AfterUpdate, EndOfFrame };
 
     static World& Get();
-    /// Destroys everything (scenes, templates, persistent objects, systems' state stays) and
-    /// resets time; for tests and for a clean shutdown.
+    /// For tests and a clean shutdown: destroys every object (scenes, templates, persistent
+    /// ones; their OnDisable/OnDestroy run), drops pending destroys and loads, removes every
+    /// system, then calls the reset hooks (which may add their systems again at once or on
+    /// their next use), and resets Time, Application, Scheduler, SceneManager (the build list
+    /// stays) and Random (unseeded). The log is left alone.
     static void Reset();
 
     /// Runs one frame of `unscaledDt` seconds.
@@ -40,7 +43,10 @@ public:
     int AddSystem(Phase phase, std::function<void()> fn);
     void RemoveSystem(int id);
     /// Called by Reset, so layers can drop their state (tween lists, physics world, ...).
+    /// Hooks stay registered across resets.
     int AddResetHook(std::function<void()> fn);
+    /// True while Step runs.
+    bool InStep() const;
 
     /// All live, non-template objects in creation order (includes inactive ones).
     std::vector<GameObject*> AllObjects() const;
@@ -53,18 +59,27 @@ public:
     void EnabledChanged(Component* c);
     void DestroyNow(Object* obj);
     void DestroyLater(Object* obj, float delay);
+    /// Performs the pending end-of-frame destroys now (Step does it at the end of a frame).
     void FlushDestroyed();
+    /// Destroys every object of the scene (and the templates its builder made).
+    void UnloadScene(Scene* scene);
     /// Deferred-awake window while a scene builder runs: components added during it wake
     /// only when EndBuild is called, in creation order, after the builder has set their fields.
     void BeginBuild();
     void EndBuild();
     bool Building() const;
+    /// While held (Instantiate copying a tree), new components wait to be woken.
+    void HoldWake(bool hold);
+    /// Adds an already made component (a copy) to an object.
+    void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+    /// Moves a root object and its children to another scene.
+    void MoveToScene(GameObject* root, Scene* scene);
 
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     ~World();
 
-private:
+  private:
     World();
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -75,7 +90,8 @@ private:
 void Destroy(Object* obj, float delay = 0.0f);
 template <class T>
 void Destroy(const Ref<T>& ref, float delay = 0.0f) {
-    if (T* p = ref.Get()) Destroy(static_cast<Object*>(p), delay);
+    if (T* p = ref.Get())
+        Destroy(static_cast<Object*>(p), delay);
 }
 /// Destroys at once: OnDisable/OnDestroy run now and references test false on return.
 void DestroyImmediate(Object* obj);
@@ -93,15 +109,18 @@ template <class T>
 T* Instantiate(const T* component, Vector3 position, Vector3 eulerDegrees,
                GameObject* parent = nullptr);
 
-/// Keeps the object (a root) alive across scene loads.
+/// Keeps the object alive across scene loads. A child is first moved to the root (keeping its
+/// world placement), since only whole hierarchies can change scene.
 void DontDestroyOnLoad(GameObject* go);
 
 /// First component of type T on an active object of the loaded scenes, in creation order.
 template <class T>
 T* FindObjectOfType() {
     for (GameObject* go : World::Get().AllObjects()) {
-        if (!go->ActiveInHierarchy()) continue;
-        if (T* t = go->GetComponent<T>()) return t;
+        if (!go->ActiveInHierarchy())
+            continue;
+        if (T* t = go->GetComponent<T>())
+            return t;
     }
     return nullptr;
 }
@@ -109,8 +128,10 @@ template <class T>
 std::vector<T*> FindObjectsOfType() {
     std::vector<T*> out;
     for (GameObject* go : World::Get().AllObjects()) {
-        if (!go->ActiveInHierarchy()) continue;
-        for (T* t : go->GetComponents<T>()) out.push_back(t);
+        if (!go->ActiveInHierarchy())
+            continue;
+        for (T* t : go->GetComponents<T>())
+            out.push_back(t);
     }
     return out;
 }

@@ -1,0 +1,184 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+Vector3 RotateZ(Vector3 p, float degrees) {
+    if (degrees == 0.0f)
+        return p;
+    const float r = degrees * kDegToRad;
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    return {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
+}
+
+float SafeDiv(float a, float b) {
+    return b == 0.0f ? 0.0f : a / b;
+}
+
+}  // namespace
+
+// --- Component ---
+
+Component::~Component() = default;
+
+const std::string& Component::Name() const {
+    static const std::string kNone;
+    return gameObject_ ? gameObject_->Name() : kNone;
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    if (gameObject_)
+        World::Get().EnabledChanged(this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroying_ && gameObject_ && !gameObject_->IsTemplate() &&
+           gameObject_->ActiveInHierarchy();
+}
+
+// --- GameObject ---
+
+GameObject::GameObject(std::string name, Scene* scene, bool isTemplate)
+    : name_(std::move(name)), isTemplate_(isTemplate), scene_(scene) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+    const bool isTemplate = parent && parent->IsTemplate();
+    Scene* scene = parent ? parent->scene_ : SceneManager::TargetScene();
+    GameObject* go = World::Get().NewObject(std::move(name), scene, isTemplate);
+    if (parent)
+        go->SetParent(parent, false);
+    return go;
+}
+
+GameObject* GameObject::CreateTemplate(std::string name) {
+    Scene* scene = World::Get().Building() ? SceneManager::TargetScene() : nullptr;
+    return World::Get().NewObject(std::move(name), scene, true);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active)
+        return;
+    activeSelf_ = active;
+    World::Get().ActiveChanged(this);
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == parent_)
+        return;
+    for (const GameObject* p = parent; p; p = p->parent_) {
+        if (p == this) {
+            Log::Error("SetParent: '" + name_ + "' cannot become a child of its own descendant");
+            return;
+        }
+    }
+    if (parent && parent->isTemplate_ != isTemplate_) {
+        Log::Error("SetParent: '" + name_ + "' cannot mix templates and scene objects");
+        return;
+    }
+    Vector3 pos{}, euler{}, scale{};
+    if (worldPositionStays) {
+        pos = Position();
+        euler = EulerAngles();
+        scale = LossyScale();
+    }
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(this);
+        // A hierarchy lives in one scene: the moved branch follows its new parent.
+        if (parent->scene_ != scene_)
+            World::Get().MoveToScene(this, parent->scene_);
+    }
+    if (worldPositionStays) {
+        const Vector3 parentScale = parent ? parent->LossyScale() : Vector3{1, 1, 1};
+        const Vector3 parentEuler = parent ? parent->EulerAngles() : Vector3{};
+        localEuler_ = euler - parentEuler;
+        localScale_ = {SafeDiv(scale.x, parentScale.x), SafeDiv(scale.y, parentScale.y),
+                       SafeDiv(scale.z, parentScale.z)};
+        SetPosition(pos);
+    }
+    World::Get().ActiveChanged(this);
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+    for (GameObject* c : children_) {
+        if (c->name_ == name)
+            return c;
+    }
+    for (GameObject* c : children_) {
+        if (GameObject* g = c->FindChild(name))
+            return g;
+    }
+    return nullptr;
+}
+
+Vector3 GameObject::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void GameObject::SetPosition(Vector3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Vector3 GameObject::EulerAngles() const {
+    return parent_ ? parent_->EulerAngles() + localEuler_ : localEuler_;
+}
+
+void GameObject::SetEulerAngles(Vector3 degrees) {
+    localEuler_ = parent_ ? degrees - parent_->EulerAngles() : degrees;
+}
+
+Vector3 GameObject::LossyScale() const {
+    if (!parent_)
+        return localScale_;
+    const Vector3 p = parent_->LossyScale();
+    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+}
+
+Vector3 GameObject::TransformPoint(Vector3 local) const {
+    const Vector3 s = LossyScale();
+    const Vector3 scaled{local.x * s.x, local.y * s.y, local.z * s.z};
+    return Position() + RotateZ(scaled, EulerAngles().z);
+}
+
+Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
+    const Vector3 s = LossyScale();
+    const Vector3 d = RotateZ(world - Position(), -EulerAngles().z);
+    return {SafeDiv(d.x, s.x), SafeDiv(d.y, s.y), SafeDiv(d.z, s.z)};
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    World::Get().ComponentAdded(raw);
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    for (GameObject* go : World::Get().AllObjects()) {
+        if (go->GetScene() == this && go->Parent() == nullptr)
+            out.push_back(go);
+    }
+    return out;
+}
+
+}  // namespace engine

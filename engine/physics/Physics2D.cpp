@@ -477,17 +477,23 @@ void Physics2D::SetGravity(Vector2 g) {
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 world) {
+    const std::vector<Collider2D*> all = OverlapPointAll(world);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 world) {
     PhysicsState& p = P();
+    std::vector<Collider2D*> out;
     if (p.colliders.empty())
-        return nullptr;
+        return out;
     EnsureWorld();
     PhysicsAccess::SyncIn();
     // The collider made last is the one drawn over the others.
     for (auto it = p.colliders.rbegin(); it != p.colliders.rend(); ++it) {
         if (it->ptr->OverlapPoint(world))
-            return it->ptr;
+            out.push_back(it->ptr);
     }
-    return nullptr;
+    return out;
 }
 
 void Physics2D::Simulate() {

@@ -5,6 +5,7 @@
 // again (a handler may destroy objects or switch a body to kinematic).
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -130,6 +131,8 @@ class Physics2D {
     static void SetGravity(Vector2 g);
     /// The topmost collider (last created) containing the point, or nullptr.
     static Collider2D* OverlapPoint(Vector2 world);
+    /// Every collider containing the point, last created first.
+    static std::vector<Collider2D*> OverlapPointAll(Vector2 world);
     /// Steps the physics world once by the fixed step (the World does this every fixed step).
     static void Simulate();
     /// Number of bodies in the physics world, for tests and benchmarks.

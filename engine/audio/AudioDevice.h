@@ -1,0 +1,47 @@
+#pragma once
+// AudioDevice: the sound output a backend provides. The engine's AudioSource components are
+// channels; each gets a channel number and talks to the device through it. A channel plays one
+// main clip (Play/Stop/IsPlaying) and any number of overlapping one-shots. Mute keeps a sound
+// running silently, so unmuting resumes it at the point time has reached.
+
+#include <string>
+
+namespace engine {
+
+using ClipId = int;  // 0 = no clip
+
+struct ClipInfo {
+    ClipId id = 0;        // 0 when the file could not be loaded
+    float length = 0.0f;  // seconds
+};
+
+class AudioDevice {
+  public:
+    /// A device that is still installed uninstalls itself, so nothing plays into freed memory.
+    virtual ~AudioDevice();
+
+    /// Loads a WAV or OGG file (absolute path, or relative to the working folder). Loading the
+    /// same path again returns the same clip.
+    virtual ClipInfo LoadClip(const std::string& path) = 0;
+
+    /// Starts `clip` from its beginning on `channel`, replacing what the channel played.
+    virtual void Play(int channel, ClipId clip, bool loop, float volume, bool muted) = 0;
+    /// Plays `clip` once on `channel` without stopping what already plays there.
+    virtual void PlayOneShot(int channel, ClipId clip, float volume, bool muted) = 0;
+    /// Stops the channel's main clip and its one-shots.
+    virtual void Stop(int channel) = 0;
+    /// Whether the channel's main clip is still playing (muted counts as playing).
+    virtual bool IsPlaying(int channel) const = 0;
+    /// Change the channel's volume (0..1) / mute while it plays; applies to its one-shots too.
+    virtual void SetVolume(int channel, float volume) = 0;
+    virtual void SetMuted(int channel, bool muted) = 0;
+    /// Called when an AudioSource goes away: the channel is stopped and may be reused.
+    virtual void ReleaseChannel(int channel) { Stop(channel); }
+
+    /// The device the engine plays through; nullptr when none is installed (all silent).
+    static AudioDevice* Current();
+    /// Installs a device (not owned). Pass nullptr to remove it.
+    static void SetCurrent(AudioDevice* device);
+};
+
+}  // namespace engine

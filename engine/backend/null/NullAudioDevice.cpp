@@ -1,0 +1,161 @@
+#include "engine/backend/null/NullAudioDevice.h"
+
+#include "engine/audio/ClipFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+std::string StemOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = file.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+}  // namespace
+
+NullAudioDevice::NullAudioDevice() : clock_([] { return Time::UnscaledTime(); }) {}
+
+void NullAudioDevice::SetClipLength(const std::string& path, float seconds) {
+    lengths_[path] = seconds;
+    auto it = byPath_.find(path);
+    if (it == byPath_.end())
+        return;
+    if (it->second == 0) {
+        byPath_.erase(it);  // was missing: the next load makes it
+    } else {
+        clips_[static_cast<std::size_t>(it->second - 1)].length = seconds;
+    }
+}
+
+ClipInfo NullAudioDevice::LoadClip(const std::string& path) {
+    auto known = byPath_.find(path);
+    if (known != byPath_.end()) {
+        if (known->second == 0)
+            return {};  // missing, already reported
+        return {known->second, clips_[static_cast<std::size_t>(known->second - 1)].length};
+    }
+    float length = 0.0f;
+    auto set = lengths_.find(path);
+    if (set != lengths_.end()) {
+        length = set->second;
+    } else {
+        const ClipFileInfo file = ReadClipFile(path);
+        if (!file.exists) {
+            // Once per path: the missing clip plays as silence from then on.
+            byPath_.emplace(path, 0);
+            Log::Warning("Audio: cannot open the clip \"" + path + "\"");
+            return {};
+        }
+        if (!file.readable)
+            Log::Warning("Audio: unknown sound format in \"" + path + "\"");
+        length = file.length;
+    }
+    clips_.push_back({path, StemOf(path), length});
+    const ClipId id = static_cast<ClipId>(clips_.size());
+    byPath_[path] = id;
+    return {id, length};
+}
+
+bool NullAudioDevice::Sounding(const Sound& s) const {
+    if (s.clip <= 0 || s.clip > static_cast<ClipId>(clips_.size()))
+        return false;
+    if (s.loop)
+        return true;
+    const float length = clips_[static_cast<std::size_t>(s.clip - 1)].length;
+    return Now() < s.start + static_cast<double>(length);
+}
+
+void NullAudioDevice::Record(int channel, ClipId clip, bool muted, bool oneShot, bool loop,
+                             float volume) {
+    const Clip& c = clips_[static_cast<std::size_t>(clip - 1)];
+    plays_.push_back({c.name, c.path, channel, Now(), muted, oneShot, loop, volume});
+}
+
+void NullAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, bool muted) {
+    Channel& ch = channels_[channel];
+    ch.muted = muted;
+    ch.volume = volume;
+    if (clip <= 0 || clip > static_cast<ClipId>(clips_.size())) {
+        ch.hasMain = false;
+        return;
+    }
+    ch.hasMain = true;
+    ch.main = {clip, Now(), loop};
+    Record(channel, clip, muted, false, loop, volume);
+}
+
+void NullAudioDevice::PlayOneShot(int channel, ClipId clip, float volume, bool muted) {
+    if (clip <= 0 || clip > static_cast<ClipId>(clips_.size()))
+        return;
+    Channel& ch = channels_[channel];
+    ch.muted = muted;
+    std::erase_if(ch.oneShots, [this](const Sound& s) { return !Sounding(s); });
+    ch.oneShots.push_back({clip, Now(), false});
+    Record(channel, clip, muted, true, false, volume);
+}
+
+void NullAudioDevice::Stop(int channel) {
+    auto it = channels_.find(channel);
+    if (it == channels_.end())
+        return;
+    it->second.hasMain = false;
+    it->second.oneShots.clear();
+}
+
+bool NullAudioDevice::IsPlaying(int channel) const {
+    auto it = channels_.find(channel);
+    return it != channels_.end() && it->second.hasMain && Sounding(it->second.main);
+}
+
+void NullAudioDevice::SetVolume(int channel, float volume) {
+    channels_[channel].volume = volume;
+}
+void NullAudioDevice::SetMuted(int channel, bool muted) {
+    channels_[channel].muted = muted;
+}
+void NullAudioDevice::ReleaseChannel(int channel) {
+    channels_.erase(channel);
+}
+
+std::vector<NullAudioDevice::PlayRecord> NullAudioDevice::PlaysOn(int channel) const {
+    std::vector<PlayRecord> out;
+    for (const PlayRecord& p : plays_) {
+        if (p.channel == channel)
+            out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<std::string> NullAudioDevice::PlayingClips(int channel) const {
+    std::vector<std::string> out;
+    auto it = channels_.find(channel);
+    if (it == channels_.end())
+        return out;
+    const Channel& ch = it->second;
+    if (ch.hasMain && Sounding(ch.main))
+        out.push_back(clips_[static_cast<std::size_t>(ch.main.clip - 1)].name);
+    for (const Sound& s : ch.oneShots) {
+        if (Sounding(s))
+            out.push_back(clips_[static_cast<std::size_t>(s.clip - 1)].name);
+    }
+    return out;
+}
+
+bool NullAudioDevice::Audible(int channel) const {
+    return !IsMuted(channel) && !PlayingClips(channel).empty();
+}
+
+bool NullAudioDevice::IsMuted(int channel) const {
+    auto it = channels_.find(channel);
+    return it != channels_.end() && it->second.muted;
+}
+
+float NullAudioDevice::Volume(int channel) const {
+    auto it = channels_.find(channel);
+    return it == channels_.end() ? 1.0f : it->second.volume;
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// NullAudioDevice: sound output without a sound card, for tests. It records every play (clip,
+// channel, time, muted or not, one-shot or not) and follows each channel on a clock (the
+// unscaled game time by default), so a test can ask what a player would hear at any moment.
+// Clip lengths come from the file's header when the file exists, or are set by the test.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+
+namespace engine {
+
+class NullAudioDevice final : public AudioDevice {
+  public:
+    NullAudioDevice();
+
+    struct PlayRecord {
+        std::string clip;  // clip name: file name without folder and extension
+        std::string path;
+        int channel = 0;
+        double time = 0;  // on the device's clock
+        bool muted = false;
+        bool oneShot = false;
+        bool loop = false;
+        float volume = 1.0f;
+    };
+
+    /// Gives the clip at `path` a length; a clip known this way needs no file. Also changes a
+    /// clip already loaded.
+    void SetClipLength(const std::string& path, float seconds);
+    /// Replaces the clock (seconds).
+    void SetClock(std::function<double()> now) { clock_ = std::move(now); }
+    double Now() const { return clock_(); }
+
+    const std::vector<PlayRecord>& Plays() const { return plays_; }
+    /// Plays recorded on one channel, in order.
+    std::vector<PlayRecord> PlaysOn(int channel) const;
+    void ClearPlays() { plays_.clear(); }
+
+    /// Names of the clips sounding on the channel now (main clip first), muted or not.
+    std::vector<std::string> PlayingClips(int channel) const;
+    /// Whether a player hears the channel now: something plays on it and it is not muted.
+    bool Audible(int channel) const;
+    bool IsMuted(int channel) const;
+    float Volume(int channel) const;
+
+    ClipInfo LoadClip(const std::string& path) override;
+    void Play(int channel, ClipId clip, bool loop, float volume, bool muted) override;
+    void PlayOneShot(int channel, ClipId clip, float volume, bool muted) override;
+    void Stop(int channel) override;
+    bool IsPlaying(int channel) const override;
+    void SetVolume(int channel, float volume) override;
+    void SetMuted(int channel, bool muted) override;
+    void ReleaseChannel(int channel) override;
+
+  private:
+    struct Clip {
+        std::string path;
+        std::string name;
+        float length = 0.0f;
+    };
+    struct Sound {
+        ClipId clip = 0;
+        double start = 0;
+        bool loop = false;
+    };
+    struct Channel {
+        bool hasMain = false;
+        Sound main;
+        std::vector<Sound> oneShots;
+        bool muted = false;
+        float volume = 1.0f;
+    };
+
+    bool Sounding(const Sound& s) const;
+    void Record(int channel, ClipId clip, bool muted, bool oneShot, bool loop, float volume);
+
+    std::function<double()> clock_;
+    std::vector<Clip> clips_;  // index = id - 1
+    std::map<std::string, ClipId> byPath_;
+    std::map<std::string, float> lengths_;  // set by tests
+    std::map<int, Channel> channels_;
+    std::vector<PlayRecord> plays_;
+};
+
+}  // namespace engine

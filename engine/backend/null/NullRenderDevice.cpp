@@ -1,0 +1,69 @@
+#include "engine/backend/null/NullRenderDevice.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+std::size_t CodePoints(std::string_view utf8) {
+    std::size_t n = 0;
+    for (char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;  // not a continuation byte
+    }
+    return n;
+}
+
+}  // namespace
+
+void NullRenderDevice::BeginFrame(Color clear) {
+    clear_ = clear;
+    sprites_.clear();
+    texts_.clear();
+    fills_.clear();
+    lines_.clear();
+}
+
+void NullRenderDevice::DrawSprite(const SpriteDraw& sprite) {
+    sprites_.push_back(sprite);
+    ++drawCalls_;
+}
+
+void NullRenderDevice::FillRect(const Rect& rect, Color color) {
+    fills_.push_back({rect, color});
+    ++drawCalls_;
+}
+
+void NullRenderDevice::DrawPolyline(std::span<const Vector2> points, float width, Color color) {
+    lines_.push_back({std::vector<Vector2>(points.begin(), points.end()), width, color});
+    ++drawCalls_;
+}
+
+Vector2 NullRenderDevice::MeasureText(std::string_view utf8, const TextStyle& style) {
+    const float advance =
+        (style.bold ? kBoldAdvance : kAdvance) * static_cast<float>(style.pixelSize);
+    return {advance * static_cast<float>(CodePoints(utf8)), LineHeight(style)};
+}
+
+float NullRenderDevice::LineHeight(const TextStyle& style) {
+    return kLineHeight * static_cast<float>(style.pixelSize);
+}
+
+void NullRenderDevice::DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) {
+    texts_.push_back({std::string(utf8), topLeft, style});
+    ++drawCalls_;
+}
+
+bool NullRenderDevice::Screenshot(const std::string& pngPath) {
+    Log::Warning("NullRenderDevice: no pixels to write to \"" + pngPath + "\"");
+    return false;
+}
+
+std::string NullRenderDevice::AllText() const {
+    std::string out;
+    for (const TextDraw& t : texts_)
+        out += t.text;
+    return out;
+}
+
+}  // namespace engine

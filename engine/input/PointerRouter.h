@@ -1,0 +1,57 @@
+#pragma once
+// PointerRouter: turns the frame's pointer events into moments of scene objects. On a press the
+// topmost object with a tap area under the pointer gets OnPointerDown; on the release it gets
+// OnPointerUp, and OnPointerClick when the release is over the same object (a tap). UI comes
+// first (canvases by order, later siblings over earlier ones; CanvasGroups that do not block let
+// the pointer through); then world objects with a tap area, by sorting layer and order of their
+// renderer, then nearer z, then the newer object. A press elsewhere sends OnDeselect to the
+// object pressed last.
+//
+// World tap areas are TapArea components (anything implementing ITapArea) plus the sources
+// plugged in through AddWorldTapSource: that is how 2D colliders take part without this layer
+// knowing about physics.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+struct WorldTapSource {
+    /// Appends the objects whose tap area contains the world point.
+    std::function<void(Vector2 world, std::vector<GameObject*>& hits)> hits;
+    /// A world point inside the object's tap area (its centre); false when it has none.
+    std::function<bool(const GameObject* go, Vector2& world)> center;
+};
+
+class PointerRouter {
+  public:
+    /// Plugs the router into the frame (World EarlyUpdate) once; safe to call again. Input's
+    /// feed calls it, so a backend or a test that feeds the pointer needs nothing else.
+    static void Install();
+    /// Consumes Input's queued events and delivers them (the installed system calls this).
+    static void ProcessFrame();
+
+    /// The object a tap at this screen point would reach (pixels, origin top-left, y down), or
+    /// nullptr. A UI graphic that catches the pointer without a control counts as its own object.
+    static GameObject* ObjectAt(Vector2 screenPixels);
+    /// Screen point (pixels, origin top-left) of the centre of the object's tap area; false
+    /// when it has none (no UI graphic that catches the pointer, no world tap area), it is
+    /// inactive, or a CanvasGroup above it lets the pointer through.
+    static bool TapPointOf(const GameObject* go, Vector2& screenPixels);
+
+    /// The object that received the last press (for deselect), or nullptr.
+    static GameObject* Selected();
+
+    /// Registers a source of world tap areas; it stays registered across World resets.
+    static int AddWorldTapSource(WorldTapSource source);
+    static void RemoveWorldTapSource(int id);
+
+    /// Forgets the press and the selection (the sources stay).
+    static void Reset();
+};
+
+}  // namespace engine

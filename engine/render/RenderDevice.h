@@ -1,0 +1,72 @@
+#pragma once
+// RenderDevice: the drawing surface a backend provides. Everything is in screen pixels with the
+// origin at the top-left corner and y pointing down. The engine's draw pass (Renderer) turns
+// the scene into these calls; a backend never walks the scene itself.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// How a run of text is drawn: one style for the whole run (rich text is split into runs).
+struct TextStyle {
+    int pixelSize = 32;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    Color color = Color::White();
+};
+
+/// One sprite draw. `path` is relative to the art folder (assets/art), an .svg or a .png file.
+/// The picture is stretched into `dest`; SVGs are rasterised at the destination's pixel size.
+struct SpriteDraw {
+    std::string path;
+    Rect dest;                     // pixels, before rotation
+    float rotationDegrees = 0.0f;  // clockwise on screen
+    Vector2 pivot{0.5f, 0.5f};     // rotation centre, fraction of dest from its top-left corner
+    Color tint = Color::White();   // multiplies the picture's colour and alpha
+    bool flipX = false;
+    bool flipY = false;
+};
+
+class RenderDevice {
+  public:
+    /// A device that is still installed uninstalls itself, so nothing draws into freed memory.
+    virtual ~RenderDevice();
+
+    /// Drawable size in pixels (on HiDPI displays: real pixels, not window points).
+    virtual Vector2 ScreenSize() const = 0;
+
+    /// Starts a frame by clearing to `clear`; EndFrame presents it.
+    virtual void BeginFrame(Color clear) = 0;
+    virtual void EndFrame() = 0;
+
+    virtual void DrawSprite(const SpriteDraw& sprite) = 0;
+    virtual void FillRect(const Rect& rect, Color color) = 0;
+    /// Connected segments through `points` (pixels), `width` pixels wide.
+    virtual void DrawPolyline(std::span<const Vector2> points, float width, Color color) = 0;
+
+    /// Width and height in pixels of one line of UTF-8 text (no wrapping).
+    virtual Vector2 MeasureText(std::string_view utf8, const TextStyle& style) = 0;
+    /// Distance between baselines of two lines for this style.
+    virtual float LineHeight(const TextStyle& style) = 0;
+    /// Draws one line of text with its top-left corner at `topLeft`.
+    virtual void DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) = 0;
+
+    /// Limits drawing to `rect` until ClearClip (dropdown lists, masks).
+    virtual void SetClip(const Rect& rect) { (void)rect; }
+    virtual void ClearClip() {}
+
+    /// Writes the last finished frame as a PNG file; false (with a log line) on failure.
+    virtual bool Screenshot(const std::string& pngPath) = 0;
+
+    /// The device the engine draws with; nullptr when none is installed (nothing is drawn).
+    static RenderDevice* Current();
+    /// Installs a device (not owned). Pass nullptr to remove it.
+    static void SetCurrent(RenderDevice* device);
+};
+
+}  // namespace engine

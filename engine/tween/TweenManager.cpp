@@ -1,0 +1,131 @@
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/tween/TweenCore.h"
+
+namespace engine::detail {
+
+TweenManager& TweenManager::Get() {
+    static TweenManager manager;
+    return manager;
+}
+
+void TweenManager::EnsureSystem() {
+    if (!hookAdded_) {
+        hookAdded_ = true;
+        // Reset removes every system; ours comes back with the next tween made.
+        World::Get().AddResetHook([] {
+            TweenManager& m = Get();
+            m.systemId_ = -1;
+            m.Clear();
+            m.autoPlay = true;
+        });
+    }
+    if (systemId_ < 0) {
+        systemId_ = World::Get().AddSystem(World::Phase::AfterUpdate,
+                                           [] { Get().Tick(Time::DeltaTime()); });
+    }
+}
+
+void TweenManager::Add(std::shared_ptr<TweenCore> t) {
+    EnsureSystem();
+    list_.push_back(std::move(t));
+}
+
+void TweenManager::Tick(float dt) {
+    if (dirty_)
+        Sweep();
+    const std::int64_t frame = Time::FrameCount();
+    ticking_ = true;
+    // Tweens made by callbacks during this update are appended and wait for the next one.
+    // Nothing is erased from the list while it is walked, so the raw pointers stay valid.
+    const std::size_t count = list_.size();
+    for (std::size_t i = 0; i < count && i < list_.size(); ++i) {
+        TweenCore* t = list_[i].get();
+        if (t->killed || t->parent || !t->playing)
+            continue;
+        if (!t->TargetAlive()) {
+            t->MarkKilled();
+            dirty_ = true;
+            continue;
+        }
+        if (t->playPending) {
+            t->playPending = false;
+            if (t->onPlay) {
+                auto fn = t->onPlay;
+                fn();
+                if (t->killed || t->parent || !t->playing) {
+                    dirty_ = true;
+                    continue;
+                }
+            }
+        }
+        const float advance = t->playFrame == frame ? 0.0f : dt;
+        t->Goto(t->position + advance);
+        if (t->completed || t->killed) {
+            t->MarkKilled();
+            dirty_ = true;
+        }
+    }
+    ticking_ = false;
+    if (clearPending_) {
+        clearPending_ = false;
+        list_.clear();
+        dirty_ = false;
+    }
+    if (dirty_)
+        Sweep();
+}
+
+void TweenManager::Sweep() {
+    dirty_ = false;
+    std::erase_if(list_, [](const std::shared_ptr<TweenCore>& t) {
+        return t->killed || t->parent != nullptr;
+    });
+}
+
+void TweenManager::KillAll(bool complete) {
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        std::shared_ptr<TweenCore> t = list_[i];
+        if (t->killed || t->parent)
+            continue;
+        if (complete)
+            t->Finish();
+        t->MarkKilled();
+    }
+    dirty_ = true;
+    if (!ticking_)
+        Sweep();
+}
+
+void TweenManager::Clear() {
+    for (auto& t : list_)
+        t->MarkKilled();
+    if (ticking_) {
+        clearPending_ = true;  // the update in progress still walks the list
+        return;
+    }
+    list_.clear();
+    dirty_ = false;
+}
+
+int TweenManager::PlayingCount() const {
+    return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const auto& t) {
+        return !t->killed && !t->parent && t->playing && !t->completed && t->TargetAlive();
+    }));
+}
+
+int TweenManager::ActiveCount() const {
+    return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const auto& t) {
+        return !t->killed && !t->parent && !t->completed && t->TargetAlive();
+    }));
+}
+
+void MarkPlayed(TweenCore& t) {
+    t.playing = true;
+    t.playPending = true;
+    t.playFrame = World::Get().InStep() ? Time::FrameCount() : -1;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,114 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+void SyncTree(const GameObject* go) {
+    for (GameObject* child : go->Children()) {
+        if (const RectTransform* rt = child->GetComponent<RectTransform>())
+            rt->Sync();
+        SyncTree(child);
+    }
+}
+
+// Parents before children, earlier siblings before later ones: later drawing lies on top.
+void DrawTree(const GameObject* go, RenderDevice& device, float groupAlpha, float screenH) {
+    if (!go->ActiveSelf())
+        return;
+    for (const CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
+        if (g->Enabled())
+            groupAlpha *= g->alpha();
+    }
+    if (groupAlpha <= 0.0f)
+        return;  // a fully faded subtree draws nothing
+    if (const RectTransform* rt = go->GetComponent<RectTransform>()) {
+        const Rect local = rt->LocalRect();
+        const Vector3 scale = go->LossyScale();
+        const Vector3 pivot = go->Position();  // screen pixels, y up
+        UiDrawContext ctx;
+        ctx.device = &device;
+        ctx.pixelScale = {std::fabs(scale.x), std::fabs(scale.y)};
+        const float w = local.width * ctx.pixelScale.x;
+        const float h = local.height * ctx.pixelScale.y;
+        const float left = pivot.x + local.x * ctx.pixelScale.x;
+        const float bottom = pivot.y + local.y * ctx.pixelScale.y;
+        ctx.rect = {left, screenH - (bottom + h), w, h};
+        ctx.rotationDegrees = -go->EulerAngles().z;
+        ctx.alpha = groupAlpha;
+        for (const Graphic* g : go->GetComponents<Graphic>()) {
+            if (g->Enabled())
+                g->DrawUi(ctx);
+        }
+    }
+    for (const GameObject* child : go->Children())
+        DrawTree(child, device, groupAlpha, screenH);
+}
+
+}  // namespace
+
+float Canvas::scaleFactor() const {
+    const Vector2 screen = Screen::Size();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
+        return 1.0f;
+    // Blending in log space keeps a 2x wider and a 2x taller screen symmetric.
+    const float lw = std::log2(screen.x / referenceResolution.x);
+    const float lh = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(math::Lerp(lw, lh, math::Clamp01(matchWidthOrHeight)));
+}
+
+Vector2 Canvas::Size() const {
+    return Screen::Size() / scaleFactor();
+}
+
+void Canvas::ApplyLayout() {
+    GameObject* go = gameObject();
+    if (!go)
+        return;
+    const Vector2 screen = Screen::Size();
+    const float f = scaleFactor();
+    go->SetPosition({screen.x / 2, screen.y / 2, 0.0f});
+    go->SetEulerAngles({});
+    go->SetLocalScale({f, f, 1.0f});
+    SyncTree(go);
+}
+
+std::vector<Canvas*> Canvas::AllInOrder() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : FindObjectsOfType<Canvas>()) {
+        // A canvas inside another canvas is part of the outer one's tree.
+        if (c->Enabled() && !(c->gameObject()->Parent() &&
+                              c->gameObject()->Parent()->GetComponentInParent<Canvas>())) {
+            out.push_back(c);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    return out;
+}
+
+void Canvas::Describe(StateWriter& out) const {
+    out.Field("sortingOrder", sortingOrder);
+    out.Field("scaleFactor", scaleFactor());
+}
+
+void Canvas::DrawAll(RenderDevice& device) {
+    const float screenH = static_cast<float>(Screen::height());
+    for (Canvas* c : AllInOrder()) {
+        c->ApplyLayout();
+        DrawTree(c->gameObject(), device, 1.0f, screenH);
+    }
+}
+
+}  // namespace engine

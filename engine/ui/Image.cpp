@@ -1,0 +1,40 @@
+#include "engine/ui/Image.h"
+
+#include "engine/render/RenderDevice.h"
+
+namespace engine {
+
+void Image::DrawUi(const UiDrawContext& ctx) const {
+    const Color tint = EffectiveColor(ctx.alpha);
+    if (tint.a <= 0.0f)
+        return;
+    if (!sprite_) {
+        ctx.device->FillRect(ctx.rect, tint);
+        return;
+    }
+    SpriteDraw d;
+    d.path = sprite_->Path();
+    d.dest = ctx.rect;
+    const Vector2 px = sprite_->PixelSize();
+    if (preserveAspect && px.x > 0 && px.y > 0 && ctx.rect.width > 0 && ctx.rect.height > 0) {
+        const float pictureAspect = px.x / px.y;
+        if (ctx.rect.width / ctx.rect.height > pictureAspect) {
+            d.dest.width = ctx.rect.height * pictureAspect;
+            d.dest.x += (ctx.rect.width - d.dest.width) / 2;
+        } else {
+            d.dest.height = ctx.rect.width / pictureAspect;
+            d.dest.y += (ctx.rect.height - d.dest.height) / 2;
+        }
+    }
+    d.rotationDegrees = ctx.rotationDegrees;
+    d.pivot = ctx.pivot;
+    d.tint = tint;
+    ctx.device->DrawSprite(d);
+}
+
+void Image::Describe(StateWriter& out) const {
+    out.Field("enabled", Enabled());
+    out.Field("sprite", sprite_ ? sprite_->Name() : std::string());
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+void RectTransform::SetAnchorMin(Vector2 a) {
+    SetLayout(a, anchorMax_, pivot_, sizeDelta_);
+}
+void RectTransform::SetAnchorMax(Vector2 a) {
+    SetLayout(anchorMin_, a, pivot_, sizeDelta_);
+}
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    SetLayout(min, max, pivot_, sizeDelta_);
+}
+void RectTransform::SetPivot(Vector2 p) {
+    SetLayout(anchorMin_, anchorMax_, p, sizeDelta_);
+}
+void RectTransform::SetSizeDelta(Vector2 s) {
+    SetLayout(anchorMin_, anchorMax_, pivot_, s);
+}
+
+// Changing the layout keeps the anchored position, as an editor does.
+void RectTransform::SetLayout(Vector2 amin, Vector2 amax, Vector2 pivot, Vector2 size) {
+    const Vector2 anchored = AnchoredPosition();
+    anchorMin_ = amin;
+    anchorMax_ = amax;
+    pivot_ = pivot;
+    sizeDelta_ = size;
+    SetAnchoredPosition(anchored);
+}
+
+Vector2 RectTransform::AnchorOffset() const {
+    const GameObject* go = gameObject();
+    const GameObject* parent = go ? go->Parent() : nullptr;
+    const Vector2 ps = SizeOf(parent);
+    const Vector2 pp = PivotOf(parent);
+    const Vector2 ref{math::Lerp(anchorMin_.x, anchorMax_.x, pivot_.x),
+                      math::Lerp(anchorMin_.y, anchorMax_.y, pivot_.y)};
+    return {(ref.x - pp.x) * ps.x, (ref.y - pp.y) * ps.y};
+}
+
+void RectTransform::Sync() const {
+    GameObject* go = gameObject();
+    if (!go)
+        return;
+    const Vector2 offset = AnchorOffset();
+    if (!synced_) {
+        // Never placed through its anchors: the local position it has is its anchored position.
+        lastOffset_ = {};
+        synced_ = true;
+    }
+    if (offset == lastOffset_)
+        return;
+    Vector3 p = go->LocalPosition();
+    p.x += offset.x - lastOffset_.x;
+    p.y += offset.y - lastOffset_.y;
+    go->SetLocalPosition(p);
+    lastOffset_ = offset;
+}
+
+Vector2 RectTransform::AnchoredPosition() const {
+    Sync();
+    const GameObject* go = gameObject();
+    if (!go)
+        return {};
+    const Vector3 p = go->LocalPosition();
+    return {p.x - lastOffset_.x, p.y - lastOffset_.y};
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 a) {
+    GameObject* go = gameObject();
+    if (!go)
+        return;
+    const Vector2 offset = AnchorOffset();
+    Vector3 p = go->LocalPosition();
+    p.x = offset.x + a.x;
+    p.y = offset.y + a.y;
+    go->SetLocalPosition(p);
+    lastOffset_ = offset;
+    synced_ = true;
+}
+
+Vector2 RectTransform::Size() const {
+    const GameObject* go = gameObject();
+    const Vector2 ps = SizeOf(go ? go->Parent() : nullptr);
+    return {sizeDelta_.x + (anchorMax_.x - anchorMin_.x) * ps.x,
+            sizeDelta_.y + (anchorMax_.y - anchorMin_.y) * ps.y};
+}
+
+Rect RectTransform::LocalRect() const {
+    const Vector2 s = Size();
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::SizeOf(const GameObject* go) {
+    if (!go)
+        return {};
+    if (const Canvas* c = go->GetComponent<Canvas>())
+        return c->Size();
+    if (const RectTransform* rt = go->GetComponent<RectTransform>())
+        return rt->Size();
+    return {};
+}
+
+Vector2 RectTransform::PivotOf(const GameObject* go) {
+    if (!go)
+        return {0.5f, 0.5f};
+    if (go->GetComponent<Canvas>())
+        return {0.5f, 0.5f};
+    if (const RectTransform* rt = go->GetComponent<RectTransform>())
+        return rt->pivot();
+    return {0.5f, 0.5f};
+}
+
+void RectTransform::Describe(StateWriter& out) const {
+    const Vector2 a = AnchoredPosition();
+    const Vector2 s = Size();
+    out.Field("anchoredX", a.x);
+    out.Field("anchoredY", a.y);
+    out.Field("width", s.x);
+    out.Field("height", s.y);
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// The one record the game keeps on the device: balance, language and completed scenes.
+
+#include <cstdint>
+#include <memory>
+
+#include "shell/save/StringList.h"
+
+class SaveData {
+  public:
+    /// The record of a new player: no coins, the first language, no completed scenes.
+    SaveData() : SaveData(0, 0, std::make_shared<StringList>()) {}
+    SaveData(std::int32_t money, std::int32_t languageIndex,
+             std::shared_ptr<StringList> savingScenes)
+        : Money(money), LanguageIndex(languageIndex), SavingScenes(std::move(savingScenes)) {}
+
+    std::int32_t Money;
+    std::int32_t LanguageIndex;
+    // Shared, not copied: the game hands its live list to the record it saves.
+    std::shared_ptr<StringList> SavingScenes;
+};

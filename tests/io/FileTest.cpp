@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "engine/io/File.h"
+#include "io/TempFolder.h"
+
+namespace fs = std::filesystem;
+using engine::FileError;
+namespace File = engine::File;
+
+namespace {
+
+// Lets the process write at most `bytes` bytes into any file while it lives: a disk that
+// fills up in the middle of a write. Works for root too, unlike a read-only folder.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+}  // namespace
+
+TEST(File, WriteAtomicReplacesTheWholeFileAndLeavesNoTemporary) {
+    TempFolder dir;
+    const std::string path = dir / "data.bin";
+    File::WriteAtomic(path, std::string(1000, 'a'));
+    File::WriteAtomic(path, "short");
+    EXPECT_EQ(File::ReadAll(path), "short");
+    EXPECT_FALSE(fs::exists(File::TemporaryPathFor(path)));
+}
+
+TEST(File, WriteAtomicIgnoresAStaleTemporaryFromAKilledSave) {
+    TempFolder dir;
+    const std::string path = dir / "data.bin";
+    File::WriteText(File::TemporaryPathFor(path), "half a reco");
+    File::WriteAtomic(path, "whole");
+    EXPECT_EQ(File::ReadAll(path), "whole");
+    EXPECT_FALSE(fs::exists(File::TemporaryPathFor(path)));
+}
+
+TEST(File, FailedAtomicWriteKeepsThePreviousContent) {
+    TempFolder dir;
+    const std::string path = dir / "data.bin";
+    const std::string old(64, 'o');
+    File::WriteAtomic(path, old);
+
+    {
+        // The disk fills up after 16 bytes of the new content.
+        FileSizeLimit limit(16);
+        try {
+            File::WriteAtomic(path, std::string(4096, 'n'));
+            FAIL() << "the write past the limit succeeded";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), path);
+            EXPECT_NE(e.reason().find("write failed"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(File::ReadAll(path), old);
+    EXPECT_FALSE(fs::exists(File::TemporaryPathFor(path)));
+
+    // Something that cannot be removed stands where the temporary file goes.
+    fs::create_directories(File::TemporaryPathFor(path) + "/inside");
+    EXPECT_THROW(File::WriteAtomic(path, "new"), FileError);
+    EXPECT_EQ(File::ReadAll(path), old);
+}
+
+TEST(File, WriteAtomicIntoAMissingFolderNamesThePath) {
+    TempFolder dir;
+    const std::string path = dir / "no/such/folder/data.bin";
+    try {
+        File::WriteAtomic(path, "x");
+        FAIL();
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), path);
+    }
+}
+
+TEST(File, ReadAllAndExists) {
+    TempFolder dir;
+    const std::string path = dir / "bytes";
+    const std::string content("a\0b\r\n\xFF", 6);
+    File::WriteText(path, content);
+    EXPECT_TRUE(File::Exists(path));
+    EXPECT_EQ(File::ReadAll(path), content) << "bytes as they are";
+    EXPECT_FALSE(File::Exists(dir.Path())) << "a folder is not a file";
+    EXPECT_FALSE(File::Exists(dir / "missing"));
+    EXPECT_THROW(File::ReadAll(dir / "missing"), FileError);
+}
+
+TEST(File, WriteTextTruncates) {
+    TempFolder dir;
+    const std::string path = dir / "t.txt";
+    File::WriteText(path, "a longer text");
+    File::WriteText(path, "ab");
+    EXPECT_EQ(File::ReadAll(path), "ab");
+}
+
+TEST(File, MoveAsideKeepsEarlierCopies) {
+    TempFolder dir;
+    const std::string path = dir / "Save.dat";
+    const char* expected[] = {".unreadable", ".unreadable.1", ".unreadable.2"};
+    for (int i = 0; i < 3; ++i) {
+        File::WriteText(path, std::to_string(i));
+        EXPECT_EQ(File::MoveAside(path), path + expected[i]);
+        EXPECT_FALSE(File::Exists(path));
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(File::ReadAll(path + expected[i]), std::to_string(i));
+    }
+    EXPECT_THROW(File::MoveAside(path), FileError) << "nothing left to move";
+}
+
+TEST(File, CreateFoldersMakesParentsAndRejectsAFile) {
+    TempFolder dir;
+    File::CreateFolders(dir / "a/b/c");
+    EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
+    File::CreateFolders(dir / "a/b/c");  // already there
+    File::WriteText(dir / "plain", "");
+    EXPECT_THROW(File::CreateFolders(dir / "plain"), FileError);
+}

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PresentFixture.h"
+#include "engine/ui/Label.h"
+
+namespace present_test {
+namespace {
+
+using engine::GameObject;
+using engine::Label;
+using engine::TextAlignment;
+
+class LabelTest : public PresentTest {
+  protected:
+    // A 300x200 canvas-unit label in the middle of the screen: 200x133.3 pixels from (540, 293.3).
+    Label* MakeLabel(const std::string& text, TextAlignment alignment) {
+        GameObject* go = MakeRect("Text", MakeCanvas(), {0, 0}, {300, 200});
+        auto* label = go->AddComponent<Label>();
+        label->fontSize = 36;  // 24 px: 12 px a character on the null device, lines of 30 px
+        label->alignment = alignment;
+        label->SetText(text);
+        return label;
+    }
+    const std::vector<engine::NullRenderDevice::TextDraw>& Draw() {
+        engine::NullBackend::RunFrames(1);
+        return backend->render.Texts();
+    }
+};
+
+TEST_F(LabelTest, WrapsInsideItsRectangleAndAligns) {
+    struct Case {
+        TextAlignment alignment;
+        float firstX, secondX, top;
+    };
+    // "hello world" is 132 px, "again" 60 px; the two lines are 60 px high.
+    const Case cases[] = {
+        {TextAlignment::TopLeft, 540, 540, 293.333f},
+        {TextAlignment::Center, 540 + 34, 540 + 70, 293.333f + 36.667f},
+        {TextAlignment::BottomRight, 540 + 68, 540 + 140, 293.333f + 73.333f},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MakeLabel("hello world again", c.alignment);
+        const auto& texts = Draw();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].text, "hello world");
+        EXPECT_EQ(texts[1].text, "again");
+        EXPECT_NEAR(texts[0].topLeft.x, c.firstX, 0.01f);
+        EXPECT_NEAR(texts[1].topLeft.x, c.secondX, 0.01f);
+        EXPECT_NEAR(texts[0].topLeft.y, c.top, 0.01f);
+        EXPECT_NEAR(texts[1].topLeft.y - texts[0].topLeft.y, 30, 0.01f);
+        EXPECT_EQ(texts[0].style.pixelSize, 24);
+    }
+}
+
+TEST_F(LabelTest, DrawsStyledRunsOfTheSpeakerLine) {
+    Label* label = MakeLabel("<u><b>Ана: </u></b>Сәлам!", TextAlignment::TopLeft);
+    label->SetColor(engine::Color::FromRgb(0x102030));
+    const auto& texts = Draw();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Ана: ");
+    EXPECT_TRUE(texts[0].style.bold);
+    EXPECT_TRUE(texts[0].style.underline);
+    EXPECT_EQ(texts[1].text, "Сәлам!");
+    EXPECT_FALSE(texts[1].style.bold || texts[1].style.underline);
+    // Five characters of bold (0.6 x 24 px) before the phrase, counted in letters, not bytes.
+    EXPECT_NEAR(texts[1].topLeft.x - texts[0].topLeft.x, 5 * 14.4f, 0.01f);
+    EXPECT_EQ(texts[1].style.color, engine::Color::FromRgb(0x102030));
+}
+
+TEST_F(LabelTest, FollowsTheCanvasScaleAndTheRichColour) {
+    Label* label =
+        MakeLabel("<color=#ff0000>red</color> <size=72>big</size>", TextAlignment::TopLeft);
+    backend->Resize({1920, 1080});  // canvas scale 1
+    const auto& texts = Draw();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].style.color, engine::Color::FromRgb(0xFF0000));
+    EXPECT_EQ(texts[0].style.pixelSize, 36);
+    EXPECT_EQ(texts[2].style.pixelSize, 72);
+    // Runs of different sizes share the line's bottom.
+    EXPECT_NEAR(texts[0].topLeft.y + 36 * 1.25f, texts[2].topLeft.y + 72 * 1.25f, 0.01f);
+
+    label->richText = false;
+    label->enableWordWrapping = false;  // tags as text are wider than the rectangle
+    const auto& plain = Draw();
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].text, "<color=#ff0000>red</color> <size=72>big</size>");
+}
+
+}  // namespace
+}  // namespace present_test

@@ -1,0 +1,194 @@
+#include "app/App.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/DemoScene.h"
+#include "engine/backend/sdl/AutomationSession.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+
+#if __has_include("scenes/GameScenes.h")
+#include "scenes/GameScenes.h"
+#define TOVREL_HAS_GAME_SCENES 1
+#endif
+
+namespace app {
+
+using namespace engine;
+using engine::sdl::SdlPlatform;
+
+namespace {
+
+// A frame longer than this (a stall, a debugger stop) is cut short, so the game does not jump.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+void SyncScreen(SdlPlatform& platform) {
+    Vector2 size = platform.Render().ScreenSize();
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+void LayOutCanvases() {
+    for (Canvas* canvas : Canvas::AllInOrder())
+        canvas->ApplyLayout();
+}
+
+int RunAutomation(SdlPlatform& platform, std::FILE* answers) {
+    bool closed = false;
+    const bool drawEveryFrame = !platform.Headless();
+    // Off-screen nobody watches: a frame is drawn only when a screenshot asks for it. The draw
+    // pass also lays the canvases out for the screen, which the game can observe (positions of
+    // UI objects), so that part runs every frame all the same.
+    auto present = [&] {
+        if (drawEveryFrame) {
+            Renderer::DrawFrame();
+        } else {
+            LayOutCanvases();
+        }
+    };
+    auto step = [&](float dt) {
+        if (!platform.PumpEvents())
+            closed = true;
+        SyncScreen(platform);
+        World::Get().Step(dt);
+        present();
+    };
+    engine::sdl::AutomationSession session(step, [] { Renderer::DrawFrame(); });
+    present();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::string answer = session.HandleLine(line);
+        std::fputs(answer.c_str(), answers);
+        std::fputc('\n', answers);
+        std::fflush(answers);
+        if (session.Finished() || closed || Application::QuitRequested())
+            break;
+    }
+    return 0;
+}
+
+int RunInteractive(SdlPlatform& platform) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    float dt = 1.0f / 60.0f;
+    while (platform.PumpEvents() && !Application::QuitRequested()) {
+        SyncScreen(platform);
+        try {
+            World::Get().Step(dt);
+        } catch (const std::exception& e) {
+            // As in any engine: a failing frame is reported and the game goes on.
+            Log::Error(std::string("frame failed: ") + e.what());
+        }
+        Renderer::DrawFrame();
+
+        // Vsync paces the loop where the display really waits; where it only claims to (a
+        // virtual display, a driver that ignores it) the loop would spin, so it also sleeps
+        // whatever is left of the frame.
+        int fps = Application::TargetFrameRate();
+        if (fps <= 0)
+            fps = platform.DisplayRate();
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
+        double wait = 1.0 / fps - spent;
+        if (wait > 0.001)
+            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        Uint64 now = SDL_GetPerformanceCounter();
+        dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / frequency), 0.0f,
+                        kMaxFrameSeconds);
+        last = now;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string RegisterScenes(bool demo) {
+#ifdef TOVREL_HAS_GAME_SCENES
+    if (!demo) {
+        RegisterGameScenes();
+        if (SceneManager::SceneCountInBuildSettings() > 0) {
+            return SceneManager::SceneNameByBuildIndex(0);
+        }
+        Log::Warning("the game has no scenes: starting the engine demo");
+    }
+#else
+    (void)demo;
+#endif
+    return RegisterDemoScene();
+}
+
+int Run(const engine::sdl::AppOptions& options, std::string_view program) {
+    std::string name(program);
+    if (options.dataDir) {
+        DataFolder::SetOverride(*options.dataDir);
+        try {
+            DataFolder::Path();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: cannot use the data folder '%s': %s\n", name.c_str(),
+                         options.dataDir->c_str(), e.what());
+            return 1;
+        }
+    }
+
+    std::FILE* answers = nullptr;
+    if (options.automation) {
+        // Standard output carries the answers alone: whatever else writes to it (a library,
+        // a console logger) is sent to standard error instead.
+        std::fflush(stdout);
+        int answerFd = dup(STDOUT_FILENO);
+        if (answerFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0 ||
+            !(answers = fdopen(answerFd, "w"))) {
+            std::fprintf(stderr, "%s: cannot set up the automation output\n", name.c_str());
+            return 1;
+        }
+        // Signals end the process as usual; SDL would turn them into a quit event that a
+        // session blocked on its input never reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    }
+
+    engine::sdl::PlatformConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.headless = options.headless;
+    std::string error;
+    std::unique_ptr<SdlPlatform> platform = SdlPlatform::Create(config, error);
+    if (!platform) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        if (answers)
+            std::fclose(answers);
+        return 1;
+    }
+    SyncScreen(*platform);
+
+    if (options.seed)
+        Random::Seed(*options.seed);
+    std::string first = RegisterScenes(options.demoScene);
+    int code = 1;
+    if (SceneManager::LoadSceneNow(first)) {
+        code = options.automation ? RunAutomation(*platform, answers) : RunInteractive(*platform);
+    } else {
+        std::fprintf(stderr, "%s: cannot load the first scene '%s'\n", name.c_str(), first.c_str());
+    }
+    // Components say goodbye while the devices they use still exist.
+    World::Reset();
+    platform.reset();
+    if (answers)
+        std::fclose(answers);
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,108 @@
+# Makes the game's sounds at build time, into the build folder (nothing generated is kept in
+# the source tree):
+#   - voice clips: every entry of "localizedAudio" in assets/localization/<table>.json is
+#     spoken by espeak-ng with the table's "voice" into
+#     ${TOVREL_GENERATED_DIR}/voices/<table name>/<key>.wav
+#   - effects and music: every assets/sound/<name>.sound recipe is rendered by sox into
+#     ${TOVREL_GENERATED_DIR}/sound/<name>.wav
+# The target `game_assets` builds all of them; the game library depends on it, so the app and
+# every test program that links the game wait for the clips.
+
+find_program(TOVREL_ESPEAK espeak-ng)
+if(NOT TOVREL_ESPEAK OR NOT EXISTS "${TOVREL_ESPEAK}")
+  message(FATAL_ERROR
+    "espeak-ng was not found; the game's voice clips are spoken by it at build time.\n"
+    "Install it with:  sudo apt-get install espeak-ng\n"
+    "(or run `make play` / `make test`, which install what is missing first).")
+endif()
+find_program(TOVREL_SOX sox)
+if(NOT TOVREL_SOX OR NOT EXISTS "${TOVREL_SOX}")
+  message(FATAL_ERROR
+    "sox was not found; the game's sound effects and music are made by it at build time.\n"
+    "Install it with:  sudo apt-get install sox\n"
+    "(or run `make play` / `make test`, which install what is missing first).")
+endif()
+
+set(tovrel_generated_outputs "")
+
+# --- voice clips -------------------------------------------------------------------------
+# Slightly slower than espeak's default: the listeners are children.
+set(TOVREL_VOICE_SPEED 140)
+file(GLOB tovrel_tables CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/localization/*.json")
+foreach(table_file IN LISTS tovrel_tables)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table_file}")
+  file(READ "${table_file}" table_json)
+  string(JSON table_name ERROR_VARIABLE err GET "${table_json}" name)
+  if(err)
+    message(FATAL_ERROR "${table_file}: field 'name': ${err}")
+  endif()
+  string(JSON voice ERROR_VARIABLE err GET "${table_json}" voice)
+  if(err)
+    message(FATAL_ERROR "${table_file}: field 'voice': ${err}")
+  endif()
+  string(JSON audio_count ERROR_VARIABLE err LENGTH "${table_json}" localizedAudio)
+  if(err)
+    message(FATAL_ERROR "${table_file}: field 'localizedAudio': ${err}")
+  endif()
+  if(audio_count EQUAL 0)
+    continue()
+  endif()
+  math(EXPR last "${audio_count} - 1")
+  set(voice_dir "${TOVREL_GENERATED_DIR}/voices/${table_name}")
+  foreach(i RANGE ${last})
+    string(JSON key ERROR_VARIABLE err GET "${table_json}" localizedAudio ${i} Key)
+    if(err)
+      message(FATAL_ERROR "${table_file}: field 'localizedAudio[${i}].Key': ${err}")
+    endif()
+    string(JSON text ERROR_VARIABLE err GET "${table_json}" localizedAudio ${i} Speak)
+    if(err)
+      message(FATAL_ERROR "${table_file}: field 'localizedAudio[${i}].Speak': ${err}")
+    endif()
+    # The key becomes a file name.
+    if(NOT key MATCHES "^[A-Za-z0-9_]+$")
+      message(FATAL_ERROR
+        "${table_file}: field 'localizedAudio[${i}].Key': '${key}' may hold only letters, "
+        "digits and underscores")
+    endif()
+    set(out "${voice_dir}/${key}.wav")
+    add_custom_command(
+      OUTPUT "${out}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${voice_dir}"
+      COMMAND "${TOVREL_ESPEAK}" -v "${voice}" -s ${TOVREL_VOICE_SPEED} -w "${out}" "${text}"
+      DEPENDS "${table_file}"
+      COMMENT "Voice ${table_name}/${key}"
+      VERBATIM)
+    list(APPEND tovrel_generated_outputs "${out}")
+  endforeach()
+endforeach()
+
+# --- effects and music -------------------------------------------------------------------
+file(GLOB tovrel_recipes CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/sound/*.sound")
+set(render_script "${CMAKE_SOURCE_DIR}/assets/sound/render_sound.cmake")
+foreach(recipe IN LISTS tovrel_recipes)
+  get_filename_component(sound_name "${recipe}" NAME_WE)
+  set(out "${TOVREL_GENERATED_DIR}/sound/${sound_name}.wav")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${TOVREL_GENERATED_DIR}/sound"
+    COMMAND "${CMAKE_COMMAND}" "-DSOX=${TOVREL_SOX}" "-DRECIPE=${recipe}" "-DOUT=${out}"
+            "-DWORK=${CMAKE_BINARY_DIR}/sound-work/${sound_name}" -P "${render_script}"
+    DEPENDS "${recipe}" "${render_script}"
+    COMMENT "Sound ${sound_name}"
+    VERBATIM)
+  list(APPEND tovrel_generated_outputs "${out}")
+endforeach()
+
+add_custom_target(game_assets ALL DEPENDS ${tovrel_generated_outputs})
+
+# Everything that links the game (the app, the scenes, the test programs) needs the clips.
+if(TARGET game)
+  add_dependencies(game game_assets)
+endif()
+# The app is defined after this file is included: hook it at the end of the top-level file.
+function(tovrel_hook_game_assets)
+  if(TARGET tovrel-tales)
+    add_dependencies(tovrel-tales game_assets)
+  endif()
+endfunction()
+cmake_language(DEFER CALL tovrel_hook_game_assets)

@@ -1,0 +1,115 @@
+#include "dialogs/HeroesDialog.h"
+
+#include "audio/SoundManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Time.h"
+#include "localization/Localization.h"
+#include "shell/MainController.h"
+#include "shell/SceneTransition.h"
+
+void HeroesDialog::Start() {
+    // Not cancelled by an earlier click: the second line then comes from this call.
+    engine::Scheduler::Invoke(
+        this, [this] { NextFraze(); }, FIRST_LINE_DELAY);
+}
+
+bool HeroesDialog::Paused() {
+    const MainController* controller = MainController::Instance();
+    return controller && controller->IsPause;
+}
+
+void HeroesDialog::Update() {
+    if (Paused())
+        return;
+    currentTime += engine::Time::DeltaTime();
+    if (currentTime >= timeToNextFraze) {
+        currentTime = 0.0f;
+        NextFraze();
+    }
+}
+
+void HeroesDialog::OnNextClick() {
+    if (Paused())
+        return;
+    NextFraze();
+}
+
+void HeroesDialog::NextFraze() {
+    if (isBlockButton)
+        return;
+    ++currentDialogDataIndex;
+    currentTime = 0.0f;
+    if (currentHero && currentHero->Animator)
+        currentHero->Animator->SetTrigger("Idle");
+    if (coroutine != 0) {
+        engine::Scheduler::Stop(coroutine);
+        coroutine = 0;
+    }
+    SoundManager* sound = SoundManager::Instance();
+    if (sound)
+        sound->StopPlayingVoice();
+    currentClip = nullptr;
+
+    const std::size_t lineCount = dialogData ? dialogData->CharacterDialogs().size() : 0;
+    if (currentDialogDataIndex >= static_cast<int>(lineCount)) {
+        SceneTransition::SwitchToScene(nextSceneName);
+        isBlockButton = true;
+        return;
+    }
+
+    const CharacterDialog& line =
+        dialogData->CharacterDialogs()[static_cast<std::size_t>(currentDialogDataIndex)];
+    if (textMesh)
+        textMesh->SetText("");
+    currentHero = nullptr;
+    for (const Hero& hero : heroList) {
+        if (hero.Character == line.Character()) {
+            currentHero = &hero;
+            break;
+        }
+    }
+    const MainController* controller = MainController::Instance();
+    const Localization* table = controller ? controller->localization : nullptr;
+    const std::string phrase = table ? table->GetLocalization(line.FrazeKey()) : line.FrazeKey();
+    if (currentHero) {
+        if (textMesh)
+            textMesh->SetText("<u><b>" + currentHero->Name + ": </u></b>" + phrase);
+        coroutine = PlayAnimation(*currentHero, line.Animation());
+    }
+    if (line.Character() == Characters::AUTHOR)
+        currentHero = nullptr;
+    engine::AudioClip* clip = table ? table->GetAudioClip(line.AudioKey()) : nullptr;
+    currentClip = clip;
+    timeToNextFraze = (clip ? clip->length() : 0.0f) + PAUSE_AFTER_VOICE;
+    if (sound)
+        sound->PlayVoice(clip);
+}
+
+engine::RoutineHandle HeroesDialog::PlayAnimation(const Hero& hero, const std::string& animation) {
+    engine::Ref<engine::Animator> animator = hero.Animator;
+    return engine::Scheduler::Start(
+        this, engine::Routine().Wait(ANIMATION_DELAY).Then([this, animator, animation] {
+            if (animator)
+                animator->SetTrigger(animation);
+            coroutine = 0;
+        }));
+}
+
+void HeroesDialog::OnDestroy() {
+    dialogData = nullptr;
+}
+
+void HeroesDialog::RemapReferences(const engine::ObjectMap& map) {
+    map.Remap(textMesh);
+    for (Hero& hero : heroList)
+        map.Remap(hero.Animator);
+}
+
+void HeroesDialog::Describe(engine::StateWriter& out) const {
+    out.Field("currentDialogDataIndex", currentDialogDataIndex);
+    out.Field("isBlockButton", isBlockButton);
+    out.Field("timeToNextFraze", timeToNextFraze);
+    out.Field("nextSceneName", nextSceneName);
+    out.Field("voice", currentClip ? currentClip->Path() : std::string());
+}

@@ -1,0 +1,257 @@
+#include "engine/backend/sdl/SdlAudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr int kInitialMixChannels = 32;
+constexpr int kMaxMixChannels = 256;
+
+bool OpenMixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+int MixVolume(float volume, bool muted) {
+    if (muted)
+        return 0;
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// Length of a WAV file without a mixer, from its own format.
+float WavLength(const std::string& path) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length))
+        return -1.0f;
+    SDL_FreeWAV(buffer);
+    double perSecond =
+        static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    return perSecond > 0 ? static_cast<float>(length / perSecond) : 0.0f;
+}
+
+}  // namespace
+
+SdlAudioDevice::SdlAudioDevice() {
+    Mix_Init(MIX_INIT_OGG);
+    open_ = OpenMixer();
+    if (!open_) {
+        std::string why = Mix_GetError();
+        // The game plays on without sound; the silent driver keeps channels and timing real.
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        open_ = OpenMixer();
+        Log::Warning("no sound device (" + why + ")" +
+                     (open_ ? ": playing silently" : ": running without a mixer"));
+    }
+    if (open_) {
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq_, &format, &channelsOut_);
+        bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
+        Mix_AllocateChannels(kInitialMixChannels);
+        mix_.resize(kInitialMixChannels);
+    }
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (open_)
+        Mix_HaltChannel(-1);
+    for (Clip& c : clips_) {
+        if (c.chunk)
+            Mix_FreeChunk(c.chunk);
+    }
+    if (open_) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Mix_Quit();
+}
+
+double SdlAudioDevice::Now() const {
+    return static_cast<double>(SDL_GetTicks64()) / 1000.0;
+}
+
+ClipInfo SdlAudioDevice::LoadClip(const std::string& path) {
+    if (auto it = byPath_.find(path); it != byPath_.end()) {
+        return {it->second, clips_[it->second - 1].length};
+    }
+    Clip clip;
+    if (open_) {
+        clip.chunk = Mix_LoadWAV(path.c_str());
+        if (!clip.chunk) {
+            Log::Error("cannot load sound '" + path + "': " + Mix_GetError());
+            return {};
+        }
+        double perSecond = static_cast<double>(freq_) * channelsOut_ * bytesPerSample_;
+        clip.length = perSecond > 0 ? static_cast<float>(clip.chunk->alen / perSecond) : 0.0f;
+    } else {
+        float length = WavLength(path);
+        if (length < 0.0f) {
+            // Not a WAV we can read without a mixer (an OGG, or missing): a silent clip.
+            SDL_RWops* probe = SDL_RWFromFile(path.c_str(), "rb");
+            if (!probe) {
+                Log::Error("cannot load sound '" + path + "': " + SDL_GetError());
+                return {};
+            }
+            SDL_RWclose(probe);
+            length = 0.0f;
+        }
+        clip.length = length;
+    }
+    clips_.push_back(clip);
+    ClipId id = static_cast<ClipId>(clips_.size());
+    byPath_[path] = id;
+    return {id, clip.length};
+}
+
+int SdlAudioDevice::TakeMixChannel(int engineChannel, bool main) {
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(mix_.size()); ++i) {
+        if (mix_[i].channel < 0 || !Mix_Playing(i)) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0) {
+        int n = static_cast<int>(mix_.size());
+        if (n >= kMaxMixChannels)
+            return -1;  // that many overlapping sounds: drop this one
+        int grown = std::min(kMaxMixChannels, n * 2);
+        Mix_AllocateChannels(grown);
+        mix_.resize(grown);
+        found = n;
+    }
+    // A finished sound's mixer channel is reused: forget it on its former owner.
+    MixOwner& owner = mix_[found];
+    if (owner.channel >= 0) {
+        auto it = channels_.find(owner.channel);
+        if (it != channels_.end()) {
+            if (owner.main && it->second.main == found)
+                it->second.main = -1;
+            std::erase(it->second.oneShots, found);
+        }
+    }
+    owner.channel = engineChannel;
+    owner.main = main;
+    return found;
+}
+
+void SdlAudioDevice::ApplyVolume(const Channel& ch) {
+    if (!open_)
+        return;
+    int v = MixVolume(ch.volume, ch.muted);
+    if (ch.main >= 0)
+        Mix_Volume(ch.main, v);
+    for (int m : ch.oneShots)
+        Mix_Volume(m, v);
+}
+
+void SdlAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, bool muted) {
+    Channel& ch = At(channel);
+    ch.volume = volume;
+    ch.muted = muted;
+    if (open_ && ch.main >= 0) {
+        Mix_HaltChannel(ch.main);
+        mix_[ch.main] = MixOwner{};
+        ch.main = -1;
+    }
+    ch.silentEnd = 0.0;
+    ch.silentLoop = false;
+    if (clip <= 0 || clip > static_cast<ClipId>(clips_.size()))
+        return;
+    const Clip& c = clips_[clip - 1];
+    if (!open_) {
+        ch.silentLoop = loop;
+        ch.silentEnd = Now() + c.length;
+        return;
+    }
+    int m = TakeMixChannel(channel, true);
+    if (m < 0)
+        return;
+    Mix_Volume(m, MixVolume(volume, muted));
+    if (Mix_PlayChannel(m, c.chunk, loop ? -1 : 0) < 0) {
+        mix_[m] = MixOwner{};
+        return;
+    }
+    ch.main = m;
+}
+
+void SdlAudioDevice::PlayOneShot(int channel, ClipId clip, float volume, bool muted) {
+    Channel& ch = At(channel);
+    ch.muted = muted;
+    if (!open_ || clip <= 0 || clip > static_cast<ClipId>(clips_.size()))
+        return;
+    int m = TakeMixChannel(channel, false);
+    if (m < 0)
+        return;
+    Mix_Volume(m, MixVolume(volume, muted));
+    if (Mix_PlayChannel(m, clips_[clip - 1].chunk, 0) < 0) {
+        mix_[m] = MixOwner{};
+        return;
+    }
+    ch.oneShots.push_back(m);
+}
+
+void SdlAudioDevice::Stop(int channel) {
+    auto it = channels_.find(channel);
+    if (it == channels_.end())
+        return;
+    Channel& ch = it->second;
+    if (open_) {
+        if (ch.main >= 0) {
+            Mix_HaltChannel(ch.main);
+            mix_[ch.main] = MixOwner{};
+        }
+        for (int m : ch.oneShots) {
+            Mix_HaltChannel(m);
+            mix_[m] = MixOwner{};
+        }
+    }
+    ch.main = -1;
+    ch.oneShots.clear();
+    ch.silentEnd = 0.0;
+    ch.silentLoop = false;
+}
+
+bool SdlAudioDevice::IsPlaying(int channel) const {
+    auto it = channels_.find(channel);
+    if (it == channels_.end())
+        return false;
+    const Channel& ch = it->second;
+    if (!open_)
+        return ch.silentLoop || Now() < ch.silentEnd;
+    return ch.main >= 0 && mix_[ch.main].channel == channel && mix_[ch.main].main &&
+           Mix_Playing(ch.main) != 0;
+}
+
+void SdlAudioDevice::SetVolume(int channel, float volume) {
+    Channel& ch = At(channel);
+    ch.volume = volume;
+    ApplyVolume(ch);
+}
+
+void SdlAudioDevice::SetMuted(int channel, bool muted) {
+    Channel& ch = At(channel);
+    ch.muted = muted;
+    ApplyVolume(ch);
+}
+
+void SdlAudioDevice::ReleaseChannel(int channel) {
+    Stop(channel);
+    channels_.erase(channel);
+}
+
+}  // namespace engine::sdl

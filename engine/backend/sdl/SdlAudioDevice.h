@@ -1,0 +1,75 @@
+#pragma once
+// Sound output through SDL2_mixer. An engine channel (one AudioSource) owns at most one mixer
+// channel for its main clip and any number for overlapping one-shots; mixer channels are taken
+// from a shared pool that grows on demand. Muting sets a channel's mixer volume to zero, so the
+// sound keeps running and comes back at the point time has reached.
+//
+// When no sound device can be opened the device falls back to SDL's silent driver, and if even
+// that fails it keeps working without output: clips still report their lengths (WAV) and
+// channels report what would be playing, so the game's timing stays the same.
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+
+struct Mix_Chunk;
+
+namespace engine::sdl {
+
+class SdlAudioDevice final : public AudioDevice {
+  public:
+    SdlAudioDevice();
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    /// Whether a mixer is open (possibly on the silent driver).
+    bool MixerOpen() const { return open_; }
+
+    ClipInfo LoadClip(const std::string& path) override;
+    void Play(int channel, ClipId clip, bool loop, float volume, bool muted) override;
+    void PlayOneShot(int channel, ClipId clip, float volume, bool muted) override;
+    void Stop(int channel) override;
+    bool IsPlaying(int channel) const override;
+    void SetVolume(int channel, float volume) override;
+    void SetMuted(int channel, bool muted) override;
+    void ReleaseChannel(int channel) override;
+
+  private:
+    struct Clip {
+        Mix_Chunk* chunk = nullptr;
+        float length = 0.0f;
+    };
+    struct Channel {
+        int main = -1;  // mixer channel of the main clip, -1 when none
+        std::vector<int> oneShots;
+        float volume = 1.0f;
+        bool muted = false;
+        // Without a mixer: when the main clip would end (game-independent wall time).
+        bool silentLoop = false;
+        double silentEnd = 0.0;
+    };
+    struct MixOwner {
+        int channel = -1;  // engine channel, -1 when free
+        bool main = false;
+    };
+
+    int TakeMixChannel(int engineChannel, bool main);
+    void ApplyVolume(const Channel& ch);
+    Channel& At(int channel) { return channels_[channel]; }
+    double Now() const;
+
+    bool open_ = false;
+    int freq_ = 0;
+    int channelsOut_ = 0;
+    int bytesPerSample_ = 0;
+    std::vector<Clip> clips_;  // index = ClipId - 1
+    std::unordered_map<std::string, ClipId> byPath_;
+    std::map<int, Channel> channels_;
+    std::vector<MixOwner> mix_;  // per mixer channel
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,212 @@
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace engine::sdl {
+
+void UseHeadlessDrivers() {
+    // Off-screen means off-screen: these win over whatever the shell has set.
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_setenv("SDL_RENDER_DRIVER", "software", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The software renderer presents into the window's own pixel buffer. Left to itself SDL
+    // would put a GL texture behind that buffer, loading a whole software GL stack for a window
+    // nobody sees (several times the memory of the game).
+    SDL_setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, std::string& error) {
+    if (config.headless)
+        UseHeadlessDrivers();
+    // Touches are handled as touches (the first finger is the pointer); without this SDL would
+    // also send a mouse copy of each and one tap would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError();
+        return nullptr;
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    p->config_ = config;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    if (!p->window_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(p->window_, 320, 180);
+
+    if (!config.headless) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+        if (config.vsync)
+            rflags |= SDL_RENDERER_PRESENTVSYNC;
+        p->renderer_ = SDL_CreateRenderer(p->window_, -1, rflags);
+        if (!p->renderer_) {
+            Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                         "), drawing in software");
+        }
+    }
+    if (!p->renderer_) {
+        p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!p->renderer_) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    p->render_ = std::make_unique<SdlRenderDevice>(p->renderer_);
+    RenderDevice::SetCurrent(p->render_.get());
+    if (config.audio) {
+        p->audio_ = std::make_unique<SdlAudioDevice>();
+        AudioDevice::SetCurrent(p->audio_.get());
+    }
+    return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (render_ && RenderDevice::Current() == render_.get())
+        RenderDevice::SetCurrent(nullptr);
+    if (audio_ && AudioDevice::Current() == audio_.get())
+        AudioDevice::SetCurrent(nullptr);
+    audio_.reset();
+    render_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+int SdlPlatform::DisplayRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
+}
+
+bool SdlPlatform::IsFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlPlatform::ToggleFullscreen() {
+    // Off-screen there is no display to fill.
+    if (config_.headless)
+        return;
+    SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlPlatform::PointsToPixels(float& x, float& y) const {
+    int ww = 0;
+    int wh = 0;
+    int pw = 0;
+    int ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    if (ww > 0 && wh > 0) {
+        x *= static_cast<float>(pw) / static_cast<float>(ww);
+        y *= static_cast<float>(ph) / static_cast<float>(wh);
+    }
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat)
+                break;
+            switch (e.key.keysym.scancode) {
+                case SDL_SCANCODE_ESCAPE:
+                    // The way out of full screen that every desktop player tries first.
+                    if (IsFullscreen())
+                        ToggleFullscreen();
+                    Input::FeedKey(Key::Escape);
+                    break;
+                case SDL_SCANCODE_F11:
+                    ToggleFullscreen();
+                    Input::FeedKey(Key::F11);
+                    break;
+                case SDL_SCANCODE_AC_BACK:
+                    Input::FeedKey(Key::Back);
+                    break;
+                case SDL_SCANCODE_SPACE:
+                    Input::FeedKey(Key::Space);
+                    break;
+                case SDL_SCANCODE_RETURN:
+                case SDL_SCANCODE_KP_ENTER:
+                    Input::FeedKey(Key::Enter);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                break;
+            float x = static_cast<float>(e.button.x);
+            float y = static_cast<float>(e.button.y);
+            PointsToPixels(x, y);
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                Input::FeedPointerDown({x, y});
+            } else {
+                Input::FeedPointerUp({x, y});
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                break;
+            float x = static_cast<float>(e.motion.x);
+            float y = static_cast<float>(e.motion.y);
+            PointsToPixels(x, y);
+            Input::FeedPointerMove({x, y});
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // One pointer: the first finger down is it until it lifts; other fingers are ignored.
+            bool mine = fingerDown_ && e.tfinger.fingerId == finger_;
+            if (e.type == SDL_FINGERDOWN && fingerDown_)
+                break;
+            if (e.type != SDL_FINGERDOWN && !mine)
+                break;
+            int pw = 0;
+            int ph = 0;
+            SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+            Vector2 at{e.tfinger.x * static_cast<float>(pw), e.tfinger.y * static_cast<float>(ph)};
+            if (e.type == SDL_FINGERDOWN) {
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                Input::FeedPointerDown(at);
+            } else if (e.type == SDL_FINGERMOTION) {
+                Input::FeedPointerMove(at);
+            } else {
+                fingerDown_ = false;
+                Input::FeedPointerUp(at);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool SdlPlatform::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
+    return !quit_;
+}
+
+}  // namespace engine::sdl

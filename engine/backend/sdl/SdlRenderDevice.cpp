@@ -1,0 +1,486 @@
+#include "engine/backend/sdl/SdlRenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Pictures stay cached until they exceed this; the least recently drawn go first.
+constexpr std::size_t kSpriteBudget = 256u << 20;
+// Rendered text is dropped once it has not been drawn for this many frames.
+constexpr std::int64_t kTextIdleFrames = 240;
+constexpr std::size_t kTextBudget = 64u << 20;
+constexpr int kMaxRasterSide = 4096;
+constexpr int kMinFontSize = 1;
+constexpr int kMaxFontSize = 512;
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
+    if (s.size() < suffix.size())
+        return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        char a = s[s.size() - suffix.size() + i];
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (a != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+int ClampFontSize(int size) {
+    return std::clamp(size, kMinFontSize, kMaxFontSize);
+}
+
+}  // namespace
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
+    : renderer_(renderer), regularFont_(kDefaultRegular), boldFont_(kDefaultBold) {
+    if (TTF_Init() == 0) {
+        ttfReady_ = true;
+    } else {
+        Log::Error(std::string("text output unavailable: ") + TTF_GetError());
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+    for (auto& [key, t] : sprites_) {
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+    }
+    for (auto& [key, t] : texts_) {
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+    }
+    for (auto& [key, f] : fonts_) {
+        if (f)
+            TTF_CloseFont(f);
+    }
+    if (target_)
+        SDL_DestroyTexture(target_);
+    if (ttfReady_)
+        TTF_Quit();
+}
+
+void SdlRenderDevice::SetFontFiles(std::string regular, std::string bold) {
+    for (auto& [key, f] : fonts_) {
+        if (f)
+            TTF_CloseFont(f);
+    }
+    fonts_.clear();
+    for (auto& [key, t] : texts_) {
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+    }
+    texts_.clear();
+    textBytes_ = 0;
+    regularFont_ = std::move(regular);
+    boldFont_ = std::move(bold);
+}
+
+Vector2 SdlRenderDevice::ScreenSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderDevice::EnsureTarget() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (target_ && w == targetW_ && h == targetH_)
+        return;
+    if (target_)
+        SDL_DestroyTexture(target_);
+    target_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    targetW_ = w;
+    targetH_ = h;
+    if (!target_) {
+        LogOnce("target", std::string("no off-screen frame buffer, drawing straight to the "
+                                      "window: ") +
+                              SDL_GetError());
+        return;
+    }
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderDevice::BeginFrame(Color clear) {
+    ++frame_;
+    EnsureTarget();
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderDevice::EndFrame() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (target_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
+    Evict();
+}
+
+int SdlRenderDevice::RasterSide(float wanted) {
+    if (!(wanted > 1.0f))
+        return 1;
+    int s = static_cast<int>(std::ceil(wanted - 1e-3f));
+    if (s >= kMaxRasterSide)
+        return kMaxRasterSide;
+    int step = 4;
+    if (s > 64) {
+        int pow2 = 1;
+        while (pow2 * 2 <= s)
+            pow2 *= 2;
+        step = pow2 / 8;
+    }
+    return std::min(kMaxRasterSide, (s + step - 1) / step * step);
+}
+
+std::string SdlRenderDevice::ResolveArt(const std::string& path) const {
+    if (!path.empty() && path.front() == '/')
+        return path;
+    const std::string& root = Sprite::ArtRoot();
+    if (root.empty())
+        return path;
+    return root.back() == '/' ? root + path : root + "/" + path;
+}
+
+void SdlRenderDevice::LogOnce(const std::string& key, const std::string& message) {
+    if (logged_.insert(key).second)
+        Log::Error(message);
+}
+
+SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string& path, int w,
+                                                               int h) {
+    bool svg = EndsWithNoCase(path, ".svg");
+    std::string key = svg ? path + "@" + std::to_string(w) + "x" + std::to_string(h) : path;
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    std::string full = ResolveArt(path);
+    SDL_Surface* surface = nullptr;
+    if (svg) {
+        if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = IMG_Load(full.c_str());
+    }
+    CachedTexture entry;
+    entry.lastFrame = frame_;
+    if (!surface) {
+        LogOnce("sprite:" + path, "cannot load picture '" + full + "': " + IMG_GetError());
+    } else {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        entry.width = surface->w;
+        entry.height = surface->h;
+        entry.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
+        SDL_FreeSurface(surface);
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        } else {
+            LogOnce("sprite:" + path, "cannot upload picture '" + full + "': " + SDL_GetError());
+            entry.bytes = 0;
+        }
+    }
+    spriteBytes_ += entry.bytes;
+    return &(sprites_[key] = entry);
+}
+
+void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
+    const Rect& d = sprite.dest;
+    if (!(d.width > 0.0f) || !(d.height > 0.0f) || sprite.tint.a <= 0.0f)
+        return;
+    CachedTexture* t = SpriteTexture(sprite.path, RasterSide(d.width), RasterSide(d.height));
+    if (!t || !t->texture)
+        return;
+    SDL_Color tint = ToSdl(sprite.tint);
+    SDL_SetTextureColorMod(t->texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t->texture, tint.a);
+    SDL_FRect dst{d.x, d.y, d.width, d.height};
+    SDL_FPoint centre{sprite.pivot.x * d.width, sprite.pivot.y * d.height};
+    int flip = (sprite.flipX ? SDL_FLIP_HORIZONTAL : 0) | (sprite.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, sprite.rotationDegrees, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderDevice::FillRect(const Rect& rect, Color color) {
+    if (!(rect.width > 0.0f) || !(rect.height > 0.0f) || color.a <= 0.0f)
+        return;
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlRenderDevice::DrawPolyline(std::span<const Vector2> points, float width, Color color) {
+    if (color.a <= 0.0f)
+        return;
+    // Drop repeated points: they have no direction and would give a zero normal.
+    std::vector<Vector2> pts;
+    pts.reserve(points.size());
+    for (Vector2 p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        if (pts.empty() || (p - pts.back()).SqrMagnitude() > 1e-6f)
+            pts.push_back(p);
+    }
+    if (pts.size() < 2)
+        return;
+    float half = std::max(width, 1.0f) * 0.5f;
+    SDL_Color c = ToSdl(color);
+    auto normalOf = [&](std::size_t seg) {
+        Vector2 d = (pts[seg + 1] - pts[seg]).Normalized();
+        return Vector2{-d.y, d.x};
+    };
+    // A strip with mitred joins: two vertices per point, so joins neither gap nor overlap
+    // (overlaps would show as darker spots on a translucent line).
+    std::vector<SDL_Vertex> verts;
+    verts.reserve(pts.size() * 2);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        Vector2 offset;
+        if (i == 0) {
+            offset = normalOf(0) * half;
+        } else if (i + 1 == pts.size()) {
+            offset = normalOf(i - 1) * half;
+        } else {
+            Vector2 a = normalOf(i - 1);
+            Vector2 b = normalOf(i);
+            Vector2 m = (a + b).Normalized();
+            float cosHalf = Vector2::Dot(m, a);
+            if (m.SqrMagnitude() < 0.5f || cosHalf < 0.25f) {
+                // A near reversal: a mitre would shoot far out; keep the incoming edge.
+                offset = a * half;
+            } else {
+                offset = m * (half / cosHalf);
+            }
+        }
+        Vector2 l = pts[i] + offset;
+        Vector2 r = pts[i] - offset;
+        verts.push_back(SDL_Vertex{{l.x, l.y}, c, {0, 0}});
+        verts.push_back(SDL_Vertex{{r.x, r.y}, c, {0, 0}});
+    }
+    std::vector<int> indices;
+    indices.reserve((pts.size() - 1) * 6);
+    for (int i = 0; i + 1 < static_cast<int>(pts.size()); ++i) {
+        int l0 = 2 * i;
+        int r0 = l0 + 1;
+        int l1 = l0 + 2;
+        int r1 = l0 + 3;
+        indices.insert(indices.end(), {l0, r0, l1, r0, r1, l1});
+    }
+    SDL_RenderGeometry(renderer_, nullptr, verts.data(), static_cast<int>(verts.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+TTF_Font* SdlRenderDevice::Font(const TextStyle& style) {
+    if (!ttfReady_)
+        return nullptr;
+    FontKey key{style.bold, style.italic, style.underline, ClampFontSize(style.pixelSize)};
+    auto it = fonts_.find(key);
+    if (it != fonts_.end())
+        return it->second;
+    int extraStyle = 0;
+    TTF_Font* font = nullptr;
+    if (key.bold) {
+        font = TTF_OpenFont(boldFont_.c_str(), key.size);
+        // Without the bold face, the regular one drawn thicker still reads as bold.
+        if (!font)
+            extraStyle |= TTF_STYLE_BOLD;
+    }
+    if (!font)
+        font = TTF_OpenFont(regularFont_.c_str(), key.size);
+    if (!font) {
+        LogOnce("font", "cannot open font '" + regularFont_ + "': " + TTF_GetError());
+    } else {
+        if (key.italic)
+            extraStyle |= TTF_STYLE_ITALIC;
+        if (key.underline)
+            extraStyle |= TTF_STYLE_UNDERLINE;
+        TTF_SetFontStyle(font, extraStyle);
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+Vector2 SdlRenderDevice::MeasureText(std::string_view utf8, const TextStyle& style) {
+    TTF_Font* font = Font(style);
+    int size = ClampFontSize(style.pixelSize);
+    if (!font) {
+        // No font file: a rough estimate keeps layouts usable.
+        return {0.55f * size * static_cast<float>(utf8.size()), 1.2f * size};
+    }
+    std::string text(utf8);
+    int w = 0;
+    int h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
+        w = 0;
+        h = TTF_FontHeight(font);
+    }
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+float SdlRenderDevice::LineHeight(const TextStyle& style) {
+    TTF_Font* font = Font(style);
+    if (!font)
+        return 1.2f * ClampFontSize(style.pixelSize);
+    return static_cast<float>(TTF_FontLineSkip(font));
+}
+
+SdlRenderDevice::CachedTexture* SdlRenderDevice::TextTexture(std::string_view utf8,
+                                                             const TextStyle& style) {
+    std::string key;
+    key.reserve(utf8.size() + 16);
+    key += std::to_string(ClampFontSize(style.pixelSize));
+    key += style.bold ? 'b' : '-';
+    key += style.italic ? 'i' : '-';
+    key += style.underline ? 'u' : '-';
+    key += '|';
+    key.append(utf8);
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = Font(style);
+    if (!font)
+        return nullptr;
+    std::string text(utf8);
+    // Rendered white once; the run's colour is applied as a colour modulation when drawn, so
+    // a label that only changes colour reuses its texture.
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    CachedTexture entry;
+    entry.lastFrame = frame_;
+    if (surface) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        entry.width = surface->w;
+        entry.height = surface->h;
+        entry.bytes = entry.texture ? static_cast<std::size_t>(surface->w) * surface->h * 4 : 0;
+        SDL_FreeSurface(surface);
+        if (entry.texture)
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    }
+    textBytes_ += entry.bytes;
+    return &(texts_[key] = entry);
+}
+
+void SdlRenderDevice::DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) {
+    if (utf8.empty() || style.color.a <= 0.0f)
+        return;
+    CachedTexture* t = TextTexture(utf8, style);
+    if (!t || !t->texture)
+        return;
+    SDL_Color c = ToSdl(style.color);
+    SDL_SetTextureColorMod(t->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t->texture, c.a);
+    // Whole pixels keep glyph edges crisp.
+    SDL_Rect dst{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
+                 t->width, t->height};
+    SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+}
+
+void SdlRenderDevice::SetClip(const Rect& rect) {
+    SDL_Rect r{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
+               std::max(0, static_cast<int>(std::ceil(rect.width))),
+               std::max(0, static_cast<int>(std::ceil(rect.height)))};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderDevice::ClearClip() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderDevice::Evict() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        bool idle = frame_ - it->second.lastFrame > kTextIdleFrames;
+        if (idle || (textBytes_ > kTextBudget && it->second.lastFrame < frame_)) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            textBytes_ -= it->second.bytes;
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (spriteBytes_ > kSpriteBudget) {
+        auto oldest = sprites_.end();
+        for (auto it = sprites_.begin(); it != sprites_.end(); ++it) {
+            if (it->second.texture && it->second.lastFrame < frame_ &&
+                (oldest == sprites_.end() || it->second.lastFrame < oldest->second.lastFrame)) {
+                oldest = it;
+            }
+        }
+        if (oldest == sprites_.end())
+            break;  // everything cached was drawn this frame
+        SDL_DestroyTexture(oldest->second.texture);
+        spriteBytes_ -= oldest->second.bytes;
+        sprites_.erase(oldest);
+    }
+}
+
+bool SdlRenderDevice::Screenshot(const std::string& pngPath) {
+    EnsureTarget();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (target_)
+        SDL_SetRenderTarget(renderer_, target_);
+    int w = target_ ? targetW_ : static_cast<int>(ScreenSize().x);
+    int h = target_ ? targetH_ : static_cast<int>(ScreenSize().y);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = false;
+    std::string why;
+    if (!surface) {
+        why = SDL_GetError();
+    } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                    surface->pitch) != 0) {
+        why = SDL_GetError();
+    } else if (IMG_SavePNG(surface, pngPath.c_str()) != 0) {
+        why = IMG_GetError();
+    } else {
+        ok = true;
+    }
+    if (surface)
+        SDL_FreeSurface(surface);
+    SDL_SetRenderTarget(renderer_, previous);
+    if (!ok)
+        Log::Error("screenshot '" + pngPath + "' failed: " + why);
+    return ok;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,100 @@
+#pragma once
+// The drawing surface of the desktop game: an SDL renderer (accelerated with vsync in a window,
+// software off-screen). Each frame is drawn into a target texture first and then copied to the
+// window, so a screenshot always reads the frame that was finished last, whatever the renderer
+// did with its back buffer when presenting.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/render/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::sdl {
+
+class SdlRenderDevice final : public RenderDevice {
+  public:
+    /// Draws with `renderer` (not owned; must outlive the device).
+    explicit SdlRenderDevice(SDL_Renderer* renderer);
+    ~SdlRenderDevice() override;
+    SdlRenderDevice(const SdlRenderDevice&) = delete;
+    SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
+
+    Vector2 ScreenSize() const override;
+    void BeginFrame(Color clear) override;
+    void EndFrame() override;
+    void DrawSprite(const SpriteDraw& sprite) override;
+    void FillRect(const Rect& rect, Color color) override;
+    void DrawPolyline(std::span<const Vector2> points, float width, Color color) override;
+    Vector2 MeasureText(std::string_view utf8, const TextStyle& style) override;
+    float LineHeight(const TextStyle& style) override;
+    void DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override;
+    void SetClip(const Rect& rect) override;
+    void ClearClip() override;
+    bool Screenshot(const std::string& pngPath) override;
+
+    /// Font files for the regular and the bold face (DejaVu Sans by default).
+    void SetFontFiles(std::string regular, std::string bold);
+
+    /// Side in pixels an SVG of `wanted` pixels is rasterised at: rounded up to a coarse step so
+    /// that a sprite being scaled by a tween reuses a few rasters instead of making one a frame.
+    static int RasterSide(float wanted);
+
+    // Cache figures, for tests and the benchmark.
+    std::size_t SpriteTextureCount() const { return sprites_.size(); }
+    std::size_t TextTextureCount() const { return texts_.size(); }
+    std::size_t CachedBytes() const { return spriteBytes_ + textBytes_; }
+
+  private:
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;  // nullptr: the file could not be used
+        int width = 0;
+        int height = 0;
+        std::int64_t lastFrame = 0;
+        std::size_t bytes = 0;
+    };
+    struct FontKey {
+        bool bold;
+        bool italic;
+        bool underline;
+        int size;
+        bool operator==(const FontKey&) const = default;
+    };
+    struct FontKeyHash {
+        std::size_t operator()(const FontKey& k) const {
+            return (static_cast<std::size_t>(k.size) << 3) ^ (k.bold ? 1u : 0u) ^
+                   (k.italic ? 2u : 0u) ^ (k.underline ? 4u : 0u);
+        }
+    };
+
+    void EnsureTarget();
+    CachedTexture* SpriteTexture(const std::string& path, int w, int h);
+    CachedTexture* TextTexture(std::string_view utf8, const TextStyle& style);
+    TTF_Font* Font(const TextStyle& style);
+    void Evict();
+    std::string ResolveArt(const std::string& path) const;
+    void LogOnce(const std::string& key, const std::string& message);
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* target_ = nullptr;
+    int targetW_ = 0;
+    int targetH_ = 0;
+    std::int64_t frame_ = 0;
+    std::unordered_map<std::string, CachedTexture> sprites_;
+    std::unordered_map<std::string, CachedTexture> texts_;
+    std::size_t spriteBytes_ = 0;
+    std::size_t textBytes_ = 0;
+    std::unordered_map<FontKey, TTF_Font*, FontKeyHash> fonts_;
+    std::string regularFont_;
+    std::string boldFont_;
+    std::unordered_set<std::string> logged_;
+    bool ttfReady_ = false;
+};
+
+}  // namespace engine::sdl

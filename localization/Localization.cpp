@@ -1,0 +1,92 @@
+#include "localization/Localization.h"
+
+#include <map>
+#include <memory>
+
+#include "audio/GameSounds.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/io/AssetError.h"
+#include "engine/io/File.h"
+#include "engine/io/Json.h"
+
+std::string Localization::GetLocalization(const std::string& localizationKey) const {
+    for (const LocalizedText& entry : localizedTexts) {
+        if (entry.Key == localizationKey) {
+            return entry.Text;
+        }
+    }
+    if (missingTexts_.insert(localizationKey).second) {
+        engine::Log::Error("Localization '" + name + "': no text for the key '" + localizationKey +
+                           "'");
+    }
+    return localizationKey;
+}
+
+engine::AudioClip* Localization::GetAudioClip(const std::string& localizationKey) const {
+    for (const LocalizedAudio& entry : localizedAudio) {
+        if (entry.Key == localizationKey) {
+            return entry.Audio;
+        }
+    }
+    if (missingClips_.insert(localizationKey).second) {
+        engine::Log::Error("Localization '" + name + "': no voice clip for the key '" +
+                           localizationKey + "'");
+    }
+    return nullptr;
+}
+
+Localization Localization::FromFile(const std::string& path, const std::string& voiceFolder) {
+    const engine::JsonFile file = engine::LoadJsonFile(path);
+    const engine::Json& root = file.root;
+    Localization table;
+    table.name = engine::RequireField<std::string>(root, "name", file.name);
+    const engine::Json& texts = engine::RequireMember(root, "localizedTexts", file.name);
+    if (!texts.is_array()) {
+        engine::ThrowFieldError(file.name, "localizedTexts", "expected an array");
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string field = "localizedTexts[" + std::to_string(i) + "]";
+        LocalizedText entry;
+        entry.Key = engine::RequireField<std::string>(texts[i], "Key", file.name + " " + field);
+        entry.Text = engine::RequireField<std::string>(texts[i], "Text", file.name + " " + field);
+        table.localizedTexts.push_back(std::move(entry));
+    }
+    const engine::Json& clips = engine::RequireMember(root, "localizedAudio", file.name);
+    if (!clips.is_array()) {
+        engine::ThrowFieldError(file.name, "localizedAudio", "expected an array");
+    }
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const std::string field = "localizedAudio[" + std::to_string(i) + "]";
+        LocalizedAudio entry;
+        entry.Key = engine::RequireField<std::string>(clips[i], "Key", file.name + " " + field);
+        entry.Audio = engine::AudioClip::Load(voiceFolder + "/" + entry.Key + ".wav");
+        table.localizedAudio.push_back(std::move(entry));
+    }
+    return table;
+}
+
+const Localization* Localization::Load(const std::string& tableName) {
+    static std::map<std::string, std::unique_ptr<Localization>> loaded;
+    auto it = loaded.find(tableName);
+    if (it == loaded.end()) {
+        const std::string path =
+            engine::AssetFolder::Path() + "/localization/" + tableName + ".json";
+        auto table =
+            std::make_unique<Localization>(FromFile(path, GameSounds::Path("voices/" + tableName)));
+        // The map's and the dialogs' lines are kept in a companion table of the same language;
+        // its entries follow the table's own, so on a shared key the main table wins.
+        const std::string extraName = "map_" + tableName;
+        const std::string extraPath =
+            engine::AssetFolder::Path() + "/localization/" + extraName + ".json";
+        if (engine::File::Exists(extraPath)) {
+            Localization extra = FromFile(extraPath, GameSounds::Path("voices/" + extraName));
+            table->localizedTexts.insert(table->localizedTexts.end(), extra.localizedTexts.begin(),
+                                         extra.localizedTexts.end());
+            table->localizedAudio.insert(table->localizedAudio.end(), extra.localizedAudio.begin(),
+                                         extra.localizedAudio.end());
+        }
+        it = loaded.emplace(tableName, std::move(table)).first;
+    }
+    return it->second.get();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The map: places open one after another by the number of completed scenes. The places done
+// and the next one are open (the next one flashes); the ones beyond are locked under clouds.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+
+namespace engine {
+class AudioClip;
+}
+
+class MapController : public engine::ComponentT<MapController> {
+  public:
+    struct ProgressLevel {
+        engine::Ref<engine::Button> Button;  // carries an animator with a "Flash" trigger
+        std::vector<engine::Ref<engine::GameObject>> Clouds;
+    };
+
+    std::vector<ProgressLevel> progress;  // in opening order
+    engine::AudioClip* buttonSound = nullptr;
+
+    void Start() override;
+
+    void OnPlaceClick(const std::string& sceneName);
+    void OnMatch3Click(int level);
+    void OnColorSortClick();
+    void OnCatapultClick();
+
+    void RemapReferences(const engine::ObjectMap& map) override;
+    const char* TypeName() const override { return "MapController"; }
+    void Describe(engine::StateWriter& out) const override;
+
+  private:
+    /// While the settings popup is open the map takes no clicks.
+    static bool Paused();
+};

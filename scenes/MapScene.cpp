@@ -1,0 +1,172 @@
+#include "scenes/MapScene.h"
+
+#include <string>
+#include <vector>
+
+#include "audio/GameSounds.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "map/MapController.h"
+#include "scenes/SceneKit.h"
+#include "shell/SceneNames.h"
+#include "ui/CameraScreenResolution.h"
+#include "ui/DesignedAspect.h"
+#include "ui/Scaler.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using scenekit::Box;
+
+constexpr unsigned kSky = 0x7EC8F2;
+constexpr unsigned kInk = 0x2B2140;
+
+struct Place {
+    const char* name;
+    const char* art;
+    const char* titleKey;
+    Vector2 position;  // canvas units from the centre; the canvas is 1920 wide on every screen
+    void (*open)(MapController* map);
+};
+
+// In opening order. Every place lies within 400 units of the middle line, which the widest
+// phones (19.5:9) still show.
+const Place kPlaces[] = {
+    {"ColorRiver",
+     "map/place_river.svg",
+     "place_color_river",
+     {-700.0f, -110.0f},
+     [](MapController* m) { m->OnPlaceClick(SceneNames::WATER_COLOR_SORT_PUZZLE); }},
+    {"Workshop",
+     "map/place_workshop.svg",
+     "place_workshop",
+     {-340.0f, 150.0f},
+     [](MapController* m) { m->OnPlaceClick(SceneNames::CATAPULT); }},
+    {"Orchard",
+     "map/place_orchard.svg",
+     "place_orchard",
+     {20.0f, -140.0f},
+     [](MapController* m) { m->OnPlaceClick(SceneNames::ARCANOID); }},
+    {"StoneMeadow",
+     "map/place_meadow.svg",
+     "place_stone_meadow",
+     {380.0f, 150.0f},
+     [](MapController* m) { m->OnMatch3Click(1); }},
+    {"Castle",
+     "map/place_castle.svg",
+     "place_castle",
+     {720.0f, -110.0f},
+     [](MapController* m) { m->OnMatch3Click(5); }},
+};
+
+scenekit::TextStyle Style(float size, bool bold = false) {
+    scenekit::TextStyle s;
+    s.fontSize = size;
+    s.bold = bold;
+    s.color = Color::FromRgb(kInk);
+    return s;
+}
+
+// The place waiting for the player pulses and brightens; the others rest.
+void AddFlash(engine::Button* button) {
+    auto* animator = button->gameObject()->AddComponent<engine::Animator>();
+    engine::AnimationClip rest;
+    rest.loop = true;
+    rest.scale = {{0.0f, {1, 1, 1}}};
+    rest.color = {{0.0f, Color::White()}};
+    engine::AnimationClip flash;
+    flash.length = 0.9f;
+    flash.loop = true;
+    flash.scale = {{0.0f, {1, 1, 1}, engine::Ease::InOutSine},
+                   {0.45f, {1.14f, 1.14f, 1}, engine::Ease::InOutSine},
+                   {0.9f, {1, 1, 1}}};
+    flash.color = {{0.0f, Color::White(), engine::Ease::InOutSine},
+                   {0.45f, Color::FromRgb(0xFFF3BF), engine::Ease::InOutSine},
+                   {0.9f, Color::White()}};
+    animator->AddState("Normal", rest);
+    animator->AddState("Flash", flash);
+    animator->AddTransition(engine::Animator::kAnyState, "Flash", "Flash");
+    animator->SetColorTarget([](GameObject& go, Color c) {
+        if (auto* image = go.GetComponent<engine::Image>())
+            image->SetColor(c);
+    });
+}
+
+}  // namespace
+
+void BuildMapScene(engine::Scene& /*scene*/) {
+    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
+    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
+    // Designed for 16:9 with the whole width in view; other shapes show more or less sky.
+    cameraObject->AddComponent<CameraScreenResolution>();
+    cameraObject->AddComponent<DesignedAspect>();
+
+    GameObject* background = GameObject::Create("Background");
+    auto* picture = background->AddComponent<engine::SpriteRenderer>();
+    picture->SetSprite(engine::Sprite::Load("map/background.svg"));
+    picture->SetSortingLayerName("Background");
+    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+
+    // Matched by width like the camera, so the places keep their spots on the landscape.
+    GameObject* canvas = scenekit::MakeCanvas("MapCanvas");
+    canvas->GetComponent<engine::Canvas>()->matchWidthOrHeight = 0.0f;
+
+    Box ribbon;
+    ribbon.anchorMin = ribbon.anchorMax = {0.5f, 1.0f};
+    ribbon.pivot = {0.5f, 1.0f};
+    ribbon.position = {0.0f, -16.0f};
+    ribbon.size = {900.0f, 106.0f};
+    engine::Image* title =
+        scenekit::MakeImage(canvas, "TitleRibbon", "map/title_ribbon.svg", ribbon);
+    scenekit::MakeLabel(title->gameObject(), "MapTitle", "map_title",
+                        Box::Centered({0, 4}, {760, 90}), Style(52.0f, true));
+
+    GameObject* mapObject = GameObject::Create("Map");
+    auto* map = mapObject->AddComponent<MapController>();
+    map->buttonSound = GameSounds::Clip("tap");
+
+    for (const Place& place : kPlaces) {
+        engine::Button* button =
+            scenekit::MakeButton(canvas, place.name, place.art, "",
+                                 Box::Centered(place.position, {220, 220}), Style(10.0f));
+        AddFlash(button);
+        engine::Ref<MapController> owner = map;
+        auto open = place.open;
+        button->onClick.Add([owner, open] {
+            if (owner)
+                open(owner.Get());
+        });
+
+        MapController::ProgressLevel level;
+        level.Button = button;
+        const Vector2 puffs[] = {{-60, 40}, {60, 20}, {0, -30}};
+        int i = 0;
+        for (const Vector2 offset : puffs) {
+            engine::Image* cloud = scenekit::MakeImage(
+                canvas, std::string(place.name) + "Cloud" + std::to_string(i++), "map/cloud.svg",
+                Box::Centered(place.position + offset, {240, 160}));
+            // A cloud catches taps, so a locked place cannot be reached under it.
+            cloud->raycastTarget = true;
+            level.Clouds.push_back(cloud->gameObject());
+        }
+        map->progress.push_back(level);
+
+        // The name stays readable over the clouds, so a locked place says what it will be.
+        scenekit::MakeImage(canvas, std::string(place.name) + "Plate", "map/label_plate.svg",
+                            Box::Centered(place.position + Vector2{0, -160}, {400, 80}));
+        scenekit::MakeLabel(canvas, std::string(place.name) + "Name", place.titleKey,
+                            Box::Centered(place.position + Vector2{0, -160}, {380, 70}),
+                            Style(32.0f, true));
+    }
+
+    scenekit::MakeMusic("music_map");
+    scenekit::MakeTransition();
+}

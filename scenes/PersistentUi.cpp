@@ -1,0 +1,272 @@
+#include "scenes/PersistentUi.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "localization/GlyphLocalization.h"
+#include "localization/Localization.h"
+#include "scenes/SceneKit.h"
+#include "shell/MainController.h"
+#include "shell/SceneNames.h"
+#include "ui/ArrowDropdown.h"
+#include "ui/CoinCountPanel.h"
+#include "ui/HelpPopup.h"
+#include "ui/HelpPopupConfig.h"
+#include "ui/LossPopup.h"
+#include "ui/MainPanel.h"
+#include "ui/SettingsPopup.h"
+#include "ui/SwitchToggle.h"
+#include "ui/UIController.h"
+#include "ui/WinPopup.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using scenekit::Box;
+
+constexpr unsigned kInk = 0x2B2140;
+// Under the scene transition's curtain (1000), over every scene's own canvas.
+constexpr int kCanvasOrder = 100;
+
+scenekit::TextStyle Style(float size, bool bold = false, unsigned color = kInk,
+                          engine::TextAlignment align = engine::TextAlignment::Center) {
+    scenekit::TextStyle s;
+    s.fontSize = size;
+    s.bold = bold;
+    s.color = Color::FromRgb(color);
+    s.alignment = align;
+    return s;
+}
+
+Box Corner(Vector2 anchor, Vector2 position, Vector2 size) {
+    Box b;
+    b.anchorMin = b.anchorMax = anchor;
+    b.pivot = anchor;
+    b.position = position;
+    b.size = size;
+    return b;
+}
+
+// A popup's full-screen layer: a dim veil that keeps taps from the scene behind it.
+GameObject* MakeLayer(GameObject* canvas, const std::string& name) {
+    engine::Image* veil =
+        scenekit::MakeImage(canvas, name, "", Box::Stretch(), Color{0.17f, 0.13f, 0.25f, 0.55f});
+    veil->raycastTarget = true;
+    return veil->gameObject();
+}
+
+engine::Button* TextButton(GameObject* parent, const std::string& name, const std::string& key,
+                           Vector2 position) {
+    return scenekit::MakeButton(parent, name, "ui/button.svg", key,
+                                Box::Centered(position, {440.0f, 124.0f}),
+                                Style(50.0f, true, 0xFFFFFF));
+}
+
+engine::Button* IconButton(GameObject* parent, const std::string& name, const std::string& art,
+                           const Box& box) {
+    return scenekit::MakeButton(parent, name, art, "", box, Style(10.0f));
+}
+
+// A toggle drawn as a sliding switch: the handle's place as built is its "on" place.
+engine::Toggle* MakeSwitch(GameObject* parent, const std::string& name, Vector2 position) {
+    engine::Image* back = scenekit::MakeImage(parent, name, "ui/switch_on.svg",
+                                              Box::Centered(position, {180.0f, 80.0f}));
+    back->raycastTarget = true;
+    GameObject* go = back->gameObject();
+    auto* toggle = go->AddComponent<engine::Toggle>();
+    toggle->targetGraphic = back;
+    toggle->SetIsOnWithoutNotify(true);
+    engine::Image* handle = scenekit::MakeImage(go, name + "Handle", "ui/switch_handle.svg",
+                                                Box::Centered({50.0f, 0.0f}, {64.0f, 64.0f}));
+    auto* sw = go->AddComponent<SwitchToggle>();
+    sw->uiHandleRectTranform = handle->gameObject()->GetComponent<engine::RectTransform>();
+    sw->back = back;
+    sw->spriteOn = engine::Sprite::Load("ui/switch_on.svg");
+    sw->spriteOff = engine::Sprite::Load("ui/switch_off.svg");
+    toggle->onValueChanged.Add(sw, &SwitchToggle::OnToggleValueChanged);
+    return toggle;
+}
+
+engine::Image* Panel(GameObject* layer, Vector2 size) {
+    return scenekit::MakeImage(layer, "Panel", "ui/panel.svg", Box::Centered({0, 0}, size));
+}
+
+}  // namespace
+
+PersistentUi BuildPersistentUi(GameObject* persistent) {
+    PersistentUi ui;
+    GameObject* canvas = GameObject::Create("PersistentCanvas", persistent);
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = kCanvasOrder;
+    ui.uiController = canvas->AddComponent<UIController>();
+
+    // --- top bar: coins on the left, help and settings on the right ---
+    engine::Image* plate = scenekit::MakeImage(canvas, "CoinCounter", "ui/counter_plate.svg",
+                                               Corner({0, 1}, {24, -20}, {320, 104}));
+    scenekit::MakeImage(plate->gameObject(), "CoinIcon", "ui/coin.svg",
+                        Box::Centered({-105, 2}, {84, 84}));
+    GameObject* coinText =
+        scenekit::MakeRect(plate->gameObject(), "CoinCount", Box::Centered({40, 0}, {190, 80}));
+    auto* coinLabel = coinText->AddComponent<engine::Label>();
+    coinLabel->fontSize = 54.0f;
+    coinLabel->bold = true;
+    coinLabel->alignment = engine::TextAlignment::Center;
+    coinLabel->SetColor(Color::FromRgb(kInk));
+    coinLabel->SetText("0");
+    coinText->AddComponent<CoinCountPanel>()->glyphText = coinLabel;
+
+    GameObject* panelObject = scenekit::MakeRect(canvas, "MainPanel", Box::Stretch());
+    auto* mainPanel = panelObject->AddComponent<MainPanel>();
+    engine::Button* settingsButton = IconButton(panelObject, "SettingsButton", "ui/gear.svg",
+                                                Corner({1, 1}, {-24, -16}, {128, 134}));
+    settingsButton->gameObject()->SetActive(false);
+    mainPanel->settingsButton = settingsButton;
+    engine::Button* helpButton = IconButton(panelObject, "HelpButton", "ui/help.svg",
+                                            Corner({1, 1}, {-168, -16}, {128, 134}));
+    helpButton->gameObject()->SetActive(false);
+    ui.helpButton = helpButton->gameObject();
+
+    // --- win popup ---
+    GameObject* winLayer = MakeLayer(canvas, "WinPopup");
+    winLayer->AddComponent<engine::CanvasGroup>();
+    auto* win = winLayer->AddComponent<WinPopup>();
+    GameObject* winPanel = Panel(winLayer, {1000, 800})->gameObject();
+    scenekit::MakeImage(winPanel, "Ribbon", "ui/ribbon_win.svg",
+                        Box::Centered({0, 330}, {600, 170}));
+    scenekit::MakeLabel(winPanel, "WinTitle", "win_title", Box::Centered({0, 160}, {900, 110}),
+                        Style(84.0f, true));
+    scenekit::MakeImage(winPanel, "Coin", "ui/coin.svg", Box::Centered({-170, 10}, {110, 110}));
+    GameObject* winScore =
+        scenekit::MakeRect(winPanel, "Score", Box::Centered({60, 10}, {360, 110}));
+    auto* winScoreLabel = winScore->AddComponent<engine::Label>();
+    winScoreLabel->fontSize = 80.0f;
+    winScoreLabel->bold = true;
+    winScoreLabel->alignment = engine::TextAlignment::Left;
+    winScoreLabel->SetColor(Color::FromRgb(kInk));
+    win->scoreText = winScoreLabel;
+    TextButton(winPanel, "WinNextButton", "button_next", {0, -230})
+        ->onClick.Add(win, &WinPopup::OnClickNextButton);
+    ui.winPopup = win;
+
+    // --- loss popup (its buttons hide it before the controller leaves the scene) ---
+    GameObject* lossLayer = MakeLayer(canvas, "LossPopup");
+    lossLayer->AddComponent<engine::CanvasGroup>();
+    auto* loss = lossLayer->AddComponent<LossPopup>();
+    GameObject* lossPanel = Panel(lossLayer, {1000, 800})->gameObject();
+    scenekit::MakeImage(lossPanel, "Ribbon", "ui/ribbon_loss.svg",
+                        Box::Centered({0, 330}, {600, 170}));
+    scenekit::MakeLabel(lossPanel, "LossTitle", "loss_title", Box::Centered({0, 160}, {900, 110}),
+                        Style(80.0f, true));
+    scenekit::MakeImage(lossPanel, "Coin", "ui/coin.svg", Box::Centered({-170, 10}, {110, 110}));
+    GameObject* lossScore =
+        scenekit::MakeRect(lossPanel, "Score", Box::Centered({60, 10}, {360, 110}));
+    auto* lossScoreLabel = lossScore->AddComponent<engine::Label>();
+    lossScoreLabel->fontSize = 80.0f;
+    lossScoreLabel->bold = true;
+    lossScoreLabel->alignment = engine::TextAlignment::Left;
+    lossScoreLabel->SetColor(Color::FromRgb(kInk));
+    loss->scoreText = lossScoreLabel;
+    engine::Ref<LossPopup> lossRef = loss;
+    TextButton(lossPanel, "LossAgainButton", "button_again", {-240, -230})->onClick.Add([lossRef] {
+        if (lossRef)
+            lossRef->Hide();
+        if (MainController* controller = MainController::Instance())
+            controller->OnAgainClickButton();
+    });
+    TextButton(lossPanel, "LossExitButton", "button_to_map", {240, -230})->onClick.Add([lossRef] {
+        if (lossRef)
+            lossRef->Hide();
+        if (MainController* controller = MainController::Instance())
+            controller->OnExitClickButton();
+    });
+    ui.lossPopup = loss;
+
+    // --- settings popup: active at start so that it sets itself up, then hides ---
+    GameObject* settingsLayer = MakeLayer(canvas, "SettingsPopup");
+    auto* settings = settingsLayer->AddComponent<SettingsPopup>();
+    GameObject* settingsPanel = Panel(settingsLayer, {1000, 800})->gameObject();
+    scenekit::MakeLabel(settingsPanel, "SettingsTitle", "settings_title",
+                        Box::Centered({0, 310}, {800, 100}), Style(72.0f, true));
+    const auto rowLabel = [&](const char* name, const char* key, float y) {
+        scenekit::MakeLabel(settingsPanel, name, key, Box::Centered({-230, y}, {420, 90}),
+                            Style(54.0f, false, kInk, engine::TextAlignment::Left));
+    };
+    rowLabel("MusicLabel", "settings_music", 180);
+    settings->toggleMusic = MakeSwitch(settingsPanel, "MusicSwitch", {260, 180});
+    rowLabel("SoundLabel", "settings_sound", 60);
+    settings->toggleSound = MakeSwitch(settingsPanel, "SoundSwitch", {260, 60});
+    rowLabel("LanguageLabel", "settings_language", -60);
+
+    engine::Image* field =
+        scenekit::MakeImage(settingsPanel, "SettingsLanguageDropdown", "ui/dropdown.svg",
+                            Box::Centered({200, -60}, {400, 100}));
+    field->raycastTarget = true;
+    auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
+    dropdown->targetGraphic = field;
+    GameObject* caption =
+        scenekit::MakeRect(field->gameObject(), "Caption", Box::Centered({-30, 0}, {320, 90}));
+    auto* captionLabel = caption->AddComponent<engine::Label>();
+    captionLabel->fontSize = 46.0f;
+    captionLabel->alignment = engine::TextAlignment::Center;
+    captionLabel->SetColor(Color::FromRgb(kInk));
+    dropdown->captionText = captionLabel;
+    dropdown->SetOptions({{Localization::Load("russian")->GetLocalization("language_name")},
+                          {Localization::Load("tatar")->GetLocalization("language_name")}});
+    engine::Image* arrow = scenekit::MakeImage(field->gameObject(), "Arrow", "ui/arrow.svg",
+                                               Box::Centered({160, 0}, {56, 56}));
+    field->gameObject()->AddComponent<ArrowDropdown>()->arrow = arrow->gameObject();
+    dropdown->onValueChanged.Add(settings, &SettingsPopup::OnChangeLanguage);
+    settings->dropdown = dropdown;
+
+    // --- help popup, above the settings that can open it ---
+    GameObject* helpLayer = MakeLayer(canvas, "HelpPopup");
+    helpLayer->AddComponent<engine::CanvasGroup>();
+    auto* help = helpLayer->AddComponent<HelpPopup>();
+    GameObject* helpPanel = Panel(helpLayer, {1000, 800})->gameObject();
+    engine::Label* helpTitle = scenekit::MakeLabel(
+        helpPanel, "HelpTitle", "", Box::Centered({0, -290}, {880, 140}), Style(46.0f, true));
+    help->glyphLocalization = helpTitle->gameObject()->GetComponent<GlyphLocalization>();
+    help->image = scenekit::MakeImage(helpPanel, "Picture", "", Box::Centered({0, 70}, {800, 450}));
+    help->image->preserveAspect = true;
+    help->previousButton = IconButton(helpPanel, "HelpPreviousButton", "ui/previous.svg",
+                                      Box::Centered({-440, 70}, {100, 100}));
+    help->nextButton = IconButton(helpPanel, "HelpNextButton", "ui/next.svg",
+                                  Box::Centered({440, 70}, {100, 100}));
+    IconButton(helpPanel, "HelpCloseButton", "ui/close.svg", Box::Centered({450, 350}, {100, 100}))
+        ->onClick.Add(help, &HelpPopup::Hide);
+    ui.helpPopup = help;
+    helpButton->onClick.Add(help, &HelpPopup::Show);
+
+    // The settings' own buttons, now that the help popup exists.
+    engine::Ref<HelpPopup> helpRef = help;
+    TextButton(settingsPanel, "SettingsHelpButton", "settings_help", {-240, -220})
+        ->onClick.Add([settings = engine::Ref<SettingsPopup>(settings), helpRef] {
+            if (settings)
+                settings->OnClickHelpButton(helpRef.Get());
+        });
+    TextButton(settingsPanel, "SettingsExitButton", "button_to_map", {240, -220})
+        ->onClick.Add(settings, &SettingsPopup::OnClickExitButton);
+    IconButton(settingsPanel, "SettingsCloseButton", "ui/close.svg",
+               Box::Centered({450, 350}, {100, 100}))
+        ->onClick.Add(settings, &SettingsPopup::Hide);
+
+    ui.uiController->settingsPopup = settings;
+    ui.uiController->winPopup = win;
+    ui.uiController->lossPopup = loss;
+    ui.helpPopupConfigs = HelpPopupConfig::LoadAll();
+    // The map's pages until the controller hands over those of each scene it loads.
+    for (const HelpPopupConfig* config : ui.helpPopupConfigs) {
+        if (config->NameScene() == SceneNames::MAP)
+            help->infoList = config->HelpInformation();
+    }
+    return ui;
+}

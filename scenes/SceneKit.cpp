@@ -1,0 +1,160 @@
+#include "scenes/SceneKit.h"
+
+#include "audio/GameSounds.h"
+#include "audio/MusicBackground.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "localization/GlyphLocalization.h"
+#include "shell/SceneTransition.h"
+
+namespace scenekit {
+
+Box Box::Centered(engine::Vector2 position, engine::Vector2 size) {
+    Box box;
+    box.position = position;
+    box.size = size;
+    return box;
+}
+
+Box Box::Stretch() {
+    Box box;
+    box.anchorMin = {0.0f, 0.0f};
+    box.anchorMax = {1.0f, 1.0f};
+    box.size = {0.0f, 0.0f};
+    return box;
+}
+
+engine::GameObject* MakeCamera(engine::Color background) {
+    engine::GameObject* go = engine::GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->SetLocalPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->backgroundColor = background;
+    return go;
+}
+
+engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    auto* canvas = go->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = sortingOrder;
+    return go;
+}
+
+engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name, const Box& box) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->SetAnchors(box.anchorMin, box.anchorMax);
+    rect->SetPivot(box.pivot);
+    rect->SetSizeDelta(box.size);
+    rect->SetAnchoredPosition(box.position);
+    return go;
+}
+
+engine::Image* MakeImage(engine::GameObject* parent, const std::string& name,
+                         const std::string& sprite, const Box& box, engine::Color color) {
+    engine::GameObject* go = MakeRect(parent, name, box);
+    auto* image = go->AddComponent<engine::Image>();
+    if (!sprite.empty()) {
+        image->SetSprite(engine::Sprite::Load(sprite));
+    }
+    image->SetColor(color);
+    image->raycastTarget = false;
+    return image;
+}
+
+engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
+                         const std::string& key, const Box& box, const TextStyle& style) {
+    engine::GameObject* go = MakeRect(parent, name, box);
+    auto* label = go->AddComponent<engine::Label>();
+    label->fontSize = style.fontSize;
+    label->bold = style.bold;
+    label->alignment = style.alignment;
+    label->SetColor(style.color);
+    auto* localized = go->AddComponent<GlyphLocalization>();
+    localized->LocalizationKey = key;
+    return label;
+}
+
+engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
+                           const std::string& sprite, const std::string& key, const Box& box,
+                           const TextStyle& style) {
+    engine::Image* image = MakeImage(parent, name, sprite, box);
+    image->raycastTarget = true;
+    engine::GameObject* go = image->gameObject();
+    auto* button = go->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    if (!key.empty()) {
+        MakeLabel(go, name + " Label", key, Box::Stretch(), style);
+    }
+    return button;
+}
+
+MusicBackground* MakeMusic(const std::string& clip) {
+    engine::GameObject* go = engine::GameObject::Create("MusicBackground");
+    auto* music = go->AddComponent<MusicBackground>();
+    music->musicClip = GameSounds::Clip(clip);
+    return music;
+}
+
+namespace {
+
+// The curtain's colour; its opacity is what the transition animates.
+constexpr unsigned kCurtain = 0x2B2140;
+
+engine::AnimationClip Fade(float from, float to) {
+    engine::Color a = engine::Color::FromRgb(kCurtain);
+    engine::Color b = a;
+    a.a = from;
+    b.a = to;
+    engine::AnimationClip clip;
+    clip.length = kTransitionSeconds;
+    clip.color = {{0.0f, a, engine::Ease::InOutQuad}, {kTransitionSeconds, b}};
+    return clip;
+}
+
+}  // namespace
+
+SceneTransition* MakeTransition() {
+    // Above every other canvas, so the curtain covers the popups too.
+    engine::GameObject* canvas = MakeCanvas("TransitionCanvas", 1000);
+    engine::GameObject* go = MakeRect(canvas, "SceneTransition", Box::Stretch());
+    auto* curtain = go->AddComponent<engine::Image>();
+    engine::Color clear = engine::Color::FromRgb(kCurtain);
+    clear.a = 0.0f;
+    curtain->SetColor(clear);
+    auto* group = go->AddComponent<engine::CanvasGroup>();
+    group->SetBlocksRaycasts(false);
+
+    auto* animator = go->AddComponent<engine::Animator>();
+    engine::AnimationClip idle = Fade(0.0f, 0.0f);
+    idle.loop = true;
+    animator->AddState("Idle", idle);
+    animator->AddState("Closing", Fade(0.0f, 1.0f));
+    animator->AddState("Opening", Fade(1.0f, 0.0f));
+    animator->AddTransition(engine::Animator::kAnyState, "Closing", "sceneClosing");
+    animator->AddTransition(engine::Animator::kAnyState, "Opening", "sceneOpening");
+    animator->AddExitTransition("Opening", "Idle");
+    // While any of the curtain shows, it also keeps taps from the scene behind it.
+    animator->SetColorTarget([](engine::GameObject& target, engine::Color color) {
+        if (auto* image = target.GetComponent<engine::Image>()) {
+            image->SetColor(color);
+        }
+        if (auto* fader = target.GetComponent<engine::CanvasGroup>()) {
+            fader->SetBlocksRaycasts(color.a > 0.001f);
+        }
+    });
+
+    auto* transition = go->AddComponent<SceneTransition>();
+    animator->AddEvent("Closing", kTransitionSeconds, transition,
+                       &SceneTransition::OnAnimationOver);
+    return transition;
+}
+
+}  // namespace scenekit

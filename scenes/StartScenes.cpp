@@ -1,0 +1,167 @@
+#include "scenes/StartScenes.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "localization/Localization.h"
+#include "scenes/PersistentObjects.h"
+#include "scenes/SceneKit.h"
+#include "shell/ChangeLanguageViewController.h"
+#include "shell/MainController.h"
+#include "shell/Preloader.h"
+#include "shell/PreloaderProgress.h"
+#include "shell/StartScreen.h"
+
+#if __has_include("scenes/PersistentUi.h")
+#include "scenes/PersistentUi.h"
+#define TOVREL_HAS_PERSISTENT_UI 1
+#endif
+
+using engine::Color;
+using scenekit::Box;
+using scenekit::TextStyle;
+
+namespace {
+
+constexpr unsigned kSky = 0x9FD8F0;
+constexpr unsigned kInk = 0x2B2140;
+const char* const kStartMusic = "music_map";
+
+TextStyle Style(float size, bool bold = false, unsigned rgb = kInk) {
+    TextStyle style;
+    style.fontSize = size;
+    style.bold = bold;
+    style.color = Color::FromRgb(rgb);
+    return style;
+}
+
+engine::GameObject* Backdrop() {
+    scenekit::MakeCamera(Color::FromRgb(kSky));
+    engine::GameObject* canvas = scenekit::MakeCanvas("Canvas");
+    scenekit::MakeImage(canvas, "Background", "start/background.svg", Box::Stretch());
+    return canvas;
+}
+
+}  // namespace
+
+void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
+    engine::GameObject* persistent = BuildPersistentObjects();
+#ifdef TOVREL_HAS_PERSISTENT_UI
+    // The popups, the help button and the counters live with the controller.
+    auto* controller = persistent->GetComponent<MainController>();
+    PersistentUi ui = BuildPersistentUi(persistent);
+    controller->uiController = ui.uiController;
+    controller->winPopup = ui.winPopup;
+    controller->lossPopup = ui.lossPopup;
+    controller->helpPopup = ui.helpPopup;
+    controller->helpButton = ui.helpButton;
+    controller->helpPopupConfigs = ui.helpPopupConfigs;
+#else
+    (void)persistent;
+#endif
+    engine::GameObject* canvas = Backdrop();
+    scenekit::MakeMusic(kStartMusic);
+
+    engine::Image* panel = scenekit::MakeImage(canvas, "Panel", "start/panel.svg",
+                                               Box::Centered({0.0f, -20.0f}, {1100.0f, 780.0f}));
+    engine::GameObject* p = panel->gameObject();
+    scenekit::MakeLabel(p, "Title", "game_title", Box::Centered({0.0f, 250.0f}, {1000.0f, 130.0f}),
+                        Style(88.0f, true));
+    scenekit::MakeLabel(p, "ChooseLanguage", "choose_language",
+                        Box::Centered({0.0f, 120.0f}, {1000.0f, 90.0f}), Style(56.0f));
+
+    // The dropdown shows each language in its own words, the way its speakers look for it.
+    engine::Image* field = scenekit::MakeImage(p, "LanguageDropdown", "start/dropdown.svg",
+                                               Box::Centered({0.0f, -10.0f}, {640.0f, 120.0f}));
+    field->raycastTarget = true;
+    auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
+    dropdown->targetGraphic = field;
+    engine::GameObject* caption = scenekit::MakeRect(
+        field->gameObject(), "Caption", Box::Centered({-40.0f, 0.0f}, {520.0f, 100.0f}));
+    auto* captionLabel = caption->AddComponent<engine::Label>();
+    captionLabel->fontSize = 56.0f;
+    captionLabel->alignment = engine::TextAlignment::Center;
+    captionLabel->SetColor(Color::FromRgb(kInk));
+    dropdown->captionText = captionLabel;
+    dropdown->SetOptions({{Localization::Load("russian")->GetLocalization("language_name")},
+                          {Localization::Load("tatar")->GetLocalization("language_name")}});
+
+    engine::Button* play = scenekit::MakeButton(p, "PlayButton", "start/button.svg", "button_play",
+                                                Box::Centered({0.0f, -220.0f}, {520.0f, 140.0f}),
+                                                Style(64.0f, true, 0xFFFFFF));
+
+    engine::GameObject* screen = engine::GameObject::Create("LanguageScreen");
+    auto* view = screen->AddComponent<ChangeLanguageViewController>();
+    view->dropdown = dropdown;
+    dropdown->onValueChanged.Add(view, &ChangeLanguageViewController::OnChangeLanguage);
+    play->onClick.Add(view, &ChangeLanguageViewController::LoadGame);
+
+    scenekit::MakeTransition();
+}
+
+void BuildStartScreenScene(engine::Scene& /*scene*/) {
+    engine::GameObject* canvas = Backdrop();
+    scenekit::MakeMusic(kStartMusic);
+
+    engine::Image* title = scenekit::MakeImage(canvas, "TitleArt", "start/title.svg",
+                                               Box::Centered({0.0f, 150.0f}, {1000.0f, 620.0f}));
+    title->preserveAspect = true;
+    scenekit::MakeLabel(canvas, "Title", "game_title",
+                        Box::Centered({0.0f, -240.0f}, {1600.0f, 140.0f}), Style(104.0f, true));
+    scenekit::MakeLabel(canvas, "Greeting", "start_greeting",
+                        Box::Centered({0.0f, -360.0f}, {1600.0f, 90.0f}), Style(50.0f));
+    scenekit::MakeLabel(canvas, "TapHint", "tap_to_continue",
+                        Box::Centered({0.0f, -470.0f}, {1600.0f, 70.0f}),
+                        Style(38.0f, false, 0x4A3F66));
+
+    engine::GameObject* screen = engine::GameObject::Create("StartScreen");
+    auto* start = screen->AddComponent<StartScreen>();
+    start->startVoiceKey = "greeting";
+
+    // The whole screen listens for the tap that skips the greeting.
+    engine::Button* skip =
+        scenekit::MakeButton(canvas, "TapToContinue", "", "", Box::Stretch(), Style(10.0f));
+    skip->gameObject()->GetComponent<engine::Image>()->SetColor(Color::Clear());
+    skip->onClick.Add(start, &StartScreen::LoadPreloader);
+
+    scenekit::MakeTransition();
+}
+
+void BuildPreloaderScene(engine::Scene& /*scene*/) {
+    engine::GameObject* canvas = Backdrop();
+    scenekit::MakeMusic(kStartMusic);
+
+    engine::Image* title = scenekit::MakeImage(canvas, "TitleArt", "start/title.svg",
+                                               Box::Centered({0.0f, 210.0f}, {700.0f, 440.0f}));
+    title->preserveAspect = true;
+    scenekit::MakeLabel(canvas, "Loading", "loading",
+                        Box::Centered({0.0f, -70.0f}, {1200.0f, 110.0f}), Style(76.0f, true));
+
+    constexpr float kTrackWidth = 1040.0f;
+    constexpr float kInset = 16.0f;
+    engine::Image* track =
+        scenekit::MakeImage(canvas, "ProgressBar", "start/bar_track.svg",
+                            Box::Centered({0.0f, -200.0f}, {kTrackWidth, 72.0f}));
+    Box fillBox;
+    fillBox.anchorMin = {0.0f, 0.5f};
+    fillBox.anchorMax = {0.0f, 0.5f};
+    fillBox.pivot = {0.0f, 0.5f};
+    fillBox.position = {kInset, 0.0f};
+    fillBox.size = {0.0f, 40.0f};
+    engine::Image* fill =
+        scenekit::MakeImage(track->gameObject(), "ProgressFill", "start/bar_fill.svg", fillBox);
+    auto* progress = track->gameObject()->AddComponent<PreloaderProgress>();
+    progress->fill = fill->gameObject()->GetComponent<engine::RectTransform>();
+    progress->fullWidth = kTrackWidth - 2.0f * kInset;
+    progress->duration = Preloader::LOAD_DELAY;
+
+    scenekit::MakeLabel(canvas, "LoadingHint", "loading_hint",
+                        Box::Centered({0.0f, -310.0f}, {1400.0f, 80.0f}), Style(46.0f));
+
+    engine::GameObject::Create("Preloader")->AddComponent<Preloader>();
+    scenekit::MakeTransition();
+}

@@ -1,0 +1,30 @@
+#include "shell/ChangeLanguageViewController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Dropdown.h"
+#include "shell/GameData.h"
+#include "shell/MainController.h"
+
+void ChangeLanguageViewController::Start() {
+    GameData* data = GameData::Instance();
+    if (data == nullptr || !dropdown) {
+        engine::Log::Error("ChangeLanguageViewController: no GameData or no dropdown");
+        return;
+    }
+    // A different value raises the dropdown's notification, which stores the index.
+    dropdown->SetValue(data->LanguageIndex != 0 ? 1 : 0);
+}
+
+void ChangeLanguageViewController::LoadGame() {
+    engine::SceneManager::LoadScene("StartScreen");
+}
+
+void ChangeLanguageViewController::OnChangeLanguage(int index) {
+    if (GameData* data = GameData::Instance()) {
+        data->LanguageIndex = index;
+    }
+    if (MainController* controller = MainController::Instance()) {
+        controller->SelectLocalization(index);
+    }
+}

@@ -1,0 +1,31 @@
+#include "shell/GameData.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+
+engine::Ref<GameData> GameData::instance;
+
+GameData* GameData::Instance() {
+    if (!instance) {
+        instance = engine::FindObjectOfType<GameData>();
+    }
+    return instance.Get();
+}
+
+void GameData::SetMoney(std::int32_t value) {
+    money = value;
+    OnChangeCountMoney.Raise(value);
+}
+
+void GameData::Describe(engine::StateWriter& out) const {
+    out.Field("Money", static_cast<int>(money));
+    out.Field("LanguageIndex", static_cast<int>(LanguageIndex));
+    std::string scenes;
+    for (const std::string& s : *SavingScenes) {
+        if (!scenes.empty())
+            scenes += ",";
+        scenes += s;
+    }
+    out.Field("SavingScenes", scenes);
+}

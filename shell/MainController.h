@@ -1,0 +1,90 @@
+#pragma once
+// The one game controller. It lives on the first scene's persistent object for the whole run
+// and owns what every scene shares: the save system, the record loaded at start and the
+// current language table. Scenes reach it through Instance().
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "shell/save/ISaveSystem.h"
+#include "shell/save/SaveData.h"
+
+class Localization;
+class UIController;
+class HelpPopupConfig;
+class WinPopup;
+class HelpPopup;
+class LossPopup;
+class Gamefield;
+class NextLoadingScene;
+
+namespace engine {
+class GameObject;
+}
+
+class MainController : public engine::ComponentT<MainController> {
+  public:
+    /// The cached controller while it exists, else the first one found in the loaded scenes
+    /// (or none). Never creates one.
+    static MainController* Instance();
+
+    // Persistent interface and match-3 results; wired with the popups.
+    engine::Ref<UIController> uiController;
+    std::vector<const HelpPopupConfig*> helpPopupConfigs;
+    engine::Ref<engine::GameObject> helpButton;
+
+    /// Table of language index 0, and of every other index.
+    const Localization* russian = nullptr;
+    const Localization* tatar = nullptr;
+    /// The current table: every text and voice lookup goes through it.
+    const Localization* localization = nullptr;
+
+    /// Raised by a game with the number of hearts (remaining tries) to show.
+    engine::Event<int> OnChangeCountHearts;
+    /// Raised after the current table has changed.
+    engine::Event<> OnChangeLanguage;
+
+    std::shared_ptr<ISaveSystem> saveSystem;
+    SaveData saveData;
+    /// True while the settings popup is open; games ignore input and pause their logic.
+    bool IsPause = false;
+
+    engine::Ref<WinPopup> winPopup;
+    engine::Ref<HelpPopup> helpPopup;
+    engine::Ref<Gamefield> match3Gamefield;
+    engine::Ref<NextLoadingScene> nextLoadingScene;
+    engine::Ref<LossPopup> lossPopup;
+
+    /// Writes a new record built from GameData. A failed write is logged and the game goes on:
+    /// the previous file stays as it was.
+    void Save();
+    /// Selects the table for `index` (0 = russian, else tatar), saves, and tells the labels.
+    /// Callers set GameData::LanguageIndex to the same index first.
+    void SelectLocalization(int index);
+
+    /// Time back to normal, and the active scene again / the map, without transition.
+    void OnAgainClickButton();
+    void OnExitClickButton();
+    /// Direct loads of the game scenes; a match-3 level outside 1..5 does nothing.
+    void StartMatch3Game(int level);
+    void StartColorSortPuzzleGame();
+    void StartCatapultGame();
+    void StartArcanoidGame();
+    /// Time back to normal, then the animated switch to the map.
+    void LoadMap();
+
+    void Awake() override;
+    void Start() override;
+
+    const char* TypeName() const override { return "MainController"; }
+    void Describe(engine::StateWriter& out) const override;
+
+  private:
+    const Localization* TableFor(int languageIndex) const;
+
+    static engine::Ref<MainController> _instance;
+};

@@ -1,0 +1,385 @@
+// The desktop devices in this process, off-screen: picture and text caching, the frame a
+// screenshot reads, and sound output including what muting really sends to the speakers.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppProcess.h"
+#include "engine/backend/sdl/SdlAudioDevice.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+int CountLogLines(const std::string& text) {
+    int n = 0;
+    for (const LogLine& line : Log::Lines()) {
+        if (line.text.find(text) != std::string::npos)
+            ++n;
+    }
+    return n;
+}
+
+class Folder {
+  public:
+    Folder() : path_(e2e::MakeTempDir("device")) {}
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+// --- drawing ---
+
+class OffscreenPlatform : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::Clear();
+        sdl::PlatformConfig config;
+        config.width = 320;
+        config.height = 240;
+        config.headless = true;
+        config.audio = false;
+        std::string error;
+        platform_ = sdl::SdlPlatform::Create(config, error);
+        ASSERT_NE(platform_, nullptr) << error;
+    }
+    void TearDown() override { platform_.reset(); }
+
+    sdl::SdlRenderDevice& Device() { return platform_->Render(); }
+
+    // RGBA of a pixel of a saved screenshot.
+    static SDL_Color PixelOf(const std::string& png, int x, int y) {
+        SDL_Surface* loaded = IMG_Load(png.c_str());
+        if (!loaded)
+            return {0, 0, 0, 0};
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + 4 * x;
+        SDL_Color c{p[0], p[1], p[2], p[3]};
+        SDL_FreeSurface(s);
+        return c;
+    }
+
+    Folder folder_;
+    std::unique_ptr<sdl::SdlPlatform> platform_;
+};
+
+TEST_F(OffscreenPlatform, SvgIsRasterisedOncePerSizeStepWhilePngIsLoadedOnce) {
+    std::string svg = folder_ / "box.svg";
+    std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                          R"(<rect width="10" height="10" fill="#ff0000"/></svg>)";
+    std::string png = folder_ / "dot.png";
+    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(dot, png.c_str()), 0);
+    SDL_FreeSurface(dot);
+
+    auto draw = [&](const std::string& path, float side) {
+        SpriteDraw d;
+        d.path = path;
+        d.dest = {10, 10, side, side};
+        Device().DrawSprite(d);
+    };
+    Device().BeginFrame(Color::Black());
+    // A sprite pulsing by a few pixels keeps its raster; a much bigger one gets a sharper one.
+    for (float side : {100.0f, 101.0f, 102.5f})
+        draw(svg, side);
+    EXPECT_EQ(Device().SpriteTextureCount(), 1u);
+    draw(svg, 200.0f);
+    EXPECT_EQ(Device().SpriteTextureCount(), 2u);
+    draw(png, 20.0f);
+    draw(png, 90.0f);
+    EXPECT_EQ(Device().SpriteTextureCount(), 3u);
+    Device().EndFrame();
+
+    for (float wanted : {1.0f, 3.0f, 63.0f, 64.0f, 65.0f, 100.0f, 1000.0f, 5000.0f}) {
+        int side = sdl::SdlRenderDevice::RasterSide(wanted);
+        EXPECT_GE(side, std::min(wanted, 4096.0f)) << wanted;
+        EXPECT_LE(side, std::max(wanted * 1.15f, 4.0f)) << wanted;
+    }
+}
+
+TEST_F(OffscreenPlatform, AnUnreadablePictureDrawsNothingAndIsReportedOnce) {
+    Device().BeginFrame(Color::Black());
+    SpriteDraw d;
+    d.path = folder_ / "missing.svg";
+    d.dest = {0, 0, 50, 50};
+    for (int i = 0; i < 3; ++i)
+        Device().DrawSprite(d);
+    Device().EndFrame();
+    Device().BeginFrame(Color::Black());
+    Device().DrawSprite(d);
+    Device().EndFrame();
+    EXPECT_EQ(CountLogLines("missing.svg"), 1);
+
+    std::string shot = folder_ / "shot.png";
+    ASSERT_TRUE(Device().Screenshot(shot));
+    SDL_Color c = PixelOf(shot, 25, 25);
+    EXPECT_EQ(c.r + c.g + c.b, 0);
+}
+
+TEST_F(OffscreenPlatform, ScreenshotHoldsTheFinishedFrameAndTextTakesItsColourWhenDrawn) {
+    TextStyle style;
+    style.pixelSize = 40;
+    const std::string text = "әөүҗңһ";
+    Vector2 size = Device().MeasureText(text, style);
+    EXPECT_GT(size.x, 6 * 10.0f);
+    EXPECT_GT(size.y, 30.0f);
+
+    Device().BeginFrame(Color::FromRgb(0x102030));
+    Device().FillRect({0, 0, 40, 40}, Color::FromRgb(0x0000FF));
+    style.color = Color::FromRgb(0xFF0000);
+    Device().DrawText(text, {50, 10}, style);
+    style.color = Color::FromRgb(0x00FF00);
+    Device().DrawText(text, {50, 120}, style);
+    Device().EndFrame();
+    // One raster of the words serves both colours.
+    EXPECT_EQ(Device().TextTextureCount(), 1u);
+
+    std::string shot = folder_ / "frame.png";
+    ASSERT_TRUE(Device().Screenshot(shot));
+    SDL_Color rect = PixelOf(shot, 20, 20);
+    EXPECT_EQ(rect.b, 255);
+    EXPECT_EQ(rect.r, 0);
+    SDL_Color clear = PixelOf(shot, 300, 230);
+    EXPECT_EQ(clear.r, 0x10);
+    EXPECT_EQ(clear.b, 0x30);
+
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    int red = 0;
+    int green = 0;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 50; x < s->w; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + 4 * x;
+            if (p[0] > 200 && p[1] < 60)
+                red += y < 100;
+            if (p[1] > 200 && p[0] < 60)
+                green += y >= 100;
+        }
+    }
+    SDL_FreeSurface(s);
+    EXPECT_GT(red, 200);
+    EXPECT_GT(green, 200);
+
+    EXPECT_FALSE(Device().Screenshot(folder_ / "no/such/folder/x.png"));
+}
+
+// --- input ---
+
+TEST_F(OffscreenPlatform, MouseAndTouchArriveAsOnePointerInPixels) {
+    Input::Reset();
+    auto mouse = [](Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.which = which;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    };
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    const SDL_Event events[] = {
+        mouse(SDL_MOUSEBUTTONDOWN, 10, 20),
+        mouse(SDL_MOUSEBUTTONUP, 12, 22),
+        // Other buttons and the mouse copies SDL makes of touches are not the pointer.
+        mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT),
+        mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+        // The first finger is the pointer until it lifts; a second one is ignored meanwhile.
+        finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f),
+        finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f),
+        finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f),
+        finger(SDL_FINGERMOTION, 7, 0.25f, 0.75f),
+        finger(SDL_FINGERUP, 8, 0.2f, 0.2f),
+        finger(SDL_FINGERUP, 7, 0.25f, 0.75f),
+        finger(SDL_FINGERDOWN, 8, 1.0f, 0.0f),
+    };
+    for (const SDL_Event& e : events)
+        platform_->HandleEvent(e);
+
+    using Kind = Input::PointerEvent::Kind;
+    struct Expected {
+        Kind kind;
+        Vector2 at;
+    };
+    const Expected expected[] = {
+        {Kind::Down, {10, 20}},  {Kind::Up, {12, 22}},  {Kind::Down, {160, 120}},
+        {Kind::Move, {80, 180}}, {Kind::Up, {80, 180}}, {Kind::Down, {320, 0}},
+    };
+    std::vector<Input::PointerEvent> got = Input::BeginFrame();
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(got[i].screen, expected[i].at) << i;
+    }
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    platform_->HandleEvent(key);
+    key.key.repeat = 1;  // a held key repeats; it was pressed once
+    platform_->HandleEvent(key);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+    Input::Reset();
+}
+
+// --- sound ---
+
+// A mono 16-bit WAV of a square wave at full volume.
+void WriteWav(const std::string& path, double seconds, int rate = 22050) {
+    const auto samples = static_cast<std::uint32_t>(seconds * rate);
+    std::vector<std::int16_t> data(samples);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        data[i] = (i / 50) % 2 ? 20000 : -20000;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const std::uint32_t bytes = samples * 2;
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(data.data()), bytes);
+}
+
+class AudioDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::Clear();
+        wav_ = folder_ / "beep.wav";
+        WriteWav(wav_, 0.25);
+    }
+    Folder folder_;
+    std::string wav_;
+};
+
+TEST_F(AudioDeviceTest, ClipsKnowTheirLengthLoadOnceAndAMissingFileIsNoClip) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl::SdlAudioDevice device;
+    ASSERT_TRUE(device.MixerOpen());
+    ClipInfo clip = device.LoadClip(wav_);
+    EXPECT_GT(clip.id, 0);
+    EXPECT_NEAR(clip.length, 0.25f, 0.005f);
+    EXPECT_EQ(device.LoadClip(wav_).id, clip.id);
+
+    ClipInfo missing = device.LoadClip(folder_ / "nope.wav");
+    EXPECT_EQ(missing.id, 0);
+    EXPECT_EQ(CountLogLines("nope.wav"), 1);
+
+    // A main clip plays until stopped; a one-shot beside it does not replace it; an unknown
+    // clip only stops what played.
+    device.Play(3, clip.id, true, 1.0f, false);
+    device.PlayOneShot(3, clip.id, 1.0f, false);
+    EXPECT_TRUE(device.IsPlaying(3));
+    EXPECT_FALSE(device.IsPlaying(4));
+    device.Stop(3);
+    EXPECT_FALSE(device.IsPlaying(3));
+    device.Play(3, clip.id, true, 1.0f, true);
+    EXPECT_TRUE(device.IsPlaying(3)) << "muted still counts as playing";
+    device.Play(3, 0, false, 1.0f, false);
+    EXPECT_FALSE(device.IsPlaying(3));
+    device.Play(5, clip.id, false, 1.0f, false);
+    device.ReleaseChannel(5);
+    EXPECT_FALSE(device.IsPlaying(5));
+}
+
+TEST_F(AudioDeviceTest, WithoutASoundDeviceTheGamePlaysOnSilently) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    sdl::SdlAudioDevice device;
+    EXPECT_GE(CountLogLines("no sound device"), 1);
+    // Clips still load with their real length, so waits on a voice line keep their timing.
+    ClipInfo clip = device.LoadClip(wav_);
+    EXPECT_GT(clip.id, 0);
+    EXPECT_NEAR(clip.length, 0.25f, 0.005f);
+    device.Play(1, clip.id, false, 1.0f, false);
+    device.Stop(1);
+    EXPECT_FALSE(device.IsPlaying(1));
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// Bytes the disk driver wrote that are not silence.
+std::size_t LoudBytes(const std::string& file, std::size_t from, std::size_t to) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::size_t n = 0;
+    for (std::size_t i = from; i < std::min(to, bytes.size()); ++i)
+        n += bytes[i] != 0;
+    return n;
+}
+
+TEST_F(AudioDeviceTest, MutingSilencesTheMainClipAndOneShotsAtTheOutput) {
+    std::string out = folder_ / "heard.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    // The driver writes in real time; waiting for the file to grow keeps a busy machine from
+    // turning a slow writer into a failure.
+    auto sizeOf = [&] {
+        std::error_code ec;
+        auto n = fs::file_size(out, ec);
+        return ec ? std::size_t{0} : static_cast<std::size_t>(n);
+    };
+    auto waitForSize = [&](std::size_t bytes) {
+        for (int i = 0; i < 500 && sizeOf() < bytes; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    constexpr std::size_t kStretch = 64 * 1024;  // about 0.4 s of 44.1 kHz 16-bit stereo
+    std::size_t mutedEnd = 0;
+    {
+        sdl::SdlAudioDevice device;
+        ASSERT_TRUE(device.MixerOpen());
+        ClipId clip = device.LoadClip(wav_).id;
+        device.Play(1, clip, true, 1.0f, true);
+        device.PlayOneShot(1, clip, 1.0f, true);
+        waitForSize(kStretch);
+        mutedEnd = sizeOf();
+        device.SetMuted(1, false);
+        waitForSize(mutedEnd + kStretch);
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_GT(mutedEnd, 0u);
+    EXPECT_EQ(LoudBytes(out, 0, mutedEnd), 0u);
+    EXPECT_GT(LoudBytes(out, mutedEnd, static_cast<std::size_t>(-1)), 1000u);
+}
+
+}  // namespace

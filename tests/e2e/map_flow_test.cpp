@@ -1,0 +1,220 @@
+// A new player's way from the language choice through the voiced opening dialog to the map,
+// through the real executable; then the settings on the map: music off, the other language,
+// and the map's own labels following it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "AppProcess.h"
+#include "engine/io/DataFolder.h"
+#include "shell/save/BinarySaveSystem.h"
+
+namespace {
+
+using nlohmann::json;
+
+json ReadAsset(const std::string& relative) {
+    std::ifstream in(std::string(TOVREL_ASSET_DIR) + "/" + relative);
+    return json::parse(in, nullptr, false);
+}
+
+/// The text of `key` in a language table file.
+std::string TextOf(const json& table, const std::string& key) {
+    for (const json& e : table.value("localizedTexts", json::array())) {
+        if (e.value("Key", "") == key)
+            return e.value("Text", "");
+    }
+    ADD_FAILURE() << "no text '" << key << "'";
+    return {};
+}
+
+class Game {
+  public:
+    explicit Game(const std::string& dataDir)
+        : app_({"--headless", "--automation", "--data-dir", dataDir}) {}
+
+    json Ask(const std::string& command) {
+        std::optional<std::string> line = app_.Ask(command);
+        if (!line) {
+            ADD_FAILURE() << "no answer to '" << command << "'; stderr:\n" << app_.Stderr();
+            return json::object();
+        }
+        json answer = json::parse(*line, nullptr, false);
+        EXPECT_TRUE(answer.value("ok", false)) << command << " -> " << *line;
+        return answer;
+    }
+    std::string Scene() { return Ask("scene").value("name", ""); }
+    json Object(const std::string& name) {
+        const json objects = Ask("dump " + name).value("objects", json::array());
+        return objects.empty() ? json::object() : objects[0];
+    }
+    json Component(const std::string& object, const std::string& type) {
+        for (const json& c : Object(object).value("components", json::array())) {
+            if (c.value("type", "") == type)
+                return c;
+        }
+        ADD_FAILURE() << "no " << type << " on " << object;
+        return json::object();
+    }
+    bool Active(const std::string& object) { return Object(object).value("active", false); }
+    bool Quit() {
+        app_.Send("quit");
+        return app_.Wait() == 0;
+    }
+
+  private:
+    e2e::AppProcess app_;
+};
+
+constexpr const char* kPlaces[] = {"ColorRiver", "Workshop", "Orchard", "StoneMeadow", "Castle"};
+
+}  // namespace
+
+TEST(MapFlow, ANewPlayerHearsTheOpeningDialogReachesTheMapAndChangesTheSettingsThere) {
+    const json russian = ReadAsset("localization/map_russian.json");
+    const json tatar = ReadAsset("localization/map_tatar.json");
+    const json script = ReadAsset("dialogs/FirstCutScene.json");
+    ASSERT_TRUE(russian.is_object() && tatar.is_object() && script.is_object());
+    const json lines = script.value("characterDialogs", json::array());
+    ASSERT_GE(lines.size(), 6u);
+
+    Game game(e2e::MakeTempDir("map-flow"));
+    ASSERT_EQ(game.Scene(), "ChangeLanguage");
+    game.Ask("frames 2");
+    EXPECT_FALSE(game.Active("SettingsButton"));
+    game.Ask("tapon PlayButton");
+    game.Ask("frames 2");
+    ASSERT_EQ(game.Scene(), "StartScreen");
+    EXPECT_FALSE(game.Active("SettingsButton"));
+    game.Ask("tapon TapToContinue");
+    game.Ask("frames 2");
+    ASSERT_EQ(game.Scene(), "PreloaderScene");
+    EXPECT_FALSE(game.Active("SettingsButton"));
+    game.Ask("wait 4.2");
+    ASSERT_EQ(game.Scene(), "FirstCutScene");
+    EXPECT_TRUE(game.Active("SettingsButton"));
+
+    // Every line: the speaker's name and the phrase in the label, its clip on the voice.
+    game.Ask("wait 2.1");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string key = lines[i].value("frazeKey", "");
+        const json dialog = game.Component("HeroesDialog", "HeroesDialog");
+        ASSERT_EQ(dialog.value("currentDialogDataIndex", -1), static_cast<int>(i));
+        const std::string text = game.Component("DialogText", "Label").value("text", "");
+        EXPECT_NE(text.find("<u><b>"), std::string::npos) << text;
+        EXPECT_NE(text.find(": </u></b>" + TextOf(russian, key)), std::string::npos) << text;
+        EXPECT_NE(dialog.value("voice", "")
+                      .find("voices/map_russian/" + lines[i].value("audioKey", "") + ".wav"),
+                  std::string::npos)
+            << dialog.dump();
+        EXPECT_FALSE(game.Component("MainController", "SoundManager").value("voiceMuted", true));
+        if (i == 1) {
+            // This one runs out by itself: its clip and a second.
+            const double length = dialog.value("timeToNextFraze", 0.0);
+            EXPECT_GT(length, 1.5);
+            game.Ask("wait " + std::to_string(length + 0.05));
+        } else {
+            game.Ask("tapon NextButton");
+        }
+    }
+    game.Ask("wait 1.5");  // the closing curtain
+    ASSERT_EQ(game.Scene(), "MapScene");
+
+    // A new player: the first place open and flashing, the others locked under clouds.
+    for (int i = 0; i < 5; ++i) {
+        const std::string place = kPlaces[i];
+        EXPECT_EQ(game.Component(place, "Button").value("interactable", false), i == 0) << place;
+        EXPECT_EQ(game.Component(place, "Animator").value("state", ""), i == 0 ? "Flash" : "Normal")
+            << place;
+        EXPECT_EQ(game.Active(place + "Cloud0"), i != 0) << place;
+    }
+    EXPECT_EQ(game.Component("ColorRiverName", "Label").value("text", ""),
+              TextOf(russian, "place_color_river"));
+
+    // The settings: paused while open, music off, the second language.
+    ASSERT_TRUE(game.Active("SettingsButton"));
+    game.Ask("tapon SettingsButton");
+    game.Ask("frames 1");
+    EXPECT_TRUE(game.Active("SettingsPopup"));
+    EXPECT_TRUE(game.Component("MainController", "MainController").value("IsPause", false));
+    game.Ask("tapon MusicSwitch");
+    game.Ask("wait 0.5");
+    json sound = game.Component("MainController", "SoundManager");
+    EXPECT_TRUE(sound.value("musicMuted", false));
+    EXPECT_FALSE(sound.value("effectsMuted", true));
+    EXPECT_EQ(game.Component("MusicSwitch", "Image").value("sprite", ""), "switch_off");
+
+    game.Ask("tapon SettingsLanguageDropdown");
+    game.Ask("frames 1");
+    const std::string second =
+        ReadAsset("localization/tatar.json").is_object()
+            ? "Item 1: " + TextOf(ReadAsset("localization/tatar.json"), "language_name")
+            : "";
+    game.Ask("tapon " + second);
+    game.Ask("frames 1");
+    EXPECT_EQ(game.Component("MainController", "GameData").value("LanguageIndex", -1), 1);
+    EXPECT_EQ(game.Component("ColorRiverName", "Label").value("text", ""),
+              TextOf(tatar, "place_color_river"));
+    EXPECT_EQ(game.Component("MapTitle", "Label").value("text", ""), TextOf(tatar, "map_title"));
+
+    // Help from the settings: the map's pages, in the language just chosen.
+    const json mapHelp = ReadAsset("help/MapScene.json").value("helpInformation", json::array());
+    ASSERT_EQ(mapHelp.size(), 2u);
+    game.Ask("tapon SettingsHelpButton");
+    game.Ask("frames 1");
+    EXPECT_EQ(game.Component("HelpPopup", "CanvasGroup").value("alpha", 0.0), 1.0);
+    EXPECT_EQ(game.Component("HelpTitle", "Label").value("text", ""),
+              TextOf(tatar, mapHelp[0].value("titleKey", "")));
+    EXPECT_FALSE(game.Active("HelpPreviousButton"));
+    game.Ask("tapon HelpNextButton");
+    game.Ask("frames 1");
+    EXPECT_EQ(game.Component("HelpTitle", "Label").value("text", ""),
+              TextOf(tatar, mapHelp[1].value("titleKey", "")));
+    EXPECT_FALSE(game.Active("HelpNextButton"));
+    EXPECT_TRUE(game.Active("HelpPreviousButton"));
+    game.Ask("tapon HelpCloseButton");
+    game.Ask("frames 1");
+    EXPECT_EQ(game.Component("HelpPopup", "CanvasGroup").value("alpha", 1.0), 0.0);
+
+    game.Ask("tapon SettingsCloseButton");
+    game.Ask("frames 1");
+    EXPECT_FALSE(game.Active("SettingsPopup"));
+    EXPECT_FALSE(game.Component("MainController", "MainController").value("IsPause", true));
+    EXPECT_TRUE(game.Component("MainController", "SoundManager").value("musicMuted", false))
+        << "the mute lasts after the popup closes";
+    EXPECT_TRUE(game.Quit());
+}
+
+TEST(MapFlow, AReturningPlayerWithTwoWonGamesFindsThreePlacesOpenAndTheThirdFlashing) {
+    const std::string dir = e2e::MakeTempDir("map-return");
+    engine::DataFolder::SetOverride(dir);
+    auto scenes = std::make_shared<StringList>();
+    scenes->Add("WaterColorSortPuzzleScene");
+    scenes->Add("CatapultScene");
+    BinarySaveSystem().Save(SaveData(2500, 0, scenes));
+    engine::DataFolder::Reset();
+
+    Game game(dir);
+    game.Ask("frames 2");
+    game.Ask("tapon PlayButton");
+    game.Ask("frames 2");
+    game.Ask("tapon TapToContinue");
+    game.Ask("frames 2");
+    game.Ask("wait 4.2");
+    ASSERT_EQ(game.Scene(), "MapScene");
+    game.Ask("frames 2");
+    for (int i = 0; i < 5; ++i) {
+        const std::string place = kPlaces[i];
+        EXPECT_EQ(game.Component(place, "Button").value("interactable", false), i <= 2) << place;
+        EXPECT_EQ(game.Component(place, "Animator").value("state", ""), i == 2 ? "Flash" : "Normal")
+            << place;
+        EXPECT_EQ(game.Active(place + "Cloud0"), i > 2) << place;
+    }
+    EXPECT_EQ(game.Component("CoinCount", "Label").value("text", ""), "2500");
+    EXPECT_TRUE(game.Quit());
+}

@@ -1,0 +1,90 @@
+#include "ShellFixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
+#include "scenes/GameScenes.h"
+#include "shell/SceneTransition.h"
+#include "shell/save/BinarySaveSystem.h"
+
+void ShellTest::SetUp() {
+    engine::World::Reset();
+    engine::Log::SetEcho(false);
+    engine::Log::Clear();
+    char pattern[] = "/tmp/tovrel-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dataDir_ = pattern;
+    engine::DataFolder::SetOverride(dataDir_);
+    SceneTransition::shouldPlayOpeningAnimation = false;
+    backend.emplace();
+    UseBuildList();
+}
+
+void ShellTest::TearDown() {
+    engine::World::Reset();
+    backend.reset();
+    engine::DataFolder::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir_, ignored);
+}
+
+void ShellTest::WriteRecord(int money, int languageIndex, const std::vector<std::string>& scenes) {
+    auto list = std::make_shared<StringList>();
+    for (const std::string& s : scenes)
+        list->Add(s);
+    BinarySaveSystem().Save(SaveData(money, languageIndex, list));
+}
+
+SaveData ShellTest::ReadRecord() const {
+    return BinarySaveSystem().Load();
+}
+
+void ShellTest::UseBuildList(const std::vector<std::string>& emptyScenes) {
+    emptyScenes_ = emptyScenes;
+    RegisterGameScenes();
+    for (const std::string& name : emptyScenes) {
+        if (engine::SceneManager::BuildIndexOf(name) < 0) {
+            engine::SceneManager::AddToBuild(name, [](engine::Scene&) {});
+        }
+    }
+}
+
+void ShellTest::Launch() {
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow(engine::SceneManager::SceneNameByBuildIndex(0)));
+    Frames(1);
+}
+
+void ShellTest::Relaunch() {
+    engine::World::Reset();
+    backend.reset();
+    backend.emplace();
+    SceneTransition::shouldPlayOpeningAnimation = false;
+    UseBuildList(emptyScenes_);
+    Launch();
+}
+
+std::string ShellTest::ActiveScene() {
+    return engine::SceneManager::GetActiveScene()->Name();
+}
+
+void ShellTest::Frames(int count) {
+    engine::NullBackend::RunFrames(count);
+}
+
+void ShellTest::Seconds(float seconds) {
+    engine::NullBackend::RunSeconds(seconds);
+}
+
+int ShellTest::ErrorsContaining(const std::string& text) {
+    int count = 0;
+    for (const engine::LogLine& line : engine::Log::Lines()) {
+        if (line.level == engine::LogLevel::Error && line.text.find(text) != std::string::npos)
+            ++count;
+    }
+    return count;
+}

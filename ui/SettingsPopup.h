@@ -1,0 +1,28 @@
+#pragma once
+// The persistent settings popup: sound and music switches, the language dropdown, help and
+// exit. While it is open the controller's pause flag is set.
+
+#include "engine/core/Ref.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Toggle.h"
+#include "ui/Popup.h"
+
+class SettingsPopup : public engine::ComponentT<SettingsPopup, Popup> {
+  public:
+    engine::Ref<engine::Toggle> toggleSound;
+    engine::Ref<engine::Toggle> toggleMusic;
+    engine::Ref<engine::Dropdown> dropdown;  // entry 0 the first language, entry 1 the second
+
+    void Start() override;
+    void OnDestroy() override;
+    void Show() override;
+    void Hide() override;
+    void OnMusicValueChanged(bool on);
+    void OnSoundValueChanged(bool on);
+    void OnChangeLanguage(int index);
+    void OnClickHelpButton(Popup* popup);
+    void OnClickExitButton();
+
+    void RemapReferences(const engine::ObjectMap& map) override;
+    const char* TypeName() const override { return "SettingsPopup"; }
+};

@@ -5,18 +5,10 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "scenes/DialogScenes.h"
+#include "scenes/MapScene.h"
 #include "scenes/StartScenes.h"
 #include "shell/SceneNames.h"
-
-// Scene builders written in other folders join as they land.
-#if __has_include("scenes/MapScene.h")
-#include "scenes/MapScene.h"
-#define TOVREL_HAS_MAP_SCENE 1
-#endif
-#if __has_include("scenes/DialogScenes.h")
-#include "scenes/DialogScenes.h"
-#define TOVREL_HAS_DIALOG_SCENES 1
-#endif
 
 // Build order of the game's scenes; the position in this list is the build index.
 //
@@ -36,15 +28,11 @@
 void RegisterGameScenes() {
     std::vector<std::pair<std::string, engine::SceneManager::Builder>> build;
     build.emplace_back(SceneNames::CHANGE_LANGUAGE, BuildChangeLanguageScene);
-#ifdef TOVREL_HAS_MAP_SCENE
     build.emplace_back(SceneNames::MAP, BuildMapScene);
-#endif
     build.emplace_back(SceneNames::START_SCREEN, BuildStartScreenScene);
     build.emplace_back(SceneNames::PRELOADER, BuildPreloaderScene);
-#ifdef TOVREL_HAS_DIALOG_SCENES
     build.emplace_back(SceneNames::FIRST_CUT_SCENE, BuildFirstCutScene);
     RegisterDialogScenes(build);
-#endif
     // The games go here, in the order above.
     engine::SceneManager::SetBuildList(std::move(build));
 }

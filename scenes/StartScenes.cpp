@@ -9,17 +9,13 @@
 #include "engine/ui/RectTransform.h"
 #include "localization/Localization.h"
 #include "scenes/PersistentObjects.h"
+#include "scenes/PersistentUi.h"
 #include "scenes/SceneKit.h"
 #include "shell/ChangeLanguageViewController.h"
 #include "shell/MainController.h"
 #include "shell/Preloader.h"
 #include "shell/PreloaderProgress.h"
 #include "shell/StartScreen.h"
-
-#if __has_include("scenes/PersistentUi.h")
-#include "scenes/PersistentUi.h"
-#define TOVREL_HAS_PERSISTENT_UI 1
-#endif
 
 using engine::Color;
 using scenekit::Box;
@@ -50,7 +46,6 @@ engine::GameObject* Backdrop() {
 
 void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
     engine::GameObject* persistent = BuildPersistentObjects();
-#ifdef TOVREL_HAS_PERSISTENT_UI
     // The popups, the help button and the counters live with the controller.
     auto* controller = persistent->GetComponent<MainController>();
     PersistentUi ui = BuildPersistentUi(persistent);
@@ -60,9 +55,6 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
     controller->helpPopup = ui.helpPopup;
     controller->helpButton = ui.helpButton;
     controller->helpPopupConfigs = ui.helpPopupConfigs;
-#else
-    (void)persistent;
-#endif
     engine::GameObject* canvas = Backdrop();
     scenekit::MakeMusic(kStartMusic);
 

@@ -1,0 +1,390 @@
+#include "m3core/models/GamefieldModel.h"
+
+#include <cstdlib>
+
+#include "m3core/Exceptions.h"
+#include "m3core/events/data/ElementCreatedData.h"
+#include "m3core/events/data/ElementMovedData.h"
+#include "m3core/events/data/MatchFoundEventData.h"
+#include "m3core/models/GamefieldElement.h"
+
+namespace Tovrel::VantleM3::Models {
+
+using Events::GamefieldEvent;
+using Events::GamefieldEventType;
+using Matchers::MatchElementsData;
+
+GamefieldModel::GamefieldModel(std::shared_ptr<Generators::IGamefieldGenerator> generator,
+                               std::shared_ptr<Matchers::GamefieldMatchersList> matchers)
+    : gamefieldGenerator(std::move(generator)), gamefieldMatchers(std::move(matchers)) {
+    if (!gamefieldGenerator)
+        throw ArgumentNullException("gamefieldGenerator");
+    if (!gamefieldMatchers)
+        throw ArgumentNullException("gamefieldMatchers");
+    const int cols = Cols();
+    const int rows = Rows();
+    if (cols < 0 || rows < 0)
+        throw ArgumentOutOfRangeException("gamefieldGenerator");
+    gamefieldElements.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows),
+                             nullptr);
+
+    auto subscribe = [this](AbstractGamefieldState& state) {
+        // Through the virtual call, so that a derived model sees every transition.
+        state.OnNextState.Add([this](AbstractGamefieldState* next) { Handle_OnNextState(next); });
+    };
+    generateGamefieldState = std::make_unique<GenerateGamefieldState>(this);
+    subscribe(*generateGamefieldState);
+    fallGamefieldState = std::make_unique<FallGamefieldState>(this);
+    subscribe(*fallGamefieldState);
+    checkMatchesGamefieldState = std::make_unique<CheckMatchesGamefieldState>(this);
+    subscribe(*checkMatchesGamefieldState);
+    userInputGamefieldState = std::make_unique<UserInputGamefieldState>(this);
+    subscribe(*userInputGamefieldState);
+    mixGameFieldState = std::make_unique<MixGameFieldState>(this);
+    subscribe(*mixGameFieldState);
+
+    LinkStates();
+    currentState = generateGamefieldState.get();
+}
+
+GamefieldModel::~GamefieldModel() = default;
+
+void GamefieldModel::LinkStates() {
+    generateGamefieldState->Configure(fallGamefieldState.get());
+    fallGamefieldState->Configure(generateGamefieldState.get(), checkMatchesGamefieldState.get());
+    checkMatchesGamefieldState->Configure(fallGamefieldState.get(), userInputGamefieldState.get(),
+                                          mixGameFieldState.get());
+    userInputGamefieldState->Configure(checkMatchesGamefieldState.get());
+    mixGameFieldState->Configure(fallGamefieldState.get());
+}
+
+int GamefieldModel::Cols() const {
+    return gamefieldGenerator->Cols();
+}
+
+int GamefieldModel::Rows() const {
+    return gamefieldGenerator->Rows();
+}
+
+void GamefieldModel::ThrowIfOutOfBounds(int index) const {
+    if (index < 0 || index >= Cols() * Rows())
+        throw ArgumentOutOfRangeException();
+}
+
+std::pair<int, int> GamefieldModel::GamefieldIndexToColRow(int index) const {
+    ThrowIfOutOfBounds(index);
+    const int cols = Cols();
+    return {index % cols, index / cols};
+}
+
+int GamefieldModel::ColRowToGamefieldIndex(int col, int row) const {
+    return col + row * Cols();
+}
+
+IGamefieldElement* GamefieldModel::GetGamefieldElement(int index) const {
+    ThrowIfOutOfBounds(index);
+    return gamefieldElements.at(static_cast<std::size_t>(index));
+}
+
+bool GamefieldModel::NeighbourElements(int firstElementIndex, int secondElementIndex) const {
+    ThrowIfOutOfBounds(firstElementIndex);
+    ThrowIfOutOfBounds(secondElementIndex);
+    const int d = std::abs(firstElementIndex - secondElementIndex);
+    return d == 1 || d == Cols();
+}
+
+const std::vector<std::shared_ptr<Matchers::CustomComboMatcher>>& GamefieldModel::MatcherList()
+    const {
+    for (const auto& matcher : gamefieldMatchers->matchers) {
+        if (!matcher)
+            throw ArgumentNullException("matchers");
+    }
+    return gamefieldMatchers->matchers;
+}
+
+std::vector<MatchElementsData> GamefieldModel::GetMatches() {
+    std::vector<MatchElementsData> result;
+    const int cols = Cols();
+    const int rows = Rows();
+    for (const auto& matcher : MatcherList()) {
+        auto found = matcher->Match(gamefieldElements, cols, rows);
+        result.insert(result.end(), std::make_move_iterator(found.begin()),
+                      std::make_move_iterator(found.end()));
+    }
+    return result;
+}
+
+std::vector<MatchElementsData> GamefieldModel::GetMatchesAfterSwapElements(int firstElementIndex,
+                                                                           int secondElementIndex) {
+    IGamefieldElement*& first = gamefieldElements.at(static_cast<std::size_t>(firstElementIndex));
+    IGamefieldElement*& second = gamefieldElements.at(static_cast<std::size_t>(secondElementIndex));
+    std::swap(first, second);
+    std::vector<MatchElementsData> result;
+    try {
+        result = GetMatches();
+    } catch (...) {
+        std::swap(first, second);
+        throw;
+    }
+    std::swap(first, second);
+    return result;
+}
+
+bool GamefieldModel::SnapshotSearchApplies(int cols, int rows) const {
+    if (cols <= 0 || rows <= 0)
+        return false;
+    if (gamefieldElements.size() != static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows))
+        return false;
+    for (const auto& matcher : gamefieldMatchers->matchers) {
+        if (!matcher || !matcher->IsWellFormed())
+            return false;
+    }
+    return true;
+}
+
+// Only windows that contain one of the two cells can change with the swap, so the answer is
+// known from the matches that exist now and from the windows through the two cells.
+const std::vector<const Matchers::CustomComboMatcher*>& GamefieldModel::MatchersForHints() {
+    const auto& list = gamefieldMatchers->matchers;
+    auto& cache = hintMatchers_;
+    bool same = cache.seen.size() == list.size();
+    for (std::size_t i = 0; same && i < list.size(); ++i) {
+        const auto& s = cache.seen[i];
+        same = s.matcher == list[i].get() && s.shape == list[i]->ShapeVersion() &&
+               s.P == list[i]->P && s.excluded == list[i]->notMatchElementTypes;
+    }
+    if (same)
+        return cache.needed;
+    cache.seen.clear();
+    cache.needed.clear();
+    for (const auto& m : list) {
+        cache.seen.push_back({m.get(), m->ShapeVersion(), m->P, m->notMatchElementTypes});
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        bool implied = false;
+        for (std::size_t j = 0; j < list.size() && !implied; ++j) {
+            if (j == i || !list[i]->Implies(*list[j]))
+                continue;
+            // Of two matchers that imply each other, the earlier one is kept.
+            implied = !list[j]->Implies(*list[i]) || j < i;
+        }
+        if (!implied)
+            cache.needed.push_back(list[i].get());
+    }
+    return cache.needed;
+}
+
+bool GamefieldModel::SwapWouldMatch(int a, int b, int existingMatches, int cols, int rows) {
+    auto& types = typeScratch_;
+    const auto& matchers = hintMatchers_.needed;
+    const auto ua = static_cast<std::size_t>(a);
+    const auto ub = static_cast<std::size_t>(b);
+    if (types[ua] == types[ub])
+        return existingMatches > 0;
+    if (existingMatches > 0) {
+        int through = 0;
+        for (const auto* matcher : matchers) {
+            through += matcher->CountMatchesThroughCells(types.data(), cols, rows, a, b);
+        }
+        if (existingMatches > through)
+            return true;
+    }
+    std::swap(types[ua], types[ub]);
+    bool any = false;
+    for (const auto& matcher : matchers) {
+        if (matcher->AnyMatchThroughCells(types.data(), cols, rows, a, b)) {
+            any = true;
+            break;
+        }
+    }
+    std::swap(types[ua], types[ub]);
+    return any;
+}
+
+std::shared_ptr<CombinationFoundData> GamefieldModel::GetFirstPossibleCombination() {
+    const int cols = Cols();
+    const int rows = Rows();
+    if (!SnapshotSearchApplies(cols, rows)) {
+        // Patterns the snapshot cannot represent: try each swap on the field itself.
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 0; col < cols; ++col) {
+                const int i = ColRowToGamefieldIndex(col, row);
+                if (col + 1 < cols && CanMoveElement(i) && CanMoveElement(i + 1) &&
+                    !GetMatchesAfterSwapElements(i, i + 1).empty()) {
+                    return std::make_shared<CombinationFoundData>(i, i + 1);
+                }
+                if (row + 1 < rows && CanMoveElement(i) && CanMoveElement(i + cols) &&
+                    !GetMatchesAfterSwapElements(i, i + cols).empty()) {
+                    return std::make_shared<CombinationFoundData>(i, i + cols);
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    typeScratch_.resize(gamefieldElements.size());
+    for (std::size_t i = 0; i < gamefieldElements.size(); ++i) {
+        typeScratch_[i] = Matchers::CustomComboMatcher::CellType(gamefieldElements[i]);
+    }
+    int existing = 0;
+    for (const auto* matcher : MatchersForHints()) {
+        existing += matcher->CountMatchesOnTypes(typeScratch_.data(), cols, rows);
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const int i = col + row * cols;
+            if (col + 1 < cols && CanMoveElement(i) && CanMoveElement(i + 1) &&
+                SwapWouldMatch(i, i + 1, existing, cols, rows)) {
+                return std::make_shared<CombinationFoundData>(i, i + 1);
+            }
+            if (row + 1 < rows && CanMoveElement(i) && CanMoveElement(i + cols) &&
+                SwapWouldMatch(i, i + cols, existing, cols, rows)) {
+                return std::make_shared<CombinationFoundData>(i, i + cols);
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::vector<IGamefieldElement*> GamefieldModel::GetMatchedElements(
+    const std::vector<int>& indices) const {
+    std::vector<IGamefieldElement*> result;
+    result.reserve(indices.size());
+    for (int index : indices)
+        result.push_back(gamefieldElements.at(static_cast<std::size_t>(index)));
+    return result;
+}
+
+void GamefieldModel::RaiseOnGamefieldUpdated(const GamefieldEvent& gamefieldEvent) {
+    if (OnGamefieldUpdated.HasSubscribers())
+        OnGamefieldUpdated.Raise(gamefieldEvent);
+}
+
+void GamefieldModel::Start() {
+    EnterCurrentState();
+}
+
+void GamefieldModel::EnterCurrentState() {
+    if (entering_) {
+        enterPending_ = true;
+        return;
+    }
+    struct Guard {
+        GamefieldModel& m;
+        ~Guard() {
+            m.entering_ = false;
+            m.enterPending_ = false;
+        }
+    } guard{*this};
+    entering_ = true;
+    do {
+        enterPending_ = false;
+        currentState->OnEnter();
+    } while (enterPending_);
+}
+
+void GamefieldModel::Handle_OnNextState(AbstractGamefieldState* nextState) {
+    currentState->OnExit();
+    currentState = nextState;
+    if (OnGamefieldStateUpdated.HasSubscribers()) {
+        OnGamefieldStateUpdated.Raise(nextState->gamefieldStateType);
+    }
+    EnterCurrentState();
+}
+
+bool GamefieldModel::EmptyCellUnderElement(int elementIndex) {
+    const auto [col, row] = GamefieldIndexToColRow(elementIndex);
+    if (row + 1 >= Rows())
+        return false;
+    return gamefieldElements.at(static_cast<std::size_t>(ColRowToGamefieldIndex(col, row + 1))) ==
+           nullptr;
+}
+
+bool GamefieldModel::CanMoveElement(int /*elementIndex*/) {
+    return true;
+}
+
+void GamefieldModel::SwapElements(int firstElementIndex, int secondElementIndex) {
+    currentState->ProcessUserInput(Inputs::UserInput(firstElementIndex, secondElementIndex));
+}
+
+void GamefieldModel::SendFirstPossibleCompination(
+    std::shared_ptr<CombinationFoundData> combination) {
+    if (!HasGamefieldSubscribers())
+        return;
+    RaiseOnGamefieldUpdated(
+        GamefieldEvent(GamefieldEventType::FirstCombinationFound, std::move(combination)));
+}
+
+void GamefieldModel::ProcessMatch(const MatchElementsData& match) {
+    if (HasGamefieldSubscribers()) {
+        RaiseOnGamefieldUpdated(GamefieldEvent(
+            GamefieldEventType::MatchFound, std::make_shared<Events::Data::MatchFoundEventData>(
+                                                GetMatchedElements(match.matchedElementIndices))));
+    }
+    for (int index : match.matchedElementIndices) {
+        gamefieldElements.at(static_cast<std::size_t>(index)) = nullptr;
+    }
+    ProcessMatchResultElement(match);
+}
+
+void GamefieldModel::ProcessMatchResultElement(const MatchElementsData& match) {
+    if (match.matchResultElement == nullptr)
+        return;
+    auto* elementTemplate = dynamic_cast<GamefieldElement*>(match.matchResultElement);
+    if (elementTemplate == nullptr)
+        throw std::bad_cast();
+    IGamefieldElement* element = gamefieldGenerator->GenerateElement(elementTemplate);
+    gamefieldElements.at(static_cast<std::size_t>(match.matchResultElementIndex)) = element;
+    if (HasGamefieldSubscribers()) {
+        RaiseOnGamefieldUpdated(GamefieldEvent(GamefieldEventType::ElementCreated,
+                                               std::make_shared<Events::Data::ElementCreatedData>(
+                                                   match.matchResultElementIndex, element)));
+    }
+}
+
+bool GamefieldModel::PostProcessMatches() {
+    return false;
+}
+
+bool GamefieldModel::ProcessFall() {
+    bool result = false;
+    const int cols = Cols();
+    const int rows = Rows();
+    for (int row = rows - 2; row >= 0; --row) {
+        for (int col = cols - 1; col >= 0; --col) {
+            const int i = ColRowToGamefieldIndex(col, row);
+            IGamefieldElement*& cell = gamefieldElements.at(static_cast<std::size_t>(i));
+            if (cell == nullptr) {
+                result = true;
+                continue;
+            }
+            if (!EmptyCellUnderElement(i))
+                continue;
+            int r = row + 1;
+            int t = ColRowToGamefieldIndex(col, r);
+            while (EmptyCellUnderElement(t)) {
+                ++r;
+                t = ColRowToGamefieldIndex(col, r);
+            }
+            if (t == i)
+                continue;
+            IGamefieldElement* element = cell;
+            gamefieldElements.at(static_cast<std::size_t>(t)) = element;
+            cell = nullptr;
+            if (HasGamefieldSubscribers()) {
+                RaiseOnGamefieldUpdated(GamefieldEvent(
+                    GamefieldEventType::ElementMoved,
+                    std::make_shared<Events::Data::ElementMovedData>(i, t, element)));
+            }
+            result = true;
+        }
+    }
+    return result;
+}
+
+IGamefieldElement* GamefieldModel::GetNewGameFieldElement(int col, int row) {
+    return gamefieldGenerator->GenerateElement(col, row);
+}
+
+}  // namespace Tovrel::VantleM3::Models

@@ -1,0 +1,163 @@
+// The five states of GamefieldModel. Each finishes its work in OnEnter and requests its
+// successor as the very last step.
+
+#include <unordered_map>
+
+#include "engine/core/Random.h"
+#include "m3core/Exceptions.h"
+#include "m3core/events/data/ElementCreatedData.h"
+#include "m3core/events/data/ElementMovedData.h"
+#include "m3core/events/data/NoMatchesEventData.h"
+#include "m3core/models/GamefieldModel.h"
+
+namespace Tovrel::VantleM3::Models {
+
+using Events::GamefieldEvent;
+using Events::GamefieldEventType;
+using Events::Data::ElementCreatedData;
+using Events::Data::ElementMovedData;
+using Events::Data::NoMatchesEventData;
+
+void GamefieldModel::AbstractGamefieldState::SwitchState(AbstractGamefieldState* nextState) {
+    OnNextState.Raise(nextState);
+}
+
+void GamefieldModel::GenerateGamefieldState::OnEnter() {
+    GamefieldModel& m = *gamefieldModel;
+    const int cols = m.Cols();
+    for (int col = 0; col < cols; ++col) {
+        const int index = m.ColRowToGamefieldIndex(col, 0);
+        if (m.gamefieldElements.at(static_cast<std::size_t>(index)) != nullptr)
+            continue;
+        IGamefieldElement* element = m.GetNewGameFieldElement(col, 0);
+        m.gamefieldElements.at(static_cast<std::size_t>(index)) = element;
+        if (m.HasGamefieldSubscribers()) {
+            m.RaiseOnGamefieldUpdated(
+                GamefieldEvent(GamefieldEventType::ElementCreated,
+                               std::make_shared<ElementCreatedData>(index, element)));
+        }
+    }
+    SwitchState(fallGamefieldState);
+}
+
+void GamefieldModel::FallGamefieldState::OnEnter() {
+    if (gamefieldModel->ProcessFall()) {
+        SwitchState(generateGamefieldState);
+    } else {
+        SwitchState(checkMatchesGamefieldState);
+    }
+}
+
+void GamefieldModel::FallGamefieldState::ProcessUserInput(const Inputs::UserInput& /*userInput*/) {
+    throw NotImplementedException();
+}
+
+void GamefieldModel::CheckMatchesGamefieldState::OnEnter() {
+    GamefieldModel& m = *gamefieldModel;
+    bool processed = false;
+    for (const auto& matcher : m.MatcherList()) {
+        // Each matcher sees the field as the matches of the matchers before it left it.
+        const auto matches = matcher->Match(m.gamefieldElements, m.Cols(), m.Rows());
+        for (const auto& match : matches) {
+            m.ProcessMatch(match);
+            processed = true;
+        }
+    }
+    if (processed || m.PostProcessMatches()) {
+        m.consecutiveReshuffles_ = 0;
+        SwitchState(fallGamefieldState);
+        return;
+    }
+    if (auto combination = m.GetFirstPossibleCombination()) {
+        m.consecutiveReshuffles_ = 0;
+        m.SendFirstPossibleCompination(std::move(combination));
+        SwitchState(userInputGamefieldState);
+        return;
+    }
+    if (m.consecutiveReshuffles_ >= kMaxConsecutiveReshuffles) {
+        throw Exception("Gamefield has no possible move after 100 reshuffles.");
+    }
+    ++m.consecutiveReshuffles_;
+    SwitchState(mixGameFieldState);
+}
+
+void GamefieldModel::UserInputGamefieldState::ProcessUserInput(const Inputs::UserInput& userInput) {
+    GamefieldModel& m = *gamefieldModel;
+    const int first = userInput.FirstElementIndex();
+    const int second = userInput.SecondElementIndex();
+    if (!m.NeighbourElements(first, second))
+        return;
+    auto& cells = m.gamefieldElements;
+    IGamefieldElement*& a = cells[static_cast<std::size_t>(first)];
+    IGamefieldElement*& b = cells[static_cast<std::size_t>(second)];
+    std::swap(a, b);
+    bool matched = false;
+    try {
+        matched = !m.GetMatches().empty();
+    } catch (...) {
+        std::swap(a, b);
+        throw;
+    }
+    if (matched) {
+        if (m.HasGamefieldSubscribers()) {
+            // After the exchange, `b` holds what was in first and `a` what was in second.
+            m.RaiseOnGamefieldUpdated(
+                GamefieldEvent(GamefieldEventType::ElementMoved,
+                               std::make_shared<ElementMovedData>(first, second, b)));
+            m.RaiseOnGamefieldUpdated(
+                GamefieldEvent(GamefieldEventType::ElementMoved,
+                               std::make_shared<ElementMovedData>(second, first, a)));
+        }
+        SwitchState(checkMatchesGamefieldState);
+        return;
+    }
+    std::swap(a, b);
+    if (m.HasGamefieldSubscribers()) {
+        m.RaiseOnGamefieldUpdated(
+            GamefieldEvent(GamefieldEventType::NoMatches,
+                           std::make_shared<NoMatchesEventData>(a, b, first, second)));
+    }
+}
+
+void GamefieldModel::MixGameFieldState::OnEnter() {
+    GamefieldModel& m = *gamefieldModel;
+    auto& cells = m.gamefieldElements;
+    const bool report = m.HasGamefieldSubscribers();
+    // One record per element, kept in order of first insertion; a later exchange of the same
+    // element replaces its record in place.
+    std::vector<ElementMovedData> records;
+    std::unordered_map<IGamefieldElement*, std::size_t> recordOf;
+    auto record = [&](IGamefieldElement* element, int from, int to) {
+        auto [it, added] = recordOf.emplace(element, records.size());
+        if (added) {
+            records.emplace_back(from, to, element);
+        } else {
+            records[it->second] = ElementMovedData(from, to, element);
+        }
+    };
+    const int n = static_cast<int>(cells.size());
+    for (int repetition = 0; repetition < n; ++repetition) {
+        const int a = engine::Random::Range(0, n);
+        const int b = engine::Random::Range(0, n);
+        IGamefieldElement*& ca = cells[static_cast<std::size_t>(a)];
+        IGamefieldElement*& cb = cells[static_cast<std::size_t>(b)];
+        if (a == b || ca == nullptr || cb == nullptr)
+            continue;
+        std::swap(ca, cb);
+        if (report) {
+            record(cb, a, b);
+            record(ca, b, a);
+        }
+    }
+    for (const auto& r : records) {
+        m.RaiseOnGamefieldUpdated(GamefieldEvent(GamefieldEventType::ElementMoved,
+                                                 std::make_shared<ElementMovedData>(r)));
+    }
+    SwitchState(fallGamefieldState);
+}
+
+void GamefieldModel::MixGameFieldState::ProcessUserInput(const Inputs::UserInput& /*userInput*/) {
+    throw NotImplementedException();
+}
+
+}  // namespace Tovrel::VantleM3::Models

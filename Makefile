@@ -1,7 +1,7 @@
 # Two commands for people: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
-WERROR := $(if $(CI),ON,ON)
+WERROR := ON
 
 .PHONY: play build test deps test-deps format format-check portable bench clean
 

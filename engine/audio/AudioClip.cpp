@@ -6,18 +6,15 @@
 #include "engine/audio/ClipFile.h"
 
 namespace engine {
-namespace {
 
-std::string StemOf(const std::string& path) {
+std::string AudioClip::NameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = file.find_last_of('.');
     return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
-}  // namespace
-
-AudioClip::AudioClip(std::string path) : path_(std::move(path)), name_(StemOf(path_)) {}
+AudioClip::AudioClip(std::string path) : path_(std::move(path)), name_(NameOf(path_)) {}
 
 AudioClip* AudioClip::Load(const std::string& path) {
     static std::map<std::string, std::unique_ptr<AudioClip>> clips;

@@ -17,6 +17,8 @@ class AudioClip {
 
     /// File name without folder and extension ("win" for "sound/win.wav").
     const std::string& name() const { return name_; }
+    /// The name a clip loaded from this path gets.
+    static std::string NameOf(const std::string& path);
     const std::string& Path() const { return path_; }
     /// Length in seconds: as the current device knows it, else from the file's header; 0 when
     /// the file cannot be read.

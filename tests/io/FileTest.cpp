@@ -5,36 +5,14 @@
 #include <filesystem>
 
 #include "engine/io/File.h"
+#include "io/FileSizeLimit.h"
 #include "io/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::FileError;
 namespace File = engine::File;
 
-namespace {
-
-// Lets the process write at most `bytes` bytes into any file while it lives: a disk that
-// fills up in the middle of a write. Works for root too, unlike a read-only folder.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(File, WriteAtomicReplacesTheWholeFileAndLeavesNoTemporary) {
     TempFolder dir;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/io/File.h"
+#include "io/FileSizeLimit.h"
 #include "io/NrbfBytes.h"
 #include "saves/SaveFixture.h"
 #include "shell/save/BinarySaveSystem.h"
@@ -58,26 +59,6 @@ SaveData WithStoredList(std::vector<std::string> items, std::int32_t capacity,
         3, 0,
         std::make_shared<StringList>(StringList::FromStored(std::move(items), capacity, version)));
 }
-
-// Lets the process write at most `bytes` bytes into any file while it lives.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 // Decoding any bytes gives a record or a SaveError, never anything else; a record that comes
 // out survives another trip through the writer unchanged.

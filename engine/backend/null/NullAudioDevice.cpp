@@ -1,21 +1,11 @@
 #include "engine/backend/null/NullAudioDevice.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-
-std::string StemOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = file.find_last_of('.');
-    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
-}
-
-}  // namespace
-
 NullAudioDevice::NullAudioDevice() : clock_([] { return Time::UnscaledTime(); }) {}
 
 void NullAudioDevice::SetClipLength(const std::string& path, float seconds) {
@@ -53,7 +43,7 @@ ClipInfo NullAudioDevice::LoadClip(const std::string& path) {
             Log::Warning("Audio: unknown sound format in \"" + path + "\"");
         length = file.length;
     }
-    clips_.push_back({path, StemOf(path), length});
+    clips_.push_back({path, AudioClip::NameOf(path), length});
     const ClipId id = static_cast<ClipId>(clips_.size());
     byPath_[path] = id;
     return {id, length};

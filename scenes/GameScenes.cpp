@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "scenes/CatapultScene.h"
+#include "scenes/CatchScene.h"
+#include "scenes/ColorSortScene.h"
 #include "scenes/DialogScenes.h"
 #include "scenes/MapScene.h"
+#include "scenes/Match3Scenes.h"
 #include "scenes/StartScenes.h"
 #include "shell/SceneNames.h"
 
@@ -34,5 +38,9 @@ void RegisterGameScenes() {
     build.emplace_back(SceneNames::FIRST_CUT_SCENE, BuildFirstCutScene);
     RegisterDialogScenes(build);
     // The games go here, in the order above.
+    RegisterMatch3Scenes(build);
+    build.emplace_back(SceneNames::WATER_COLOR_SORT_PUZZLE, BuildColorSortScene);
+    build.emplace_back(SceneNames::CATAPULT, BuildCatapultScene);
+    build.emplace_back(SceneNames::ARCANOID, BuildCatchScene);
     engine::SceneManager::SetBuildList(std::move(build));
 }

@@ -1,16 +1,26 @@
 #include "shell/MainController.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "audio/SoundManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "localization/Localization.h"
+#include "m3game/view/Gamefield.h"
 #include "shell/GameData.h"
+#include "shell/NextLoadingScene.h"
 #include "shell/Preloader.h"
+#include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
 #include "shell/save/BinarySaveSystem.h"
+#include "ui/HelpPopup.h"
+#include "ui/HelpPopupConfig.h"
+#include "ui/LossPopup.h"
+#include "ui/UIController.h"
+#include "ui/WinPopup.h"
 
 engine::Ref<MainController> MainController::_instance;
 
@@ -21,7 +31,26 @@ MainController* MainController::Instance() {
     return _instance.Get();
 }
 
+namespace {
+
+// The five match-3 levels share one set of help pages, kept under the first level's name.
+const char* const kMatch3Scenes[] = {
+    SceneNames::MATCH3_GAME_LEVEL_1, SceneNames::MATCH3_GAME_LEVEL_2,
+    SceneNames::MATCH3_GAME_LEVEL_3, SceneNames::MATCH3_GAME_LEVEL_4,
+    SceneNames::MATCH3_GAME_LEVEL_5};
+
+bool IsMatch3Scene(const std::string& name) {
+    return std::any_of(std::begin(kMatch3Scenes), std::end(kMatch3Scenes),
+                       [&](const char* level) { return name == level; });
+}
+
+}  // namespace
+
 void MainController::Awake() {
+    // Only the first controller listens to loads: a second one is about to remove itself.
+    if (!_instance || _instance.Get() == this) {
+        engine::SceneManager::sceneLoaded().Add(this, &MainController::OnSceneLoaded);
+    }
     // A player must never lose what they had because of one bad file: a record that cannot be
     // read is moved aside by the save system and the game starts from the default record.
     try {
@@ -127,6 +156,112 @@ void MainController::StartArcanoidGame() {
 void MainController::LoadMap() {
     engine::Time::SetTimeScale(1.0f);
     SceneTransition::SwitchToScene(Preloader::SCENE_MAP);
+}
+
+void MainController::LoadScene() {
+    engine::Time::SetTimeScale(1.0f);
+    if (!nextLoadingScene) {
+        engine::Log::Error("MainController: this scene names no next scene");
+        return;
+    }
+    SceneTransition::SwitchToScene(nextLoadingScene->NameNextScene());
+}
+
+void MainController::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode mode) {
+    if (scene == nullptr || mode != engine::LoadSceneMode::Single)
+        return;
+    std::vector<Information> pages;
+    if (winPopup)
+        winPopup->OnClickNextLevel.Remove(this, &MainController::LoadScene);
+    nextLoadingScene = engine::FindObjectOfType<NextLoadingScene>();
+
+    if (IsMatch3Scene(scene->Name())) {
+        if (TryGetInfoHelp(SceneNames::MATCH3_GAME_LEVEL_1, pages)) {
+            if (helpPopup)
+                helpPopup->SetInformation(pages);
+            if (helpButton)
+                helpButton->SetActive(true);
+        }
+        Match3GameSceneLoaded();
+    } else if (TryGetInfoHelp(scene->Name(), pages)) {
+        if (helpButton)
+            helpButton->SetActive(true);
+        if (helpPopup)
+            helpPopup->SetInformation(pages);
+    } else if (helpButton) {
+        helpButton->SetActive(false);
+    }
+
+    if (winPopup)
+        winPopup->OnClickNextLevel.Add(this, &MainController::LoadScene);
+}
+
+bool MainController::TryGetInfoHelp(const std::string& nameScene,
+                                    std::vector<Information>& pages) const {
+    for (const HelpPopupConfig* config : helpPopupConfigs) {
+        if (config != nullptr && config->NameScene() == nameScene) {
+            pages = config->HelpInformation();
+            return true;
+        }
+    }
+    pages.clear();
+    return false;
+}
+
+void MainController::Match3GameSceneLoaded() {
+    using Tovrel::VantleMatch3Game::Gamefield;
+    Match3GamefieldUnsubscribe();
+    Gamefield* field = engine::FindObjectOfType<Gamefield>();
+    if (field == nullptr)
+        return;
+    match3Gamefield = field;
+    field->Win.Add(this, &MainController::OnMatch3GameWin);
+    field->Loss.Add(this, &MainController::OnMatch3GameLoss);
+    field->PlaySound.Add(this, &MainController::PlaySoundMatch3);
+}
+
+void MainController::Match3GamefieldUnsubscribe() {
+    if (Tovrel::VantleMatch3Game::Gamefield* field = match3Gamefield.Get()) {
+        field->Win.Remove(this, &MainController::OnMatch3GameWin);
+        field->Loss.Remove(this, &MainController::OnMatch3GameLoss);
+        field->PlaySound.Remove(this, &MainController::PlaySoundMatch3);
+    }
+}
+
+void MainController::OnMatch3GameWin(int score) {
+    const engine::Scene* active = engine::SceneManager::GetActiveScene();
+    const std::string name = active != nullptr ? active->Name() : std::string();
+    GameData* data = GameData::Instance();
+    // Only the last two levels open places on the map.
+    if (data != nullptr && data->SavingScenes &&
+        (name == SceneNames::MATCH3_GAME_LEVEL_4 || name == SceneNames::MATCH3_GAME_LEVEL_5) &&
+        !data->SavingScenes->Contains(name)) {
+        data->SavingScenes->Add(name);
+    }
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlayWinSound();
+    if (data != nullptr)
+        data->SetMoney(data->Money() + score);
+    Save();
+    if (winPopup) {
+        winPopup->ShowScore(score);
+        winPopup->Show();
+    }
+}
+
+void MainController::OnMatch3GameLoss(int score) {
+    if (GameData* data = GameData::Instance())
+        data->SetMoney(data->Money() + score);
+    Save();
+    if (lossPopup) {
+        lossPopup->ShowScore(score);
+        lossPopup->Show();
+    }
+}
+
+void MainController::PlaySoundMatch3(engine::AudioClip* clip) {
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlaySound(clip);
 }
 
 const Localization* MainController::TableFor(int languageIndex) const {

@@ -19,11 +19,18 @@ class HelpPopupConfig;
 class WinPopup;
 class HelpPopup;
 class LossPopup;
-class Gamefield;
 class NextLoadingScene;
+struct Information;
 
 namespace engine {
+class AudioClip;
 class GameObject;
+class Scene;
+enum class LoadSceneMode;
+}  // namespace engine
+
+namespace Tovrel::VantleMatch3Game {
+class Gamefield;
 }
 
 class MainController : public engine::ComponentT<MainController> {
@@ -33,7 +40,7 @@ class MainController : public engine::ComponentT<MainController> {
     static MainController* Instance();
 
     // Persistent interface and match-3 results; wired with the popups.
-    engine::Ref<UIController> uiController;
+    engine::Ref<::UIController> uiController;
     std::vector<const HelpPopupConfig*> helpPopupConfigs;
     engine::Ref<engine::GameObject> helpButton;
 
@@ -55,9 +62,16 @@ class MainController : public engine::ComponentT<MainController> {
 
     engine::Ref<WinPopup> winPopup;
     engine::Ref<HelpPopup> helpPopup;
-    engine::Ref<Gamefield> match3Gamefield;
+    /// The match-3 field hooked at the last load of a match-3 scene (may be gone since).
+    engine::Ref<Tovrel::VantleMatch3Game::Gamefield> match3Gamefield;
     engine::Ref<NextLoadingScene> nextLoadingScene;
     engine::Ref<LossPopup> lossPopup;
+
+    /// The persistent popup host the games show their results through.
+    ::UIController* UIController() const { return uiController.Get(); }
+    /// Time back to normal, then the animated switch to the scene the loaded scene names as
+    /// its next one. The win popup's next button leads here.
+    void LoadScene();
 
     /// Writes a new record built from GameData. A failed write is logged and the game goes on:
     /// the previous file stays as it was.
@@ -82,6 +96,16 @@ class MainController : public engine::ComponentT<MainController> {
 
     const char* TypeName() const override { return "MainController"; }
     void Describe(engine::StateWriter& out) const override;
+
+    // Handlers of the scene loads and of the match-3 field's results.
+    void OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode mode);
+    /// The pages of the first configuration named `nameScene`; false (and no pages) if none.
+    bool TryGetInfoHelp(const std::string& nameScene, std::vector<Information>& pages) const;
+    void Match3GameSceneLoaded();
+    void Match3GamefieldUnsubscribe();
+    void OnMatch3GameWin(int score);
+    void OnMatch3GameLoss(int score);
+    void PlaySoundMatch3(engine::AudioClip* clip);
 
   private:
     const Localization* TableFor(int languageIndex) const;

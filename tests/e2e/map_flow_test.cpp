@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppProcess.h"
+#include "GameSession.h"
 #include "engine/io/DataFolder.h"
 #include "shell/save/BinarySaveSystem.h"
 
@@ -33,43 +34,7 @@ std::string TextOf(const json& table, const std::string& key) {
     return {};
 }
 
-class Game {
-  public:
-    explicit Game(const std::string& dataDir)
-        : app_({"--headless", "--automation", "--data-dir", dataDir}) {}
-
-    json Ask(const std::string& command) {
-        std::optional<std::string> line = app_.Ask(command);
-        if (!line) {
-            ADD_FAILURE() << "no answer to '" << command << "'; stderr:\n" << app_.Stderr();
-            return json::object();
-        }
-        json answer = json::parse(*line, nullptr, false);
-        EXPECT_TRUE(answer.value("ok", false)) << command << " -> " << *line;
-        return answer;
-    }
-    std::string Scene() { return Ask("scene").value("name", ""); }
-    json Object(const std::string& name) {
-        const json objects = Ask("dump " + name).value("objects", json::array());
-        return objects.empty() ? json::object() : objects[0];
-    }
-    json Component(const std::string& object, const std::string& type) {
-        for (const json& c : Object(object).value("components", json::array())) {
-            if (c.value("type", "") == type)
-                return c;
-        }
-        ADD_FAILURE() << "no " << type << " on " << object;
-        return json::object();
-    }
-    bool Active(const std::string& object) { return Object(object).value("active", false); }
-    bool Quit() {
-        app_.Send("quit");
-        return app_.Wait() == 0;
-    }
-
-  private:
-    e2e::AppProcess app_;
-};
+using Game = e2e::GameSession;
 
 constexpr const char* kPlaces[] = {"ColorRiver", "Workshop", "Orchard", "StoneMeadow", "Castle"};
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AppProcess.h"
+#include "GameSession.h"
 #include "engine/io/DataFolder.h"
 #include "shell/save/BinarySaveSystem.h"
 
@@ -15,30 +16,17 @@ namespace {
 
 using nlohmann::json;
 
-class Game {
+class Game : public e2e::GameSession {
   public:
-    explicit Game(const std::string& dataDir)
-        : app_({"--headless", "--automation", "--data-dir", dataDir}) {}
+    using GameSession::GameSession;
 
-    json Ask(const std::string& command) {
-        std::optional<std::string> line = app_.Ask(command);
-        if (!line) {
-            ADD_FAILURE() << "no answer to '" << command << "'; stderr:\n" << app_.Stderr();
-            return json::object();
-        }
-        json answer = json::parse(*line, nullptr, false);
-        EXPECT_TRUE(answer.value("ok", false)) << command << " -> " << *line;
-        return answer;
-    }
-    std::string Scene() { return Ask("scene").value("name", ""); }
-    /// The first component of this type in the dump of the named object.
+    /// The first component of this type among the dumped objects of that name.
     json Component(const std::string& object, const std::string& type) {
         const json dump = Ask("dump " + object);
         for (const json& o : dump.value("objects", json::array())) {
-            for (const json& c : o.value("components", json::array())) {
-                if (c.value("type", "") == type)
-                    return c;
-            }
+            json c = ComponentOf(o, type);
+            if (!c.empty())
+                return c;
         }
         ADD_FAILURE() << "no " << type << " on " << object << ": " << dump.dump();
         return json::object();
@@ -53,13 +41,6 @@ class Game {
         }
         return false;
     }
-    bool Quit() {
-        app_.Send("quit");
-        return app_.Wait() == 0;
-    }
-
-  private:
-    e2e::AppProcess app_;
 };
 
 }  // namespace

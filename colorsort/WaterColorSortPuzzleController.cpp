@@ -1,0 +1,192 @@
+#include "colorsort/WaterColorSortPuzzleController.h"
+
+#include <string>
+
+#include "audio/SoundManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "shell/GameData.h"
+#include "shell/MainController.h"
+#include "shell/SceneNames.h"
+#include "ui/UIController.h"
+
+namespace {
+
+constexpr float kLift = 0.6f;
+
+// Half the visible width in world units, as the main camera shows it now.
+float HalfViewWidth() {
+    const engine::Camera* camera = engine::Camera::main();
+    return camera ? camera->orthographicSize() * camera->aspect() : 0.0f;
+}
+
+}  // namespace
+
+Bottle* WaterColorSortPuzzleController::MakeBottle(float xInHalfWidths) {
+    engine::GameObject* go = engine::Instantiate(bottlePrefab.Get(), gameObject());
+    // Numbered from the left, so that a bottle can be named in logs and scripts.
+    go->SetName(bottlePrefab->Name() + std::to_string(bottles.size() + 1));
+    go->SetPosition({xInHalfWidths * HalfViewWidth(), bottlesPositionsY, 0.0f});
+    return go->GetComponent<Bottle>();
+}
+
+void WaterColorSortPuzzleController::Unsubscribe(Bottle* bottle) {
+    bottle->OnBottleClick.Remove(this, &WaterColorSortPuzzleController::OnBottleClick);
+    bottle->OnCompleteMoving.Remove(this, &WaterColorSortPuzzleController::OnCompleteMoving);
+}
+
+void WaterColorSortPuzzleController::CreateAndFillBottles(int /*level*/) {
+    // The upper end is left out of the draw, so of two or more layouts the last one is never
+    // played.
+    const int count = static_cast<int>(levels.size());
+    const int index = engine::Random::Range(0, count - 1);
+    const WaterColorSortPuzzleConfig& config = levels.at(static_cast<std::size_t>(index));
+
+    for (const engine::Ref<Bottle>& old : bottles) {
+        if (Bottle* b = old.Get()) {
+            Unsubscribe(b);
+            engine::Destroy(b->gameObject());
+        }
+    }
+    bottles.clear();
+
+    const int n = config.AmountBottles();
+    for (int i = 0; i < n; ++i) {
+        // Only a row of five is centred: the third bottle always stands in the middle.
+        const float x = (1.0f / 10.0f + 1.0f / static_cast<float>(n)) * static_cast<float>(i - 2);
+        bottles.emplace_back(MakeBottle(x));
+    }
+    for (int i = 0; i < n; ++i) {
+        Bottle* bottle = bottles[static_cast<std::size_t>(i)].Get();
+        bottle->OnBottleClick.Add(this, &WaterColorSortPuzzleController::OnBottleClick);
+        bottle->OnCompleteMoving.Add(this, &WaterColorSortPuzzleController::OnCompleteMoving);
+        for (CoinColor c : config.Bottles().at(static_cast<std::size_t>(i)).coins)
+            bottle->FillUpFillUpBottle(c);
+    }
+}
+
+void WaterColorSortPuzzleController::CreateStandartLevel() {
+    engine::Log::Info("CreateStandartLevel");
+    bottles.clear();
+    for (int i = -2; i <= 2; ++i)
+        bottles.emplace_back(MakeBottle((1.0f / 5.0f + 1.0f / 10.0f) * static_cast<float>(i)));
+
+    using C = CoinColor;
+    const std::vector<CoinColor> fills[] = {
+        {C::gold, C::gold, C::gold, C::gold},
+        {C::gold},
+        {C::silver, C::silver, C::silver, C::silver},
+        {C::silver},
+        {},
+    };
+    for (std::size_t i = 0; i < bottles.size(); ++i) {
+        Bottle* bottle = bottles[i].Get();
+        bottle->OnBottleClick.Add(this, &WaterColorSortPuzzleController::OnBottleClick);
+        for (CoinColor c : fills[i])
+            bottle->FillUpFillUpBottle(c);
+    }
+}
+
+void WaterColorSortPuzzleController::OnBottleClick(Bottle* bottle) {
+    const MainController* controller = MainController::Instance();
+    if (endGame || (controller && controller->IsPause))
+        return;
+
+    if (selectedBottle) {
+        if (selectedBottle == bottle) {
+            PlaySound(selectBottle);
+        } else {
+            engine::Log::Info("TranferColors.");
+            selectedBottle->TransferColors(bottle);
+            PlaySound(transformCoins);
+            engine::Log::Info(std::string("IsGameOver: ") + (IsGameOver() ? "True" : "False"));
+        }
+        DeselectBottle();
+        return;
+    }
+
+    selectedBottle = bottle;
+    PlaySound(selectBottle);
+    bottle->Move(kLift);
+    engine::Log::Info("Bottle selected.");
+}
+
+void WaterColorSortPuzzleController::DeselectBottle() {
+    if (!selectedBottle)
+        return;
+    selectedBottle->Move(-kLift);
+    selectedBottle.Reset();
+    engine::Log::Info("Bottle deselected.");
+}
+
+bool WaterColorSortPuzzleController::IsGameOver() const {
+    for (const engine::Ref<Bottle>& ref : bottles) {
+        const Bottle* bottle = ref.Get();
+        if (!bottle || bottle->IsEmpty())
+            continue;
+        if (!bottle->IsFull() || !bottle->IsOneColor())
+            return false;
+    }
+    return true;
+}
+
+void WaterColorSortPuzzleController::OnCompleteMoving() {
+    if (!IsGameOver() || endGame)
+        return;
+    engine::Time::SetTimeScale(0.0f);
+    endGame = true;
+
+    GameData* data = GameData::Instance();
+    MainController* controller = MainController::Instance();
+    if (data) {
+        const std::string& scene = engine::SceneManager::GetActiveScene()->Name();
+        if (!data->SavingScenes->Contains(scene))
+            data->SavingScenes->Add(scene);
+    }
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlayWinSound();
+    if (data)
+        data->SetMoney(data->Money() + score);
+    if (controller) {
+        controller->Save();
+        if (UIController* ui = controller->UIController())
+            ui->ShowWinPopup(score);
+    }
+}
+
+void WaterColorSortPuzzleController::OnAgainClickButton() {
+    engine::Time::SetTimeScale(1.0f);
+    engine::SceneManager::LoadScene(SceneNames::WATER_COLOR_SORT_PUZZLE);
+}
+
+void WaterColorSortPuzzleController::OnExitClickButton() {
+    engine::Time::SetTimeScale(1.0f);
+    engine::SceneManager::LoadScene(SceneNames::MAP);
+}
+
+void WaterColorSortPuzzleController::PlaySound(engine::AudioClip* clip) const {
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlaySound(clip);
+}
+
+void WaterColorSortPuzzleController::OnDestroy() {
+    for (const engine::Ref<Bottle>& ref : bottles) {
+        if (Bottle* bottle = ref.Get())
+            Unsubscribe(bottle);
+    }
+    bottles.clear();
+    bottlePrefab.Reset();
+    selectedBottle.Reset();
+}
+
+void WaterColorSortPuzzleController::Describe(engine::StateWriter& out) const {
+    out.Field("bottles", static_cast<int>(bottles.size()));
+    out.Field("selectedBottle", selectedBottle ? selectedBottle->Name() : std::string());
+    out.Field("endGame", endGame);
+    out.Field("score", score);
+}

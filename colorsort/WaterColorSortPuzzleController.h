@@ -1,0 +1,60 @@
+#pragma once
+// The colour-sort game: builds a row of bottles from a level layout, turns taps into a
+// selection and a pour, checks the puzzle once all movement has ended, and on a solved puzzle
+// stops time, records the scene, pays the reward, saves and shows the win popup.
+
+#include <vector>
+
+#include "colorsort/Bottle.h"
+#include "colorsort/WaterColorSortPuzzleConfig.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class AudioClip;
+class GameObject;
+}  // namespace engine
+
+class WaterColorSortPuzzleController : public engine::ComponentT<WaterColorSortPuzzleController> {
+  public:
+    /// The template every bottle is made from.
+    engine::Ref<engine::GameObject> bottlePrefab;
+    /// The level layouts a row is drawn from.
+    std::vector<WaterColorSortPuzzleConfig> levels;
+    /// Coins paid for a solved puzzle.
+    int score = 0;
+    /// World height of the bottle row.
+    float bottlesPositionsY = 0.0f;
+    /// The bottles of the current row, left to right.
+    std::vector<engine::Ref<Bottle>> bottles;
+    engine::Ref<Bottle> selectedBottle;
+    /// Set once the puzzle is solved; taps are ignored from then on.
+    bool endGame = false;
+    /// On selection, and on tapping the selected bottle again.
+    engine::AudioClip* selectBottle = nullptr;
+    /// When a pour starts.
+    engine::AudioClip* transformCoins = nullptr;
+
+    /// A row from a layout drawn at random; `level` does not take part in the choice.
+    void CreateAndFillBottles(int level);
+    /// The fixed five-bottle practice row.
+    void CreateStandartLevel();
+    void OnBottleClick(Bottle* bottle);
+    void DeselectBottle();
+    /// Every bottle that holds anything is full and of one colour.
+    bool IsGameOver() const;
+    void OnCompleteMoving();
+    /// Time back to normal, and this scene again / the map, without transition.
+    void OnAgainClickButton();
+    void OnExitClickButton();
+
+    void OnDestroy() override;
+    const char* TypeName() const override { return "WaterColorSortPuzzleController"; }
+    void Describe(engine::StateWriter& out) const override;
+
+  private:
+    /// The next bottle of a row, at `xInHalfWidths` times half the view's width.
+    Bottle* MakeBottle(float xInHalfWidths);
+    void Unsubscribe(Bottle* bottle);
+    void PlaySound(engine::AudioClip* clip) const;
+};

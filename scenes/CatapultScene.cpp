@@ -1,0 +1,330 @@
+#include "scenes/CatapultScene.h"
+
+#include <string>
+#include <vector>
+
+#include "audio/GameSounds.h"
+#include "catapult/CameraFollow.h"
+#include "catapult/Catapult.h"
+#include "catapult/CatapultLevelConfig.h"
+#include "catapult/Destroyer.h"
+#include "catapult/Easel.h"
+#include "catapult/GameManager.h"
+#include "catapult/Projectile.h"
+#include "dialogs/DialogSceneNames.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "scenes/SceneKit.h"
+#include "shell/NextLoadingScene.h"
+#include "ui/CameraScreenResolution.h"
+#include "ui/DesignedAspect.h"
+#include "ui/HeartCountPanel.h"
+#include "ui/Scaler.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using scenekit::Box;
+
+constexpr unsigned kSky = 0xBFE6F7;
+constexpr unsigned kInk = 0x2B2140;
+
+const char* const kLevels[] = {"catapult/level_1.json", "catapult/level_2.json",
+                               "catapult/level_3.json"};
+
+// The paints, one projectile and one blot each; every paint has its own mark on the ball and
+// in the blot, so they tell apart without colour.
+struct Paint {
+    const char* name;
+    unsigned trail;
+};
+const Paint kPaints[] = {{"red", 0xE04848},   {"orange", 0xF08A24}, {"yellow", 0xF2C81F},
+                         {"green", 0x3FA34D}, {"blue", 0x3B6FD8},   {"purple", 0x8E4FC2}};
+
+// Stage, in world units: the camera shows 17.8 across and 10 high; the ground's top is at -4.
+constexpr float kGroundTop = -4.0f;
+constexpr Vector2 kCatapultAt{-6.0f, kGroundTop};
+constexpr float kCatapultScale = 1.2f;
+constexpr Vector2 kEaselAt{6.3f, kGroundTop};
+constexpr float kProjectileRadius = 0.28f;
+constexpr float kThrowSpeed = 5.2f;
+constexpr int kShotIcons = 5;
+
+// Blot places on the board, in the board's units.
+const Vector2 kBlotPoints[] = {{-0.55f, 0.6f}, {0.5f, 0.7f},   {0.0f, 0.05f},
+                               {-0.6f, -0.6f}, {0.55f, -0.5f}, {0.05f, -0.95f}};
+
+scenekit::TextStyle Style(float size, bool bold = false) {
+    scenekit::TextStyle s;
+    s.fontSize = size;
+    s.bold = bold;
+    s.color = Color::FromRgb(kInk);
+    return s;
+}
+
+Box Corner(Vector2 anchor, Vector2 position, Vector2 size) {
+    Box b;
+    b.anchorMin = b.anchorMax = anchor;
+    b.pivot = anchor;
+    b.position = position;
+    b.size = size;
+    return b;
+}
+
+engine::SpriteRenderer* Picture(GameObject* go, const std::string& art, Vector2 size,
+                                const std::string& layer = "Default", int order = 0) {
+    auto* picture = go->AddComponent<engine::SpriteRenderer>();
+    picture->SetSprite(engine::Sprite::Create(art, size));
+    picture->SetSortingLayerName(layer);
+    picture->SetSortingOrder(order);
+    return picture;
+}
+
+GameObject* Thing(const std::string& name, Vector2 at, GameObject* parent = nullptr) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->SetLocalPosition({at.x, at.y, 0.0f});
+    return go;
+}
+
+// An area around the stage that takes away projectiles flying off it.
+void MakeDestroyer(const std::string& name, Vector2 at, Vector2 size) {
+    GameObject* go = Thing(name, at);
+    auto* area = go->AddComponent<engine::BoxCollider2D>();
+    area->SetSize(size);
+    area->SetIsTrigger(true);
+    go->AddComponent<Destroyer>();
+}
+
+GameObject* MakeProjectileTemplate(const Paint& paint) {
+    GameObject* go = GameObject::CreateTemplate(std::string("Projectile ") + paint.name);
+    go->SetTag("Projectile");
+    auto* body = go->AddComponent<engine::Rigidbody2D>();
+    // Resting in the catapult from the start; the projectile itself says so again.
+    body->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    go->AddComponent<engine::CircleCollider2D>()->SetRadius(kProjectileRadius);
+    Picture(go, std::string("catapult/ball_") + paint.name + ".svg",
+            {2 * kProjectileRadius, 2 * kProjectileRadius}, "Foreground", 2);
+    auto* trail = go->AddComponent<engine::TrailRenderer>();
+    trail->time = 0.45f;
+    trail->startWidth = 0.34f;
+    trail->endWidth = 0.0f;
+    trail->startColor = Color::FromRgb(paint.trail);
+    Color fade = Color::FromRgb(paint.trail);
+    fade.a = 0.0f;
+    trail->endColor = fade;
+    go->AddComponent<Projectile>();
+    return go;
+}
+
+GameObject* MakeBlotTemplate(const Paint& paint) {
+    GameObject* go = GameObject::CreateTemplate(std::string("Blot ") + paint.name);
+    Picture(go, std::string("catapult/blot_") + paint.name + ".svg", {0.8f, 0.8f}, "Default", 5);
+    return go;
+}
+
+// The hint by the loaded projectile: a hand that drags back and forth.
+GameObject* MakePointer(GameObject* parent) {
+    GameObject* go = Thing("Pointer", {-1.5f, 1.15f}, parent);
+    Picture(go, "catapult/pointer.svg", {0.9f, 0.9f}, "Foreground", 4);
+    auto* animator = go->AddComponent<engine::Animator>();
+    engine::AnimationClip drag;
+    drag.length = 1.2f;
+    drag.loop = true;
+    drag.position = {{0.0f, {0, 0, 0}, engine::Ease::InOutSine},
+                     {0.6f, {-0.35f, -0.3f, 0}, engine::Ease::InOutSine},
+                     {1.2f, {0, 0, 0}}};
+    animator->AddState("Drag", drag);
+    // Shown by the catapult once it holds a projectile.
+    go->SetActive(false);
+    return go;
+}
+
+Catapult* MakeCatapult() {
+    GameObject* root = Thing("Catapult", kCatapultAt);
+    root->SetLocalScale({kCatapultScale, kCatapultScale, 1.0f});
+    Picture(Thing("CatapultFrame", {0.0f, 0.65f}, root), "catapult/catapult_frame.svg",
+            {1.7f, 1.3f}, "Default", 2);
+
+    // The arm turns about its foot; at rest it leans back towards the player.
+    GameObject* arm = Thing("CatapultArm", {0.0f, 0.75f}, root);
+    arm->SetLocalEulerAngles({0.0f, 0.0f, 28.0f});
+    Picture(Thing("CatapultArmPicture", {0.0f, 0.6f}, arm), "catapult/catapult_arm.svg",
+            {0.5f, 1.45f}, "Default", 3);
+
+    // The projectile waits in the arm's cup, which is also where the throw aims through.
+    GameObject* pivot = Thing("CatapultPivot", {-0.6f, 1.9f}, root);
+    GameObject* wait = Thing("ProjectileWaitPosition", {-0.6f, 1.9f}, root);
+
+    GameObject* lineObject = GameObject::Create("TrajectoryLine");
+    auto* line = lineObject->AddComponent<engine::LineRenderer>();
+    line->startWidth = 0.09f;
+    line->endWidth = 0.03f;
+    line->startColor = Color{1.0f, 1.0f, 1.0f, 0.95f};
+    line->endColor = Color{1.0f, 1.0f, 1.0f, 0.1f};
+    line->SetEnabled(false);
+
+    auto* catapult = root->AddComponent<Catapult>();
+    catapult->CataputlTransform = pivot;
+    catapult->ScalerTranform = root;
+    catapult->pointer = MakePointer(root);
+    catapult->TrajectoryLineRenderer = line;
+    catapult->ProjectileWaitPosition = wait;
+    catapult->ThrowSpeed = kThrowSpeed;
+    catapult->vectorTransform = arm;
+    catapult->shotSound = GameSounds::Clip("throw");
+    // The game manager turns it on once a projectile is loaded.
+    catapult->SetEnabled(false);
+    return catapult;
+}
+
+Easel* MakeEasel(std::vector<engine::Ref<GameObject>>& blotPoints) {
+    GameObject* stand = Thing("EaselStand", kEaselAt);
+    Picture(Thing("EaselLegs", {0.0f, 1.6f}, stand), "catapult/easel_legs.svg", {2.2f, 3.2f},
+            "Default", 1);
+
+    GameObject* board = Thing("Easel", {kEaselAt.x, kEaselAt.y + 2.75f});
+    Picture(board, "catapult/easel_board.svg", {2.2f, 2.6f}, "Default", 2);
+    auto* area = board->AddComponent<engine::BoxCollider2D>();
+    area->SetSize({2.0f, 2.4f});
+    area->SetIsTrigger(true);
+    int i = 0;
+    for (const Vector2 at : kBlotPoints)
+        blotPoints.emplace_back(Thing("BlotPoint" + std::to_string(i++), at, board));
+    return board->AddComponent<Easel>();
+}
+
+GameObject* MakeCounter(GameObject* canvas, const std::string& name, const std::string& icon,
+                        const Box& box) {
+    engine::Image* plate = scenekit::MakeImage(canvas, name, "ui/counter_plate.svg", box);
+    scenekit::MakeImage(plate->gameObject(), name + "Icon", icon,
+                        Box::Centered({-box.size.x / 2 + 60, 2}, {84, 84}));
+    return plate->gameObject();
+}
+
+engine::Label* CounterLabel(GameObject* plate, const std::string& name, float width) {
+    GameObject* go = scenekit::MakeRect(plate, name, Box::Centered({40, 0}, {width, 80}));
+    auto* label = go->AddComponent<engine::Label>();
+    label->fontSize = 54.0f;
+    label->bold = true;
+    label->alignment = engine::TextAlignment::Center;
+    label->SetColor(Color::FromRgb(kInk));
+    return label;
+}
+
+}  // namespace
+
+void BuildCatapultScene(engine::Scene& /*scene*/) {
+    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
+    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
+    // The whole stage stays in view on every screen; taller screens show more sky.
+    auto* fit = cameraObject->AddComponent<CameraScreenResolution>();
+    fit->adaptPosition = -1;
+    cameraObject->AddComponent<DesignedAspect>();
+    // The stage fits one screen, so the camera stays where it is.
+    cameraObject->AddComponent<CameraFollow>();
+
+    GameObject* background = GameObject::Create("Background");
+    background->SetLocalPosition({0.0f, 0.0f, 0.0f});
+    Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background");
+    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+
+    GameObject* ground = Thing("Ground", {0.0f, kGroundTop - 0.6f});
+    Picture(ground, "catapult/ground.svg", {24.0f, 1.2f}, "Default", 0);
+    ground->AddComponent<engine::BoxCollider2D>()->SetSize({24.0f, 1.2f});
+
+    Catapult* catapult = MakeCatapult();
+    std::vector<engine::Ref<GameObject>> blotPoints;
+    Easel* easel = MakeEasel(blotPoints);
+
+    MakeDestroyer("DestroyerLeft", {-11.5f, 2.0f}, {2.0f, 30.0f});
+    MakeDestroyer("DestroyerRight", {11.5f, 2.0f}, {2.0f, 30.0f});
+    MakeDestroyer("DestroyerBelow", {0.0f, -8.0f}, {30.0f, 2.0f});
+
+    GameObject* obstaclesPoint = Thing("ObstaclesPoint", {0.0f, 0.0f});
+
+    // --- the game's counters and buttons ---
+    GameObject* canvas = scenekit::MakeCanvas("CatapultCanvas");
+    GameObject* hearts =
+        MakeCounter(canvas, "HeartCounter", "ui/heart.svg", Corner({0, 1}, {24, -136}, {240, 104}));
+    engine::Label* heartLabel = CounterLabel(hearts, "HeartCount", 110);
+    heartLabel->SetText("");
+    heartLabel->gameObject()->AddComponent<HeartCountPanel>()->glyphText = heartLabel;
+
+    GameObject* hitsPlate = MakeCounter(canvas, "HitsCounter", "catapult/hits_icon.svg",
+                                        Corner({0.5f, 1}, {0, -20}, {300, 104}));
+    engine::Label* countShots = CounterLabel(hitsPlate, "CountShots", 170);
+    countShots->SetText("");
+
+    std::vector<engine::Ref<GameObject>> shotIcons;
+    for (int i = 0; i < kShotIcons; ++i) {
+        const float x = (static_cast<float>(i) - (kShotIcons - 1) / 2.0f) * 64.0f;
+        shotIcons.emplace_back(scenekit::MakeImage(canvas, "ShotIcon" + std::to_string(i),
+                                                   "catapult/shot_icon.svg",
+                                                   Corner({0.5f, 1}, {x, -134}, {56, 56}))
+                                   ->gameObject());
+    }
+
+    auto* manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    for (const char* level : kLevels)
+        manager->levels.push_back(CatapultLevelConfig::Load(level));
+    manager->catapult = catapult;
+    for (const Paint& paint : kPaints) {
+        manager->projectilesPrefabs.emplace_back(MakeProjectileTemplate(paint));
+        manager->blotsPrefabs.emplace_back(MakeBlotTemplate(paint));
+    }
+    manager->easel = easel;
+    manager->blotsPoints = blotPoints;
+    manager->availableShotsViews = shotIcons;
+    manager->countShots = countShots;
+    manager->obstaclesPoint = obstaclesPoint;
+    manager->hitSound = GameSounds::Clip("splash");
+
+    engine::Ref<GameManager> owner = manager;
+    scenekit::MakeButton(canvas, "RetryButton", "catapult/retry.svg", "",
+                         Corner({1, 1}, {-24, -166}, {128, 128}), Style(10.0f))
+        ->onClick.Add([owner] {
+            if (owner)
+                owner->OnAgainClickButton();
+        });
+    scenekit::MakeButton(canvas, "ExitButton", "catapult/to_map.svg", "",
+                         Corner({1, 1}, {-168, -166}, {128, 128}), Style(10.0f))
+        ->onClick.Add([owner] {
+            if (owner)
+                owner->OnExitClickButton();
+        });
+
+    // The game begins when the player says so, after reading what to do.
+    engine::Image* panel = scenekit::MakeImage(canvas, "StartPanel", "ui/panel.svg",
+                                               Box::Centered({0, 40}, {980, 560}));
+    panel->raycastTarget = true;
+    scenekit::MakeLabel(panel->gameObject(), "StartTitle", "catapult_title",
+                        Box::Centered({0, 170}, {860, 100}), Style(64.0f, true));
+    scenekit::MakeLabel(panel->gameObject(), "StartHint", "catapult_hint",
+                        Box::Centered({0, 20}, {860, 180}), Style(40.0f));
+    engine::Ref<GameObject> panelRef = panel->gameObject();
+    scenekit::MakeButton(panel->gameObject(), "StartButton", "ui/button.svg", "catapult_start",
+                         Box::Centered({0, -170}, {420, 130}), Style(48.0f, true))
+        ->onClick.Add([owner, panelRef] {
+            if (panelRef)
+                panelRef->SetActive(false);
+            if (owner)
+                owner->StartGame(0);
+        });
+
+    GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>()->nameNextScene =
+        DialogSceneNames::CATAPULT_CUT_SCENE;
+    scenekit::MakeMusic("music_game");
+    scenekit::MakeTransition();
+}

@@ -1,0 +1,292 @@
+#include "scenes/CatchScene.h"
+
+#include <string>
+#include <vector>
+
+#include "audio/GameSounds.h"
+#include "catchgame/ArcanoidGame.h"
+#include "catchgame/ArcanoidGameElement.h"
+#include "catchgame/ElementTriggerEnter.h"
+#include "catchgame/FallFromRest.h"
+#include "catchgame/ObjectMovement.h"
+#include "catchgame/RandomAnimatorBehaviour.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "scenes/SceneKit.h"
+#include "shell/NextLoadingScene.h"
+#include "ui/CameraScreenResolution.h"
+#include "ui/DesignedAspect.h"
+#include "ui/Scaler.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using scenekit::Box;
+
+constexpr unsigned kSky = 0x8FD3F7;
+constexpr unsigned kInk = 0x2B2140;
+
+// The playing field in world units. The camera shows 10 units of height and, designed for 16:9,
+// 17.8 of width; the basket and the items keep clear of the move buttons in the lower corners.
+constexpr float kFieldHalfWidth = 5.5f;
+constexpr float kFieldTop = 5.8f;  // just above the top edge: items fall into view
+constexpr float kBasketY = -3.3f;
+constexpr float kFloorY = -5.9f;  // just below the bottom edge: an item there was missed
+constexpr float kBasketSpeed = 7.0f;
+constexpr float kSpawnTime = 3.0f;
+// Items fall at a third of full gravity: about two seconds from the top to the basket.
+constexpr float kItemGravityScale = 0.35f;
+constexpr float kItemPixelsPerUnit = 110.0f;
+
+struct ItemKind {
+    const char* name;
+    const char* art;
+    ArcanoidGameElementType type;
+};
+
+const ItemKind kGoodItems[] = {
+    {"RedApple", "catchgame/apple_red.svg", ArcanoidGameElementType::Good},
+    {"GoldenApple", "catchgame/apple_gold.svg", ArcanoidGameElementType::Good},
+};
+const ItemKind kBadItems[] = {
+    {"RottenApple", "catchgame/apple_rotten.svg", ArcanoidGameElementType::Bad},
+    {"PineCone", "catchgame/pine_cone.svg", ArcanoidGameElementType::Bad},
+};
+
+scenekit::TextStyle Style(float size, bool bold = false,
+                          engine::TextAlignment align = engine::TextAlignment::Center) {
+    scenekit::TextStyle s;
+    s.fontSize = size;
+    s.bold = bold;
+    s.color = Color::FromRgb(kInk);
+    s.alignment = align;
+    return s;
+}
+
+scenekit::TextStyle ButtonText() {
+    scenekit::TextStyle s = Style(50.0f, true);
+    s.color = Color::FromRgb(0xFFFFFF);
+    return s;
+}
+
+Box Anchored(Vector2 anchor, Vector2 position, Vector2 size) {
+    Box b;
+    b.anchorMin = b.anchorMax = anchor;
+    b.pivot = anchor;
+    b.position = position;
+    b.size = size;
+    return b;
+}
+
+// Each item sways its own way as it falls: the picture (a child, so the body's collider is
+// left alone) starts in a state that picks one of three at random.
+void AnimatePicture(GameObject* picture) {
+    auto* animator = picture->AddComponent<engine::Animator>();
+    engine::AnimationClip choose;
+    choose.length = 0.0f;
+    engine::AnimationClip sway;
+    sway.length = 1.2f;
+    sway.loop = true;
+    sway.rotation = {{0.0f, {0, 0, -12}, engine::Ease::InOutSine},
+                     {0.6f, {0, 0, 12}, engine::Ease::InOutSine},
+                     {1.2f, {0, 0, -12}}};
+    engine::AnimationClip spin;
+    spin.length = 2.0f;
+    spin.loop = true;
+    spin.rotation = {{0.0f, {0, 0, 0}}, {2.0f, {0, 0, 360}}};
+    engine::AnimationClip bob;
+    bob.length = 0.8f;
+    bob.loop = true;
+    bob.scale = {{0.0f, {1, 1, 1}, engine::Ease::InOutSine},
+                 {0.4f, {1.08f, 0.93f, 1}, engine::Ease::InOutSine},
+                 {0.8f, {1, 1, 1}}};
+    animator->AddState("Choose", choose);
+    animator->AddState("Sway", sway);
+    animator->AddState("Spin", spin);
+    animator->AddState("Bob", bob);
+    animator->AddBehaviour<RandomAnimatorBehaviour>("Choose")->m_StateNames = {"Sway", "Spin",
+                                                                               "Bob"};
+}
+
+GameObject* MakeItemTemplate(const ItemKind& kind) {
+    GameObject* item = GameObject::CreateTemplate(kind.name);
+    auto* body = item->AddComponent<engine::Rigidbody2D>();
+    body->SetGravityScale(kItemGravityScale);
+    body->SetFreezeRotation(true);
+    // A trigger, so items pass through each other and only the sensors notice them.
+    auto* collider = item->AddComponent<engine::CircleCollider2D>();
+    collider->SetRadius(0.4f);
+    collider->SetIsTrigger(true);
+    item->AddComponent<FallFromRest>();
+    item->AddComponent<ArcanoidGameElement>()->elementType = kind.type;
+
+    GameObject* picture = GameObject::Create("Picture", item);
+    auto* renderer = picture->AddComponent<engine::SpriteRenderer>();
+    renderer->SetSprite(engine::Sprite::Load(kind.art, kItemPixelsPerUnit));
+    renderer->SetSortingOrder(2);
+    AnimatePicture(picture);
+    return item;
+}
+
+// A number on the HUD plate next to its icon; numbers need no translation.
+engine::Label* MakeCounter(GameObject* plate, const std::string& name, const std::string& icon,
+                           float x, const std::string& text) {
+    scenekit::MakeImage(plate, name + "Icon", icon, Box::Centered({x - 50.0f, 0.0f}, {80, 80}));
+    GameObject* go = scenekit::MakeRect(plate, name, Box::Centered({x + 45.0f, 0.0f}, {110, 90}));
+    auto* label = go->AddComponent<engine::Label>();
+    label->fontSize = 56.0f;
+    label->bold = true;
+    label->alignment = engine::TextAlignment::Left;
+    label->SetColor(Color::FromRgb(kInk));
+    label->SetText(text);
+    return label;
+}
+
+}  // namespace
+
+void BuildCatchScene(engine::Scene& /*scene*/) {
+    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
+    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
+    cameraObject->AddComponent<CameraScreenResolution>();
+    cameraObject->AddComponent<DesignedAspect>();
+
+    GameObject* background = GameObject::Create("Background");
+    auto* picture = background->AddComponent<engine::SpriteRenderer>();
+    picture->SetSprite(engine::Sprite::Load("catchgame/background.svg"));
+    picture->SetSortingLayerName("Background");
+    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+
+    // --- the basket and the floor below it ---
+    GameObject* basketObject = GameObject::Create("Basket");
+    basketObject->SetPosition({0.0f, kBasketY, 0.0f});
+    auto* basketPicture = basketObject->AddComponent<engine::SpriteRenderer>();
+    basketPicture->SetSprite(engine::Sprite::Load("catchgame/basket.svg"));
+    basketPicture->SetSortingOrder(3);
+    // Moved by code, never pushed: a kinematic body, which still meets the falling items.
+    basketObject->AddComponent<engine::Rigidbody2D>()->SetIsKinematic(true);
+    // Only the opening catches: an item that hits the basket's side is not in it.
+    auto* mouth = basketObject->AddComponent<engine::BoxCollider2D>();
+    mouth->SetSize({2.0f, 0.45f});
+    mouth->SetOffset({0.0f, 0.05f});
+    mouth->SetIsTrigger(true);
+    auto* basketSensor = basketObject->AddComponent<ElementTriggerEnter>();
+    auto* movement = basketObject->AddComponent<ObjectMovement>();
+    movement->speed = kBasketSpeed;
+    movement->maxLeft = -kFieldHalfWidth;
+    movement->maxRight = kFieldHalfWidth;
+
+    GameObject* floor = GameObject::Create("BottomCatch");
+    floor->SetPosition({0.0f, kFloorY, 0.0f});
+    auto* floorArea = floor->AddComponent<engine::BoxCollider2D>();
+    floorArea->SetSize({40.0f, 0.6f});
+    floorArea->SetIsTrigger(true);
+    auto* floorSensor = floor->AddComponent<ElementTriggerEnter>();
+
+    // --- the HUD: lives, good and bad catches, progress ---
+    GameObject* canvas = scenekit::MakeCanvas("CatchCanvas");
+    engine::Image* plate = scenekit::MakeImage(canvas, "CatchHud", "catchgame/hud_plate.svg",
+                                               Anchored({0.5f, 1.0f}, {0, -16}, {960, 110}));
+    GameObject* hud = plate->gameObject();
+    engine::Label* livesLabel = MakeCounter(hud, "CatchLives", "ui/heart.svg", -360.0f, "");
+    engine::Label* goodLabel =
+        MakeCounter(hud, "CatchGood", "catchgame/apple_red.svg", -120.0f, "0");
+    engine::Label* badLabel =
+        MakeCounter(hud, "CatchBad", "catchgame/apple_rotten.svg", 120.0f, "0");
+    GameObject* progress =
+        scenekit::MakeRect(hud, "CatchProgress", Box::Centered({360, 0}, {220, 90}));
+    auto* scoreLabel = progress->AddComponent<engine::Label>();
+    scoreLabel->fontSize = 56.0f;
+    scoreLabel->bold = true;
+    scoreLabel->alignment = engine::TextAlignment::Center;
+    scoreLabel->SetColor(Color::FromRgb(kInk));
+
+    engine::Button* pauseButton =
+        scenekit::MakeButton(canvas, "PauseButton", "catchgame/pause.svg", "",
+                             Anchored({0.5f, 1.0f}, {560, -16}, {110, 110}), Style(10.0f));
+
+    // Held, not tapped: the basket moves while a button is down.
+    engine::Button* left =
+        scenekit::MakeButton(canvas, "LeftButton", "catchgame/arrow_left.svg", "",
+                             Anchored({0.0f, 0.0f}, {40, 40}, {200, 200}), Style(10.0f));
+    engine::Button* right =
+        scenekit::MakeButton(canvas, "RightButton", "catchgame/arrow_right.svg", "",
+                             Anchored({1.0f, 0.0f}, {-40, 40}, {200, 200}), Style(10.0f));
+    movement->leftButton = left;
+    movement->rightButton = right;
+    left->onPointerDown.Add(movement, &ObjectMovement::MoveLeft);
+    left->onPointerUp.Add(movement, &ObjectMovement::MoveStop);
+    right->onPointerDown.Add(movement, &ObjectMovement::MoveRight);
+    right->onPointerUp.Add(movement, &ObjectMovement::MoveStop);
+
+    // --- the game ---
+    GameObject* gameObject = GameObject::Create("ArcanoidGame");
+    auto* game = gameObject->AddComponent<ArcanoidGame>();
+    game->textGoodScore = goodLabel;
+    game->textBadScore = badLabel;
+    game->textLives = livesLabel;
+    game->textScore = scoreLabel;
+    game->basket = basketSensor;
+    game->bottomCatch = floorSensor;
+    for (const ItemKind& kind : kGoodItems)
+        game->goodCollectItems.emplace_back(MakeItemTemplate(kind));
+    for (const ItemKind& kind : kBadItems)
+        game->badCollectItems.emplace_back(MakeItemTemplate(kind));
+    game->fieldTop = kFieldTop;
+    game->fieldLeft = -kFieldHalfWidth;
+    game->fieldRight = kFieldHalfWidth;
+    game->spawnTime = kSpawnTime;
+    game->fallAppleSound = GameSounds::Clip("throw");
+    game->fallPearSound = GameSounds::Clip("throw");
+    game->caughtSound = GameSounds::Clip("catch");
+    pauseButton->onClick.Add(game, &ArcanoidGame::Pause);
+
+    // --- before play: what to do, and the button that starts it ---
+    engine::Image* veil = scenekit::MakeImage(canvas, "StartLayer", "", Box::Stretch(),
+                                              Color{0.17f, 0.13f, 0.25f, 0.45f});
+    veil->raycastTarget = true;  // nothing behind it reacts before the start
+    GameObject* startLayer = veil->gameObject();
+    engine::Image* panel = scenekit::MakeImage(startLayer, "StartPanel", "ui/panel.svg",
+                                               Box::Centered({0, 0}, {1000, 640}));
+    scenekit::MakeLabel(panel->gameObject(), "CatchTitle", "catch_title",
+                        Box::Centered({0, 210}, {900, 110}), Style(76.0f, true));
+    scenekit::MakeImage(panel->gameObject(), "GoodIcon", "catchgame/apple_red.svg",
+                        Box::Centered({-300, 60}, {110, 110}));
+    scenekit::MakeImage(panel->gameObject(), "GoldenIcon", "catchgame/apple_gold.svg",
+                        Box::Centered({-170, 60}, {110, 110}));
+    scenekit::MakeImage(panel->gameObject(), "RottenIcon", "catchgame/apple_rotten.svg",
+                        Box::Centered({170, 60}, {110, 110}));
+    scenekit::MakeImage(panel->gameObject(), "ConeIcon", "catchgame/pine_cone.svg",
+                        Box::Centered({300, 60}, {110, 110}));
+    scenekit::MakeLabel(panel->gameObject(), "CatchHint", "catch_hint",
+                        Box::Centered({0, -70}, {880, 130}), Style(42.0f));
+    engine::Button* start =
+        scenekit::MakeButton(panel->gameObject(), "StartButton", "ui/button.svg", "catch_start",
+                             Box::Centered({0, -220}, {440, 124}), ButtonText());
+    engine::Ref<ArcanoidGame> gameRef = game;
+    engine::Ref<ObjectMovement> movementRef = movement;
+    engine::Ref<GameObject> layerRef = startLayer;
+    start->onClick.Add([gameRef, movementRef, layerRef] {
+        if (layerRef)
+            layerRef->SetActive(false);
+        if (movementRef)
+            movementRef->SetMove(true);
+        if (gameRef)
+            gameRef->StartGame();
+    });
+
+    GameObject* next = GameObject::Create("NextLoadingScene");
+    next->AddComponent<NextLoadingScene>()->nameNextScene = "ArcanoidCutScene";
+
+    scenekit::MakeMusic("music_game");
+    scenekit::MakeTransition();
+}

@@ -1,0 +1,155 @@
+#include "scenes/ColorSortScene.h"
+
+#include <string>
+
+#include "audio/GameSounds.h"
+#include "colorsort/Bottle.h"
+#include "colorsort/Coin.h"
+#include "colorsort/WaterColorSortPuzzleConfig.h"
+#include "colorsort/WaterColorSortPuzzleController.h"
+#include "dialogs/DialogSceneNames.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/TapArea.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "scenes/SceneKit.h"
+#include "shell/NextLoadingScene.h"
+#include "ui/CameraScreenResolution.h"
+#include "ui/DesignedAspect.h"
+#include "ui/Scaler.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using scenekit::Box;
+
+constexpr unsigned kRiver = 0x9AD7E8;
+constexpr unsigned kInk = 0x2B2140;
+
+// Every layout the row may be built from; the draw never takes the last of them (see the
+// controller), so the third one waits for a fourth to join it.
+const char* const kLevels[] = {"colorsort/level_1.json", "colorsort/level_2.json",
+                               "colorsort/level_3.json"};
+
+// Bottles stand on the sandy bank below the water.
+constexpr float kRowHeight = -1.2f;
+constexpr int kReward = 1000;
+
+// Slots from the bottom of the bottle up, in the bottle's own units.
+// A bottle is 4 units tall and a coin 0.83 across; neighbours overlap a little, like a stack.
+const engine::Vector3 kSlots[] = {
+    {0.0f, -1.42f, 0.0f}, {0.0f, -0.64f, 0.0f}, {0.0f, 0.14f, 0.0f}, {0.0f, 0.92f, 0.0f}};
+constexpr float kCoinPixelsPerUnit = 120.0f;
+
+// Opens the row as the scene starts: the level number has no say in which layout is drawn.
+class ColorSortStart : public engine::ComponentT<ColorSortStart> {
+  public:
+    engine::Ref<WaterColorSortPuzzleController> controller;
+
+    void Start() override {
+        if (controller)
+            controller->CreateAndFillBottles(1);
+    }
+    void RemapReferences(const engine::ObjectMap& map) override { map.Remap(controller); }
+    const char* TypeName() const override { return "ColorSortStart"; }
+};
+
+Coin* MakeCoinTemplate(CoinColor color) {
+    const std::string name(CoinColorName(color));
+    GameObject* go = GameObject::CreateTemplate("Coin " + name);
+    auto* picture = go->AddComponent<engine::SpriteRenderer>();
+    picture->SetSprite(engine::Sprite::Load("colorsort/coin_" + name + ".svg", kCoinPixelsPerUnit));
+    // Above the bottle's back, below its glass.
+    picture->SetSortingOrder(2);
+    auto* coin = go->AddComponent<Coin>();
+    coin->coinColor = color;
+    return coin;
+}
+
+GameObject* MakeBottleTemplate() {
+    GameObject* go = GameObject::CreateTemplate("Bottle");
+    auto* back = go->AddComponent<engine::SpriteRenderer>();
+    back->SetSprite(engine::Sprite::Load("colorsort/bottle.svg"));
+    back->SetSortingOrder(1);
+    // The glass in front of the coins: a child, so it lifts with the bottle.
+    GameObject* glass = GameObject::Create("Glass", go);
+    auto* front = glass->AddComponent<engine::SpriteRenderer>();
+    front->SetSprite(engine::Sprite::Load("colorsort/bottle_glass.svg"));
+    front->SetSortingOrder(3);
+
+    auto* area = go->AddComponent<engine::TapArea>();
+    area->size = back->sprite() ? back->sprite()->WorldSize() : engine::Vector2{1.6f, 4.0f};
+
+    auto* bottle = go->AddComponent<Bottle>();
+    for (CoinColor c : {CoinColor::brown, CoinColor::silver, CoinColor::yellow, CoinColor::gold})
+        bottle->colorsPrefab.emplace_back(MakeCoinTemplate(c));
+    bottle->coinsPositions.assign(std::begin(kSlots), std::end(kSlots));
+    return go;
+}
+
+scenekit::TextStyle ButtonText() {
+    scenekit::TextStyle s;
+    s.fontSize = 46.0f;
+    s.bold = true;
+    s.color = Color::FromRgb(kInk);
+    return s;
+}
+
+Box Corner(engine::Vector2 anchor, engine::Vector2 offset) {
+    Box box;
+    box.anchorMin = box.anchorMax = anchor;
+    box.pivot = anchor;
+    box.position = offset;
+    box.size = {360.0f, 130.0f};
+    return box;
+}
+
+}  // namespace
+
+void BuildColorSortScene(engine::Scene& /*scene*/) {
+    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kRiver));
+    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
+    cameraObject->AddComponent<CameraScreenResolution>();
+    cameraObject->AddComponent<DesignedAspect>();
+
+    GameObject* background = GameObject::Create("Background");
+    auto* picture = background->AddComponent<engine::SpriteRenderer>();
+    picture->SetSprite(engine::Sprite::Load("colorsort/background.svg"));
+    picture->SetSortingLayerName("Background");
+    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+
+    GameObject* game = GameObject::Create("WaterColorSortPuzzle");
+    auto* controller = game->AddComponent<WaterColorSortPuzzleController>();
+    controller->bottlePrefab = MakeBottleTemplate();
+    for (const char* level : kLevels)
+        controller->levels.push_back(WaterColorSortPuzzleConfig::LoadAsset(level));
+    controller->score = kReward;
+    controller->bottlesPositionsY = kRowHeight;
+    controller->selectBottle = GameSounds::Clip("tap");
+    controller->transformCoins = GameSounds::Clip("pour");
+    game->AddComponent<ColorSortStart>()->controller = controller;
+
+    GameObject* next = GameObject::Create("NextLoadingScene");
+    next->AddComponent<NextLoadingScene>()->nameNextScene = DialogSceneNames::COLOR_SORT_CUT_SCENE;
+
+    GameObject* canvas = scenekit::MakeCanvas("ColorSortCanvas");
+    engine::Ref<WaterColorSortPuzzleController> owner = controller;
+    scenekit::MakeButton(canvas, "AgainButton", "ui/button.svg", "button_again",
+                         Corner({0.0f, 0.0f}, {40.0f, 40.0f}), ButtonText())
+        ->onClick.Add([owner] {
+            if (owner)
+                owner->OnAgainClickButton();
+        });
+    scenekit::MakeButton(canvas, "ExitButton", "ui/button.svg", "button_to_map",
+                         Corner({1.0f, 0.0f}, {-40.0f, 40.0f}), ButtonText())
+        ->onClick.Add([owner] {
+            if (owner)
+                owner->OnExitClickButton();
+        });
+
+    scenekit::MakeMusic("music_game");
+    scenekit::MakeTransition();
+}

@@ -1,0 +1,368 @@
+#include "scenes/Match3Scenes.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "audio/GameSounds.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/TapArea.h"
+#include "engine/io/AssetError.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "localization/GlyphLocalization.h"
+#include "m3core/matchers/GamefieldMatchersList.h"
+#include "m3core/models/ElementTemplateRegistry.h"
+#include "m3game/Match3GamefieldGenerator.h"
+#include "m3game/Match3GamefieldStartConfig.h"
+#include "m3game/SupertileTemplates.h"
+#include "m3game/view/BoosterEffect.h"
+#include "m3game/view/Gamefield.h"
+#include "m3game/view/GamefieldBuilder.h"
+#include "m3game/view/GamefieldCell.h"
+#include "m3game/view/Match3SceneController.h"
+#include "m3game/view/TaskPanel.h"
+#include "scenes/SceneKit.h"
+#include "shell/NextLoadingScene.h"
+#include "shell/SceneNames.h"
+#include "ui/AlignMatch3Field.h"
+#include "ui/CameraScreenResolution.h"
+#include "ui/DesignedAspect.h"
+#include "ui/Scaler.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using scenekit::Box;
+namespace Game = Tovrel::VantleMatch3Game;
+
+constexpr unsigned kSky = 0x8ED1F5;
+constexpr unsigned kInk = 0x2B2140;
+// Spacing between cells, in world units beyond the cell's own unit.
+constexpr float kCellGap = 0.05f;
+constexpr int kFieldSide = 8;
+// The field's centre sits this far left of the aligner's reference (7 units from the edge).
+constexpr float kAlignerX = 2.4f;
+constexpr float kElementPixelsPerUnit = 100.0f;
+// The field is drawn a little smaller than one unit a cell and a little below the middle, so
+// that the top bar's buttons never cover its top row.
+constexpr float kFieldScale = 0.86f;
+constexpr float kFieldDrop = 0.35f;
+
+struct Level {
+    const char* scene;
+    const char* nextScene;
+    int number;
+};
+
+const Level kLevels[] = {
+    {SceneNames::MATCH3_GAME_LEVEL_1, SceneNames::MATCH3_GAME_LEVEL_2, 1},
+    {SceneNames::MATCH3_GAME_LEVEL_2, SceneNames::MATCH3_GAME_LEVEL_3, 2},
+    {SceneNames::MATCH3_GAME_LEVEL_3, SceneNames::MATCH3_GAME_LEVEL_4, 3},
+    {SceneNames::MATCH3_GAME_LEVEL_4, "Match3CutScene", 4},
+    {SceneNames::MATCH3_GAME_LEVEL_5, "FinalCutScene", 5},
+};
+
+scenekit::TextStyle Style(float size, bool bold = false) {
+    scenekit::TextStyle s;
+    s.fontSize = size;
+    s.bold = bold;
+    s.color = Color::FromRgb(kInk);
+    return s;
+}
+
+engine::Sprite* Art(const std::string& name) {
+    return engine::Sprite::Load("match3/" + name + ".svg", kElementPixelsPerUnit);
+}
+
+engine::SpriteRenderer* AddPicture(GameObject* go, engine::Sprite* sprite, int order) {
+    auto* renderer = go->AddComponent<engine::SpriteRenderer>();
+    renderer->SetSprite(sprite);
+    renderer->SetSortingOrder(order);
+    return renderer;
+}
+
+// A mark drawn over an element template (line arrows, ice), scaled and faded with it.
+void AddMark(GameObject* elementTemplate, const std::string& art, int order) {
+    GameObject* mark = GameObject::Create("Mark", elementTemplate);
+    AddPicture(mark, Art(art), order);
+}
+
+// Pictures for every template of the set, by the names the template file gives them.
+void DressTemplates(const Tovrel::VantleM3::Models::ElementTemplateRegistry& registry) {
+    for (int type = 1; type <= 5; ++type) {
+        const std::string t = std::to_string(type);
+        const auto dress = [&](const std::string& name, const char* mark) {
+            if (GameObject* go = registry.Find(name)) {
+                AddPicture(go, Art("element_" + t), 1);
+                if (mark != nullptr)
+                    AddMark(go, mark, 2);
+            }
+        };
+        dress("element_" + t, nullptr);
+        dress("line_h_" + t, "mark_line_h");
+        dress("line_v_" + t, "mark_line_v");
+        dress("cross_" + t, "mark_cross");
+        dress("transparent_blocker_" + t, "ice");
+    }
+    if (GameObject* go = registry.Find("type_supertile"))
+        AddPicture(go, Art("type_supertile"), 1);
+    if (GameObject* go = registry.Find("opaque_blocker"))
+        AddPicture(go, Art("crate"), 1);
+    if (GameObject* go = registry.Find("below_destroy"))
+        AddPicture(go, Art("chest"), 1);
+}
+
+Game::GamefieldCell* MakeCellTemplate(const std::string& name, const char* art) {
+    GameObject* go = GameObject::CreateTemplate(name);
+    AddPicture(go, Art(art), 0);
+    go->AddComponent<engine::TapArea>()->size = {1.0f + kCellGap, 1.0f + kCellGap};
+    auto* cell = go->AddComponent<Game::GamefieldCell>();
+    GameObject* frame = GameObject::Create("SelectedFrame", go);
+    AddPicture(frame, Art("cell_frame"), 3);
+    cell->selectedCellTemplate = frame;
+    return cell;
+}
+
+GameObject* MakeEffectTemplate(const std::string& name, engine::Sprite* sprite, float lifetime) {
+    GameObject* go = GameObject::CreateTemplate(name);
+    AddPicture(go, sprite, 5);
+    go->AddComponent<Game::BoosterEffect>()->lifetime = lifetime;
+    return go;
+}
+
+engine::Label* Number(GameObject* parent, const std::string& name, const Box& box, float size) {
+    GameObject* go = scenekit::MakeRect(parent, name, box);
+    auto* label = go->AddComponent<engine::Label>();
+    label->fontSize = size;
+    label->bold = true;
+    label->alignment = engine::TextAlignment::Center;
+    label->SetColor(Color::FromRgb(kInk));
+    return label;
+}
+
+Box Left(Vector2 position, Vector2 size) {
+    Box box;
+    box.anchorMin = box.anchorMax = {0.0f, 1.0f};
+    box.pivot = {0.0f, 1.0f};
+    box.position = position;
+    box.size = size;
+    return box;
+}
+
+std::vector<std::shared_ptr<Match3GamefieldStartConfig>> StartConfigs(int level) {
+    std::vector<std::shared_ptr<Match3GamefieldStartConfig>> configs;
+    for (const char* variant : {"a", "b", "c", "d"}) {
+        const std::string path =
+            "m3game/levels/level_" + std::to_string(level) + "_" + variant + ".json";
+        if (!std::filesystem::exists(engine::AssetFolder::Path() + "/" + path))
+            break;
+        configs.push_back(Match3GamefieldStartConfig::Load(path));
+    }
+    return configs;
+}
+
+struct Booster {
+    const char* name;
+    const char* icon;
+    const char* tipKey;
+    Game::BoosterType type;
+};
+
+const Booster kBoosters[] = {
+    {"BoosterOneElement", "booster_hammer", "match3_booster_one_tip",
+     Game::BoosterType::OneElement},
+    {"BoosterVerticalCol", "booster_lightning", "match3_booster_line_tip",
+     Game::BoosterType::VerticalCol},
+    {"BoosterMixField", "booster_tornado", "match3_booster_mix_tip", Game::BoosterType::MixField},
+};
+
+}  // namespace
+
+void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
+    const Level& info = kLevels[level - 1];
+
+    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
+    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
+    cameraObject->AddComponent<CameraScreenResolution>();
+    cameraObject->AddComponent<DesignedAspect>();
+
+    GameObject* background = GameObject::Create("Background");
+    auto* picture = background->AddComponent<engine::SpriteRenderer>();
+    picture->SetSprite(engine::Sprite::Load("match3/background.svg"));
+    picture->SetSortingLayerName("Background");
+    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+
+    // ---- the playing field: a root placed against the right edge, the view inside it ----
+    const float pitch = 1.0f + kCellGap;
+    const float half = pitch * static_cast<float>(kFieldSide - 1) / 2.0f;
+    GameObject* fieldRoot = GameObject::Create("GamefieldRoot");
+    GameObject* fieldFrame = GameObject::Create("GamefieldFrame", fieldRoot);
+    fieldFrame->SetLocalPosition({0.0f, -kFieldDrop, 0.0f});
+    fieldFrame->SetLocalScale({kFieldScale, kFieldScale, 1.0f});
+    GameObject* board = GameObject::Create("Board", fieldFrame);
+    AddPicture(board, Art("field_board"), -1);
+    const float boardSide = pitch * static_cast<float>(kFieldSide) + 0.3f;
+    board->SetLocalScale({boardSide, boardSide, 1.0f});
+    GameObject* fieldObject = GameObject::Create("Gamefield", fieldFrame);
+    fieldObject->SetLocalPosition({-half, half, 0.0f});
+    GameObject* pointEffect = GameObject::Create("PointEffect", fieldFrame);
+    GameObject* aligner = GameObject::Create("AlignMatch3Field");
+    aligner->SetLocalPosition({kAlignerX, 0.0f, 0.0f});
+    aligner->AddComponent<AlignMatch3Field>()->gamefield = fieldRoot;
+
+    auto* field = fieldObject->AddComponent<Game::Gamefield>();
+    field->offset = {kCellGap, kCellGap, 0.0f};
+    field->cellTemplates = {MakeCellTemplate("CellLight", "cell_light"),
+                            MakeCellTemplate("CellDark", "cell_dark")};
+    field->pointEffect = pointEffect;
+    field->hitEffect = MakeEffectTemplate("HitEffect", Art("effect_hit"), 0.5f);
+    field->lightEffect =
+        MakeEffectTemplate("LightEffect",
+                           engine::Sprite::Create("match3/effect_light.svg",
+                                                  {kFieldScale, kFieldScale * pitch * kFieldSide}),
+                           0.6f);
+    field->tornadoEffect = MakeEffectTemplate("TornadoEffect", Art("effect_tornado"), 0.8f);
+    field->selectElementSound = GameSounds::Clip("tap");
+    field->swapSound = GameSounds::Clip("tap");
+    field->destroedElementSound = GameSounds::Clip("match_pop");
+    // A whole cascade starts dozens of moves at once: the fall stays silent.
+    field->fallSound = nullptr;
+    for (int type = 1; type <= 5; ++type)
+        field->elements.push_back(Art("element_" + std::to_string(type)));
+    field->supertileOpaueBlocker = Art("crate");
+    field->supertileTransparentBlocker = Art("ice");
+    field->supertileBellowDestroy = Art("chest");
+
+    // ---- the level's data ----
+    Tovrel::VantleM3::Models::ElementTemplateRegistry registry;
+    GameObject* builderObject = GameObject::Create("GamefieldBuilder");
+    auto* builder = builderObject->AddComponent<Game::GamefieldBuilder>();
+    builder->supertiles = Game::SupertileTemplates::Load("m3game/templates.json", registry);
+    DressTemplates(registry);
+    builder->generator =
+        Game::Match3GamefieldGenerator::Load("m3game/generators/level_8x8.json", registry);
+    builder->gamefieldMatchersList =
+        Tovrel::VantleM3::Matchers::GamefieldMatchersList::Load("m3game/matchers.json", registry);
+    builder->gamefield = field;
+    builder->startConfig = StartConfigs(info.number);
+
+    GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>()->nameNextScene =
+        info.nextScene;
+    auto* sceneController =
+        GameObject::Create("Match3SceneController")->AddComponent<Game::Match3SceneController>();
+
+    // ---- the interface on the left ----
+    GameObject* canvas = scenekit::MakeCanvas("Match3Canvas");
+    engine::Image* targets =
+        scenekit::MakeImage(canvas, "Targets", "ui/panel.svg", Left({40, -130}, {560, 300}));
+    scenekit::MakeLabel(targets->gameObject(), "TargetsTitle", "match3_targets",
+                        Box::Centered({0, 105}, {500, 70}), Style(46.0f, true));
+    field->targetsContainer = targets->gameObject();
+    field->imageTarget1 = scenekit::MakeImage(targets->gameObject(), "ImageTarget1", "",
+                                              Box::Centered({-120, 10}, {110, 110}));
+    field->imageTarget1->preserveAspect = true;
+    field->textTarget1 =
+        Number(targets->gameObject(), "TextTarget1", Box::Centered({-120, -95}, {200, 70}), 54.0f);
+    field->imageTarget2 = scenekit::MakeImage(targets->gameObject(), "ImageTarget2", "",
+                                              Box::Centered({120, 10}, {110, 110}));
+    field->imageTarget2->preserveAspect = true;
+    field->textTarget2 =
+        Number(targets->gameObject(), "TextTarget2", Box::Centered({120, -95}, {200, 70}), 54.0f);
+    targets->gameObject()->SetActive(false);
+
+    engine::Image* movesPlate =
+        scenekit::MakeImage(canvas, "Moves", "ui/counter_plate.svg", Left({40, -450}, {560, 130}));
+    scenekit::MakeLabel(movesPlate->gameObject(), "MovesTitle", "match3_moves",
+                        Box::Centered({-90, 0}, {320, 90}), Style(46.0f, true));
+    field->movesCount =
+        Number(movesPlate->gameObject(), "MovesCount", Box::Centered({170, 0}, {180, 90}), 64.0f);
+    // Empty until the first fill has counted the level's first move.
+    field->movesCount->SetText("");
+
+    engine::Label* tips[3] = {};
+    engine::Label* counts[3] = {};
+    engine::Ref<Game::Gamefield> fieldRef = field;
+    for (int i = 0; i < 3; ++i) {
+        const Booster& b = kBoosters[i];
+        engine::Button* button = scenekit::MakeButton(
+            canvas, b.name, "ui/round_button.svg", "",
+            Left({40.0f + 190.0f * static_cast<float>(i), -620.0f}, {160, 160}), Style(10.0f));
+        engine::Image* icon = scenekit::MakeImage(button->gameObject(), "Icon",
+                                                  "match3/" + std::string(b.icon) + ".svg",
+                                                  Box::Centered({0, 0}, {110, 110}));
+        field->boostersImages.emplace_back(
+            icon->gameObject()->GetComponent<engine::RectTransform>());
+        engine::Image* badge =
+            scenekit::MakeImage(button->gameObject(), "Badge", "match3/booster_badge.svg",
+                                Box::Centered({55, -55}, {60, 60}));
+        counts[i] = Number(badge->gameObject(), "Count", Box::Stretch(), 36.0f);
+        counts[i]->SetColor(Color::White());
+        counts[i]->SetText(std::to_string(field->boosters[b.type]));
+        const int value = static_cast<int>(b.type);
+        button->onClick.Add([fieldRef, value] {
+            if (fieldRef)
+                fieldRef->OnBoosterClick(value);
+        });
+        tips[i] = scenekit::MakeLabel(canvas, std::string(b.name) + "Tip", b.tipKey,
+                                      Left({40, -800}, {560, 120}), Style(38.0f));
+        tips[i]->gameObject()->SetActive(false);
+    }
+    field->boosterOneSelectCount = counts[0];
+    field->boosterVerticalLineCount = counts[1];
+    field->boosterMixFieldCount = counts[2];
+    field->boosterOneSelectTip = tips[0];
+    field->boosterVerticalLineTip = tips[1];
+    field->boosterMixFieldTip = tips[2];
+
+    Box corner;
+    corner.anchorMin = corner.anchorMax = {0.0f, 0.0f};
+    corner.pivot = {0.0f, 0.0f};
+    corner.size = {110, 110};
+    corner.position = {40, 40};
+    scenekit::MakeButton(canvas, "RestartButton", "match3/restart.svg", "", corner, Style(10.0f))
+        ->onClick.Add(sceneController, &Game::Match3SceneController::OnAgainClickButton);
+    corner.position = {170, 40};
+    scenekit::MakeButton(canvas, "ExitButton", "match3/to_map.svg", "", corner, Style(10.0f))
+        ->onClick.Add(sceneController, &Game::Match3SceneController::OnExitClickButton);
+
+    // ---- the task panel: the level starts when the player has read it ----
+    GameObject* taskCanvas = scenekit::MakeCanvas("TaskCanvas", 10);
+    engine::Image* shade = scenekit::MakeImage(taskCanvas, "TaskPanel", "", Box::Stretch(),
+                                               Color{0.17f, 0.13f, 0.25f, 0.55f});
+    shade->raycastTarget = true;
+    engine::Image* panel = scenekit::MakeImage(shade->gameObject(), "Panel", "ui/panel.svg",
+                                               Box::Centered({0, 0}, {1000, 640}));
+    scenekit::MakeLabel(panel->gameObject(), "TaskTitle", "match3_task_title",
+                        Box::Centered({0, 220}, {900, 100}), Style(72.0f, true));
+    engine::Label* taskText = scenekit::MakeLabel(panel->gameObject(), "TaskText", "",
+                                                  Box::Centered({0, 40}, {860, 240}), Style(50.0f));
+    auto* task = shade->gameObject()->AddComponent<TaskPanel>();
+    task->text = taskText->gameObject()->GetComponent<GlyphLocalization>();
+    task->gamefieldBuilder = builder;
+    task->buttonSound = GameSounds::Clip("tap");
+    engine::Button* ok =
+        scenekit::MakeButton(panel->gameObject(), "TaskOkButton", "ui/button.svg", "button_ok",
+                             Box::Centered({0, -210}, {420, 130}), Style(56.0f, true));
+    ok->onClick.Add(task, &TaskPanel::OnGoodButtonClick);
+    ok->onClick.Add(builder, &Game::GamefieldBuilder::BuildMatch3);
+
+    scenekit::MakeMusic("music_game");
+    scenekit::MakeTransition();
+}
+
+void RegisterMatch3Scenes(
+    std::vector<std::pair<std::string, engine::SceneManager::Builder>>& build) {
+    for (const Level& level : kLevels) {
+        const int number = level.number;
+        build.emplace_back(level.scene,
+                           [number](engine::Scene& scene) { BuildMatch3Scene(scene, number); });
+    }
+}

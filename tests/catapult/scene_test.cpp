@@ -1,0 +1,223 @@
+// The catapult scene as built: every level fits what the scene provides, every picture is
+// there, and a real pull from the catapult reaches the easel over each level's obstacles.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CatapultFixture.h"
+#include "catapult/CameraFollow.h"
+#include "catapult/Easel.h"
+#include "catapult/GameManager.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/io/AssetError.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "scenes/CatapultScene.h"
+#include "shell/NextLoadingScene.h"
+#include "ui/HeartCountPanel.h"
+
+namespace catapult_test {
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+
+class SceneTest : public CatapultTest {
+  protected:
+    void SetUp() override {
+        CatapultTest::SetUp();
+        engine::SceneManager::SetBuildList(
+            {{"MapScene", [](engine::Scene&) {}}, {"CatapultScene", BuildCatapultScene}});
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
+        camera = engine::Camera::main();
+        manager = engine::FindObjectOfType<GameManager>();
+        ASSERT_NE(manager, nullptr);
+        Frames(1);
+    }
+
+    static void ExpectArt(const GameObject* go, const std::string& where) {
+        for (const auto* picture : go->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+            ASSERT_NE(picture->sprite(), nullptr) << where;
+            EXPECT_TRUE(std::filesystem::exists(engine::Sprite::ArtRoot() + "/" +
+                                                picture->sprite()->Path()))
+                << where << ": " << picture->sprite()->Path();
+        }
+    }
+
+    GameManager* manager = nullptr;
+};
+
+TEST_F(SceneTest, EveryLevelFitsTheTemplatesPointsAndIconsOfTheScene) {
+    ASSERT_EQ(manager->levels.size(), 3u);
+    for (std::size_t i = 0; i < manager->levels.size(); ++i) {
+        const CatapultLevelConfig& level = manager->levels[i];
+        SCOPED_TRACE(i);
+        const int shots = level.HitsToWin() + level.CountHits() - 1;
+        EXPECT_GE(static_cast<int>(manager->projectilesPrefabs.size()), shots);
+        EXPECT_GE(manager->blotsPrefabs.size(), manager->projectilesPrefabs.size());
+        EXPECT_GE(static_cast<int>(manager->blotsPoints.size()), level.HitsToWin());
+        EXPECT_GE(static_cast<int>(manager->availableShotsViews.size()), level.CountHits());
+        ASSERT_NE(level.Obstacles(), nullptr);
+        for (const GameObject* part : level.Obstacles()->Children())
+            EXPECT_NE(part->GetComponent<engine::Rigidbody2D>(), nullptr) << part->Name();
+        ExpectArt(level.Obstacles(), "obstacles");
+    }
+    for (const auto& projectile : manager->projectilesPrefabs) {
+        ASSERT_TRUE(projectile);
+        EXPECT_EQ(projectile->Tag(), "Projectile");
+        EXPECT_NE(projectile->GetComponent<Projectile>(), nullptr);
+        EXPECT_NE(projectile->GetComponent<engine::CircleCollider2D>(), nullptr);
+        EXPECT_NE(projectile->GetComponent<engine::TrailRenderer>(), nullptr);
+        ExpectArt(projectile.Get(), projectile->Name());
+    }
+    for (const auto& blot : manager->blotsPrefabs)
+        ExpectArt(blot.Get(), blot->Name());
+    for (const GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
+        ExpectArt(root, root->Name());
+    for (const auto* image : engine::FindObjectsOfType<engine::Image>()) {
+        if (image->sprite()) {
+            EXPECT_TRUE(
+                std::filesystem::exists(engine::Sprite::ArtRoot() + "/" + image->sprite()->Path()))
+                << image->sprite()->Path();
+        }
+    }
+    const auto* next = engine::FindObjectOfType<NextLoadingScene>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->NameNextScene(), "CatapultCutScene");
+    EXPECT_NE(engine::FindObjectOfType<HeartCountPanel>(), nullptr);
+    EXPECT_NE(engine::FindObjectOfType<CameraFollow>(), nullptr);
+}
+
+TEST_F(SceneTest, TheStartButtonBeginsAndAnAimedPullHitsTheEaselInEveryLevel) {
+    for (int level = 0; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        // The level, then the blot points' shuffle (six points: five draws) left as it is.
+        engine::Random::SetSource(
+            std::make_unique<engine::ScriptedRandom>(std::vector<int>{level, 5, 4, 3, 2, 1}));
+        // Each level in a fresh scene, as the again button gives it.
+        if (level > 0) {
+            ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
+            camera = engine::Camera::main();
+            manager = engine::FindObjectOfType<GameManager>();
+            Frames(1);
+        }
+        ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+        EXPECT_FALSE(engine::FindGameObject("StartPanel"));
+        ASSERT_EQ(manager->HitsToWin(),
+                  manager->levels[static_cast<std::size_t>(level)].HitsToWin());
+        Seconds(0.6f);
+        ASSERT_EQ(GameManager::CurrentGameState, CatapultGameState::Playing);
+        const Catapult* catapult = manager->catapult.Get();
+        const Vector2 pivot = catapult->CataputlTransform->Position().XY();
+        // A pull of 1.4 scales, launching 50 degrees up: a lob over every obstacle set.
+        const float s = catapult->ScalerTranform->LocalScale().x;
+        const float up = 50.0f * engine::math::kDeg2Rad;
+        const Vector2 to = pivot - Vector2{std::cos(up), std::sin(up)} * (1.4f * s);
+        Press(pivot);
+        Frames(1);
+        Move(to);
+        Frames(1);
+        Release(to);
+        Frames(1);
+        ASSERT_EQ(catapult->catapultState, CatapultState::ProjectileFly);
+        for (int i = 0; i < 300 && manager->Hits() == 0; ++i)
+            Frames(1);
+        EXPECT_EQ(manager->Hits(), 1);
+        EXPECT_EQ(manager->countShots->text(), "1/" + std::to_string(manager->HitsToWin()));
+        // The obstacles rest, so the shot is judged at once rather than after the timeout.
+        Frames(2);
+        EXPECT_EQ(manager->CountProjectiles(),
+                  static_cast<int>(manager->projectilesPrefabs.size()) - 1);
+        EXPECT_EQ(manager->AvailableShots(),
+                  manager->levels[static_cast<std::size_t>(level)].CountHits());
+    }
+}
+
+class LevelFileTest : public CatapultTest {
+  protected:
+    void SetUp() override {
+        CatapultTest::SetUp();
+        folder = dataDir / "assets";
+        std::filesystem::create_directories(folder / "catapult");
+        engine::AssetFolder::SetOverride(folder.string());
+    }
+    void TearDown() override {
+        engine::AssetFolder::Reset();
+        CatapultTest::TearDown();
+    }
+    void Write(const std::string& text) {
+        std::ofstream(folder / "catapult" / "level.json") << text;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(LevelFileTest, ALevelFileGivesItsCountsAndAnObstacleTemplate) {
+    Write(R"({"hitsToWin": 2, "countHits": 3, "obstacles": {"name": "Set", "parts": [
+        {"name": "Crate", "shape": "box", "size": [0.5, 0.8], "position": [1, 2], "rotation": 15},
+        {"name": "Rock", "shape": "circle", "radius": 0.4, "body": "static", "active": false}]}})");
+    const CatapultLevelConfig level = CatapultLevelConfig::Load("catapult/level.json");
+    EXPECT_EQ(level.HitsToWin(), 2);
+    EXPECT_EQ(level.CountHits(), 3);
+    const GameObject* set = level.Obstacles();
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->IsTemplate());
+    EXPECT_EQ(set->Name(), "Set");
+    ASSERT_EQ(set->ChildCount(), 2u);
+    const GameObject* crate = set->GetChild(0);
+    EXPECT_EQ(crate->LocalPosition(), engine::Vector3(1.0f, 2.0f, 0.0f));
+    EXPECT_EQ(crate->LocalEulerAngles().z, 15.0f);
+    EXPECT_EQ(crate->GetComponent<engine::BoxCollider2D>()->Size(), Vector2(0.5f, 0.8f));
+    EXPECT_EQ(crate->GetComponent<engine::Rigidbody2D>()->BodyType(),
+              engine::RigidbodyType2D::Dynamic);
+    const GameObject* rock = set->GetChild(1);
+    EXPECT_EQ(rock->GetComponent<engine::CircleCollider2D>()->Radius(), 0.4f);
+    EXPECT_EQ(rock->GetComponent<engine::Rigidbody2D>()->BodyType(),
+              engine::RigidbodyType2D::Static);
+    EXPECT_FALSE(rock->ActiveSelf());
+}
+
+TEST_F(LevelFileTest, AFaultyLevelFileNamesTheFileAndTheField) {
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"countHits": 1, "obstacles": {"name": "S", "parts": []}})", "hitsToWin"},
+        {R"({"hitsToWin": 0, "countHits": 1, "obstacles": {"name": "S", "parts": []}})",
+         "hitsToWin"},
+        {R"({"hitsToWin": 1, "countHits": "two", "obstacles": {"name": "S", "parts": []}})",
+         "countHits"},
+        {R"({"hitsToWin": 1, "countHits": 1})", "obstacles"},
+        {R"({"hitsToWin": 1, "countHits": 1, "obstacles": {"name": "S", "parts": [
+            {"name": "P", "shape": "star"}]}})",
+         "obstacles.parts[0].shape"},
+        {R"({"hitsToWin": 1, "countHits": 1, "obstacles": {"name": "S", "parts": [
+            {"name": "P", "shape": "box", "body": "floating"}]}})",
+         "obstacles.parts[0].body"},
+        {R"({"hitsToWin": 1, "countHits": 1, "obstacles": {"name": "S", "parts": [
+            {"name": "P", "shape": "box", "size": [1]}]}})",
+         "size"},
+    };
+    for (const Case& c : cases) {
+        Write(c.text);
+        try {
+            CatapultLevelConfig::Load("catapult/level.json");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const engine::AssetError& e) {
+            EXPECT_EQ(e.field(), c.field) << e.what();
+            EXPECT_NE(std::string(e.what()).find("catapult/level.json"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace catapult_test

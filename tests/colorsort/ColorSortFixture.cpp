@@ -1,0 +1,136 @@
+#include "ColorSortFixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "audio/SoundManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
+#include "engine/render/Camera.h"
+#include "scenes/GameScenes.h"
+#include "shell/MainController.h"
+#include "shell/SceneNames.h"
+#include "shell/SceneTransition.h"
+#include "ui/PopupGroup.h"
+#include "ui/UIController.h"
+#include "ui/WinPopup.h"
+
+namespace colorsort_test {
+
+std::string Describe(const Stack& stack) {
+    std::string out;
+    for (CoinColor c : stack) {
+        if (!out.empty())
+            out += ",";
+        out += CoinColorName(c);
+    }
+    return out;
+}
+
+void ColorSortTest::SetUp() {
+    engine::World::Reset();
+    engine::Random::Seed(7);
+    engine::Log::SetEcho(false);
+    engine::Log::Clear();
+    char pattern[] = "/tmp/tovrel-colorsort-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dataDir = pattern;
+    engine::DataFolder::SetOverride(dataDir);
+    SceneTransition::shouldPlayOpeningAnimation = false;
+    backend = std::make_unique<engine::NullBackend>();
+    RegisterGameScenes();
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow(SceneNames::CHANGE_LANGUAGE));
+    Frames(1);
+    ASSERT_NE(MainController::Instance(), nullptr);
+    MainController::Instance()->StartColorSortPuzzleGame();
+    Frames(2);
+    ASSERT_EQ(ActiveScene(), SceneNames::WATER_COLOR_SORT_PUZZLE);
+    ASSERT_NE(Puzzle(), nullptr);
+    backend->audio.ClearPlays();
+    engine::Log::Clear();
+}
+
+void ColorSortTest::TearDown() {
+    engine::World::Reset();
+    engine::Random::Reset();
+    backend.reset();
+    engine::DataFolder::Reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
+WaterColorSortPuzzleController* ColorSortTest::Puzzle() const {
+    return engine::FindObjectOfType<WaterColorSortPuzzleController>();
+}
+
+void ColorSortTest::BuildRow(const std::vector<Stack>& row, int amount) {
+    std::vector<BottleConfig> bottles;
+    for (const Stack& s : row)
+        bottles.push_back(BottleConfig{s});
+    Puzzle()->levels = {WaterColorSortPuzzleConfig(
+        amount < 0 ? static_cast<int>(row.size()) : amount, std::move(bottles))};
+    Puzzle()->CreateAndFillBottles(1);
+    Frames(1);  // the earlier row is gone at the end of the frame
+    backend->audio.ClearPlays();
+    engine::Log::Clear();
+}
+
+Bottle* ColorSortTest::At(int index) const {
+    return Puzzle()->bottles.at(static_cast<std::size_t>(index)).Get();
+}
+
+Bottle* ColorSortTest::MakeBottle(const Stack& stack, engine::Vector3 at) {
+    engine::GameObject* go = engine::Instantiate(Puzzle()->bottlePrefab.Get());
+    go->SetPosition(at);
+    auto* bottle = go->GetComponent<Bottle>();
+    for (CoinColor c : stack)
+        bottle->FillUpFillUpBottle(c);
+    return bottle;
+}
+
+float ColorSortTest::HalfWidth() {
+    const engine::Camera* camera = engine::Camera::main();
+    return camera->orthographicSize() * camera->aspect();
+}
+
+std::string ColorSortTest::ActiveScene() {
+    return engine::SceneManager::GetActiveScene()->Name();
+}
+
+void ColorSortTest::Frames(int n) {
+    engine::NullBackend::RunFrames(n);
+}
+
+void ColorSortTest::Seconds(float s) {
+    engine::NullBackend::RunSeconds(s);
+}
+
+int ColorSortTest::LogLines(const std::string& text) {
+    int n = 0;
+    for (const engine::LogLine& line : engine::Log::Lines()) {
+        if (line.level == engine::LogLevel::Info && line.text == text)
+            ++n;
+    }
+    return n;
+}
+
+std::vector<std::string> ColorSortTest::Effects() const {
+    std::vector<std::string> names;
+    const SoundManager* sound = SoundManager::Instance();
+    for (const auto& play : backend->audio.PlaysOn(sound->_effectsSource->Channel()))
+        names.push_back(play.clip);
+    return names;
+}
+
+bool ColorSortTest::WinShown() const {
+    const UIController* ui = MainController::Instance()->uiController.Get();
+    return ui && ui->winPopup && popup_group::IsVisible(ui->winPopup->group);
+}
+
+}  // namespace colorsort_test

@@ -45,6 +45,28 @@ std::string AppPath() {
     return path + "/app/tovrel-tales";
 }
 
+namespace {
+
+// The folders a test run made, removed when the test program ends; set TOVREL_KEEP_TEMP to
+// keep them and look at what the game wrote.
+struct TempDirs {
+    std::vector<std::string> paths;
+    ~TempDirs() {
+        if (std::getenv("TOVREL_KEEP_TEMP"))
+            return;
+        std::error_code ignored;
+        for (const std::string& p : paths)
+            std::filesystem::remove_all(p, ignored);
+    }
+};
+
+TempDirs& MadeDirs() {
+    static TempDirs dirs;
+    return dirs;
+}
+
+}  // namespace
+
 std::string MakeTempDir(const std::string& tag) {
     const char* base = std::getenv("TMPDIR");
     std::string pattern =
@@ -53,6 +75,7 @@ std::string MakeTempDir(const std::string& tag) {
     buf.push_back('\0');
     if (!mkdtemp(buf.data()))
         return {};
+    MadeDirs().paths.emplace_back(buf.data());
     return buf.data();
 }
 

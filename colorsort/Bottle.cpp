@@ -103,7 +103,9 @@ void Bottle::TransferColors(Bottle* bottle) {
     // A new sequence per pour: an earlier pour of this bottle keeps flying on its own.
     sequence = engine::Sequence::Create();
     float delay = 0.0f;
+    bool moved = false;
     while (!IsEmpty() && bottle->AddColor(TopColor())) {
+        moved = true;
         colors.pop_back();
         Coin* coin = coins.back().Get();
         JumpCoin(coin, bottle, delay);
@@ -118,6 +120,11 @@ void Bottle::TransferColors(Bottle* bottle) {
         if (self && engine::Tweens::PlayingCount() == 0)
             self->OnCompleteMoving.Raise();
     });
+    // Nothing to pour: the empty pour ends here and now. Left to the next tween update it would
+    // always find the owner's lowering of the selected bottle (made right after this call)
+    // still playing, and a pour that moved nothing could never report.
+    if (!moved)
+        sequence.Complete();
 }
 
 void Bottle::JumpCoin(Coin* coin, Bottle* bottle, float delay) {

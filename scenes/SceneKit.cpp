@@ -126,11 +126,14 @@ SceneTransition* MakeTransition() {
     engine::GameObject* canvas = MakeCanvas("TransitionCanvas", 1000);
     engine::GameObject* go = MakeRect(canvas, "SceneTransition", Box::Stretch());
     auto* curtain = go->AddComponent<engine::Image>();
-    engine::Color clear = engine::Color::FromRgb(kCurtain);
-    clear.a = 0.0f;
-    curtain->SetColor(clear);
+    // A scene let in by a closing animation is drawn once before its transition starts the
+    // opening: it arrives behind the closed curtain, or the player would glimpse it uncovered.
+    const bool arrivesClosed = SceneTransition::shouldPlayOpeningAnimation;
+    engine::Color start = engine::Color::FromRgb(kCurtain);
+    start.a = arrivesClosed ? 1.0f : 0.0f;
+    curtain->SetColor(start);
     auto* group = go->AddComponent<engine::CanvasGroup>();
-    group->SetBlocksRaycasts(false);
+    group->SetBlocksRaycasts(arrivesClosed);
 
     auto* animator = go->AddComponent<engine::Animator>();
     engine::AnimationClip idle = Fade(0.0f, 0.0f);

@@ -4,28 +4,38 @@
 
 namespace Tovrel::VantleM3::Matchers {
 
+namespace {
+// Versions are unique across all matchers, so a version names one shape: a matcher that takes
+// another's shape by assignment, or a new matcher where a freed one lived, never looks unchanged
+// to a cache keyed on (matcher, version).
+std::uint64_t NextShapeVersion() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
 void CustomComboMatcher::SetWidth(int value) {
     width = value;
     layoutDirty_ = true;
-    ++shapeVersion_;
+    shapeVersion_ = NextShapeVersion();
 }
 
 void CustomComboMatcher::SetHeight(int value) {
     height = value;
     layoutDirty_ = true;
-    ++shapeVersion_;
+    shapeVersion_ = NextShapeVersion();
 }
 
 void CustomComboMatcher::SetPattern(std::vector<int> value) {
     pattern = std::move(value);
     layoutDirty_ = true;
-    ++shapeVersion_;
+    shapeVersion_ = NextShapeVersion();
 }
 
 void CustomComboMatcher::SetMajorCellIndex(int value) {
     majorCellIndex = value;
     layoutDirty_ = true;
-    ++shapeVersion_;
+    shapeVersion_ = NextShapeVersion();
 }
 
 void CustomComboMatcher::OnEnable() {

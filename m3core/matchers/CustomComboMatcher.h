@@ -102,7 +102,8 @@ class CustomComboMatcher : public IComboMatcher {
     /// part of this one's with its major cell among them, and every type `weaker` excludes
     /// excluded here too.
     bool Implies(const CustomComboMatcher& weaker) const;
-    /// Changes with every change of the pattern's shape (width, height, pattern, major cell).
+    /// Changes with every change of the pattern's shape (width, height, pattern, major cell);
+    /// unique across matchers (0 only for the default shape), and copied with the shape.
     std::uint64_t ShapeVersion() const { return shapeVersion_; }
 
   private:

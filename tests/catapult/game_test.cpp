@@ -369,6 +369,8 @@ TEST_F(GameTest, ThingsStillMovingKeepTheShotOpenUntilFiveSecondsAfterTheRelease
 
 TEST_F(GameTest, ALateHitFromAJudgedShotStillLeavesTheGameWinnable) {
     Load({{1, 3}});
+    // Blot points for the hits needed only: the extra hit has none left.
+    manager->blotsPoints = std::vector<Ref<GameObject>>{points[0]};
     manager->StartGame(0);
     Shoot(Hit);
     // Slowed down on its way: it reaches the easel only after its shot was judged a miss.
@@ -383,10 +385,15 @@ TEST_F(GameTest, ALateHitFromAJudgedShotStillLeavesTheGameWinnable) {
     EXPECT_EQ(manager->Hits(), 1);
     EXPECT_EQ(GameManager::CurrentGameState, CatapultGameState::Playing);
 
-    // The next shot hits too: two hits where one was needed still win.
+    EXPECT_EQ(points[0]->ChildCount(), 1u);
+
+    // The next shot hits too: two hits where one was needed still win, without a blot.
     Play({Hit});
     EXPECT_TRUE(Shown(winPopup));
     EXPECT_EQ(winPopup->scoreText->text(), "2000");
+    for (const GameObject* point : points)
+        EXPECT_EQ(point->ChildCount(), point == points[0] ? 1u : 0u) << point->Name();
+    EXPECT_EQ(manager->CurrentIndexBlot(), 2);
 }
 
 TEST_F(GameTest, NothingHappensBeforeAGameIsSetUpOrWhilePaused) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -208,6 +209,47 @@ TEST_F(LauncherTest, TheArmSwingsUprightAndBackInHalfASecondEach) {
     EXPECT_LT(closest, 0.5f);
     EXPECT_NEAR(closestAt, 0.5, 0.02);
     EXPECT_NEAR(std::fabs(engine::math::DeltaAngle(rig.arm->EulerAngles().z, 30.0f)), 0.0f, 0.01f);
+}
+
+TEST_F(LauncherTest, TheArmSwingTakesTheShortWayRoundOnBothSidesOfUpright) {
+    // A rest leaning forward is kept as 330 degrees; turning to 0 and back the long way would
+    // sweep the arm through the ground.
+    for (const float rest : {30.0f, -30.0f}) {
+        SCOPED_TRACE(rest);
+        Rig other = Rig::Make({3.0f, 0.0f}, 1.0f, 3.0f, rest);
+        engine::GameObject* ball = MakeProjectile("OtherBall", nullptr);
+        other.catapult->ProjectileToThrow = ball;
+        Frames(1);
+        const float restStored = rest < 0.0f ? rest + 360.0f : rest;
+        ASSERT_FLOAT_EQ(other.catapult->StartVectorRotation().z, restStored);
+        other.catapult->ThrowProjectile(1.2f);
+        other.catapult->AnimateVector();
+        const double start = engine::Time::GameTime();
+        float widest = 0.0f;
+        float wrongSide = 0.0f;  // the farthest past upright, away from the rest
+        float quarter = 0.0f;
+        double quarterAt = 0.0;
+        while (engine::Time::GameTime() - start < 1.02) {
+            Frames(1);
+            const float off = engine::math::DeltaAngle(0.0f, other.arm->EulerAngles().z);
+            widest = std::max(widest, std::fabs(off));
+            if (quarterAt == 0.0 && engine::Time::GameTime() - start >= 0.25 - 1e-6) {
+                quarter = off;
+                quarterAt = engine::Time::GameTime() - start;
+            }
+            wrongSide = std::min(wrongSide, rest > 0.0f ? off : -off);
+        }
+        // Always between upright and the rest, on the rest's side.
+        EXPECT_GE(wrongSide, -1e-3f);
+        EXPECT_LE(widest, 30.0f + 1e-3f);
+        // Out-quad, the default ease: three quarters of the way up at half the time (a linear
+        // swing would still be halfway); a frame's lag is within the margin.
+        const double left = 1.0 - quarterAt / 0.5;
+        EXPECT_NEAR(quarter, rest * left * left, 1.5);
+        EXPECT_NEAR(engine::math::DeltaAngle(other.arm->EulerAngles().z, restStored), 0.0f, 0.01f);
+        engine::DestroyImmediate(other.root);
+        engine::DestroyImmediate(ball);
+    }
 }
 
 TEST_F(LauncherTest, WhilePausedTheCatapultReadsNoInputAndMovesNothing) {

@@ -196,6 +196,37 @@ TEST_F(ControllerTest, AnEmptySelectionPoursNothingButStillSoundsAndEnds) {
     EXPECT_FALSE(At(0)->sequence.IsActive()) << "the empty pour has completed";
 }
 
+TEST_F(ControllerTest, APourThatMovesNothingStillReportsItsEndToTheGame) {
+    struct Case {
+        const char* what;
+        std::vector<Stack> row;
+        int from, to;
+        bool won;
+    };
+    const Case cases[] = {
+        {"an empty selection", {{}, {S, S}, {G}}, 0, 1, false},
+        {"a full receiver", {{G}, {G, G, G, G}, {S, S, S}}, 0, 1, false},
+        {"a different top colour", {{B, G}, {S}, {}}, 0, 1, false},
+        // Already sorted: the end report is what finds the win.
+        {"a sorted row", {{G, G, G, G}, {}}, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildRow(c.row);
+        auto reports = std::make_shared<int>(0);
+        At(c.from)->OnCompleteMoving.Add([reports] { ++*reports; });
+        Tap(c.from);
+        Seconds(0.2f);  // the lift has ended
+        Tap(c.to);
+        Seconds(0.5f);
+        EXPECT_EQ(Row(), c.row) << "nothing moved";
+        EXPECT_EQ(*reports, 1);
+        EXPECT_EQ(Puzzle()->endGame, c.won);
+        EXPECT_EQ(WinShown(), c.won);
+        engine::Time::SetTimeScale(1.0f);
+    }
+}
+
 TEST_F(ControllerTest, TapsAreIgnoredDuringThePauseAndAfterTheWin) {
     BuildRow({{G, G, G}, {G}, {}});
     MainController::Instance()->IsPause = true;

@@ -182,6 +182,24 @@ TEST_F(M3ModelTest, HintAndMatchesAgreeWithTheStraightforwardSearchOnRandomField
     EXPECT_LT(hints, 3000);  // and fields without any move were among them
 }
 
+// Nothing about the matchers may be remembered between two hint searches: a matcher given
+// another matcher's shape in place (same object, same P, as many edits behind it) is searched
+// with its new shape.
+TEST_F(M3ModelTest, HintFollowsAMatcherReshapedInPlace) {
+    auto list = std::make_shared<GamefieldMatchersList>();
+    list->matchers = {MakeMatcher(3, 1, {1, 1, 1}), MakeMatcher(5, 1, {1, 1, 1, 1, 1}, 2)};
+    // One column: no row pattern fits, so there is no hint.
+    auto model = MakeModel(ParseBoard({"1", "2", "1", "1", "1", "1"}), list);
+    ASSERT_EQ(model->GetFirstPossibleCombination(), nullptr);
+    // The row of five becomes a column of five (its P is 62 as before).
+    *list->matchers[1] = *MakeMatcher(1, 5, {1, 1, 1, 1, 1}, 2);
+    ASSERT_EQ(list->matchers[1]->P, 62);
+    auto hint = model->GetFirstPossibleCombination();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(std::make_pair(hint->firstElementIndex, hint->secondElementIndex),
+              std::make_pair(0, 1));
+}
+
 // A model whose CanMoveElement refuses listed cells and remembers what it was asked.
 class PickyModel : public ProbeModel {
   public:

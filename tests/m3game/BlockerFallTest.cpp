@@ -73,6 +73,61 @@ TEST_F(BlockerFallTest, ComplicationListPositionsDecideTheKind) {
     EXPECT_EQ(t.lastState, GamefieldStateType::UserInput);
 }
 
+TEST_F(BlockerFallTest, LayoutThenComplicationPairThenRandomPerGeneratedCell) {
+    struct Case {
+        const char* name;
+        int cols, rows;
+        std::vector<std::pair<int, int>> layout;
+        int opaque, below, transparent;
+        std::vector<int> draws;            // cell choice at construction, then type draws
+        std::vector<std::string> randoms;  // the generator's plain draws, in order
+        std::vector<std::string> made;     // one per call, batch by batch, left to right
+    };
+    const std::vector<Case> cases = {
+        // Batch 0: the layout's plain type 2 takes the cell although the opaque pair (0, 0)
+        // names it too; code 7 leaves its cell to the below-destroy pair (0, 1); a negative
+        // code is a plain element. Batch 1 lies past the layout: the transparent pair (1, 2)
+        // with the highest type. Batch 2 is a refill: only random elements.
+        {"layout before pairs",
+         3,
+         2,
+         {{2, 0}, {1, 7}, {3, -1}},
+         1,
+         1,
+         1,
+         {0, 0, 0, 1, 1, 2, 5},
+         {"4", "1", "5", "4", "1"},
+         {"2", "B", "3", "4", "1", "t5", "5", "4", "1"}},
+        // Entries past the field's size never reach a refill.
+        {"layout longer than the field",
+         3,
+         1,
+         {{1, 0}, {2, 0}, {3, 0}, {0, 1}, {0, 2}, {4, 3}},
+         0,
+         0,
+         0,
+         {},
+         {"4", "5", "4"},
+         {"1", "2", "3", "4", "5", "4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>(c.draws));
+        auto config = std::make_shared<Match3GamefieldStartConfig>();
+        config->elements = c.layout;
+        auto model = Build(c.cols, c.rows, config, c.opaque, c.below, c.transparent);
+        Queue(c.randoms);
+        std::vector<std::string> made;
+        for (std::size_t n = 0; n < c.made.size(); ++n) {
+            made.push_back(Token(model->GetNewGameFieldElement(static_cast<int>(n) % c.cols, 0)));
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(model->GeneratedCounter(), static_cast<int>(c.made.size()));
+        EXPECT_TRUE(generator->queue.empty());
+    }
+}
+
 TEST_F(BlockerFallTest, OneBelowDestroyIsPlacedOnTheFirstFill) {
     for (int seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
@@ -190,8 +245,11 @@ TEST_F(BlockerFallTest, DiagonalRollRightThenLeftThenNew) {
             model->Set(i, nullptr);
         }
         Queue(c.queue);
+        const int generated = model->GeneratedCounter();
         EXPECT_TRUE(model->ProcessFall());
         EXPECT_EQ(trace->lines, c.pass);
+        // A roll makes its element straight from the generator, outside the batches.
+        EXPECT_EQ(model->GeneratedCounter(), generated);
 
         // The rest of the cascade fills every cell; the frozen blocker moves only if a
         // reshuffle (which exchanges any two occupied cells) takes it along.
@@ -206,6 +264,18 @@ TEST_F(BlockerFallTest, DiagonalRollRightThenLeftThenNew) {
             EXPECT_NE(model->GetGamefieldElement(i), nullptr) << i;
         }
     }
+}
+
+TEST_F(BlockerFallTest, EmptyCellUnderABlockerClearsTheResultSoALaterRollStillRuns) {
+    auto model = StartWith({"1 2 3 1", "4 t5 t1 2", "3 5 4 3", "5 1 5 5"});
+    model->Set(9, nullptr);   // under t5
+    model->Set(14, nullptr);  // the bottom cell of column 2
+    EXPECT_TRUE(model->ProcessFall());
+    // The 4 falling sets the result; the empty cell under t5 sets it back, so t1 (visited
+    // next, with the cell under it just emptied) still rolls its right neighbour in, and the
+    // 1 above that neighbour follows. t5 comes after a roll and waits for the next pass.
+    EXPECT_EQ(trace->lines,
+              (std::vector<std::string>{"moved 10>14 4", "moved 7>10 2", "moved 3>7 1"}));
 }
 
 TEST_F(BlockerFallTest, MatchUnderAFrozenBlockerIsFilledByARollBeforeRest) {

@@ -280,6 +280,13 @@ TEST_F(SupertileTest, BoostersRemoveThenRunTheCascade) {
          10,
          {"deleted [3 4 2]", "match [H1 4]"},
          "Fall"},
+        // Every cell of the column only takes a hit or stays: no MatchFound at all.
+        {"column with nothing removed",
+         {"1 2 O2 4", "3 4 B 2", "2 3 O2 1", "1 1 O2 1"},
+         BoosterType::VerticalCol,
+         6,
+         {},
+         "Fall"},
         {"one plain", singles, BoosterType::OneElement, 0, {"match [1]"}, "Fall"},
         {"one opaque hit", singles, BoosterType::OneElement, 2, {}, "Fall"},
         {"one opaque removed",

@@ -1,6 +1,7 @@
 // The playing field: cells, the first fill's animation, the queue played in runs, taps, swaps
 // with and without a match, the idle hint, and the tween auto-play switch.
 
+#include <algorithm>
 #include <cmath>
 
 #include "ViewFixture.h"
@@ -25,6 +26,7 @@ TEST_F(FieldViewTest, CellsAreLaidOutRowsDownwardsWithAlternatingLooks) {
     field->offset = {0.5f, 0.25f, 0.0f};
     Frames(1);
     field->StartMatch3Game(model, {});
+    Frames(1);  // the cells' own first frame
     ASSERT_EQ(field->gamefieldCells.size(), 16u);
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
@@ -38,6 +40,7 @@ TEST_F(FieldViewTest, CellsAreLaidOutRowsDownwardsWithAlternatingLooks) {
             const std::string look = (col + row) % 2 == 0 ? "CellA" : "CellB";
             EXPECT_EQ(cell->selectedCellTemplate->Name(), look + "Frame");
             EXPECT_EQ(cell->gameObject()->Name(), "Cell_" + std::to_string(col + row * cols));
+            EXPECT_FALSE(FrameShown(cell)) << "a new cell shows no selection frame";
         }
     }
 }
@@ -51,6 +54,10 @@ TEST_F(FieldViewTest, FirstFillPlaysAsOneSequenceAndCountsOneMove) {
     EXPECT_FALSE(engine::Tweens::DefaultAutoPlay());
     EXPECT_EQ(field->moves, 20);
     EXPECT_EQ(field->movesCount->text(), "20");
+    for (const engine::Label* tip :
+         {field->boosterOneSelectTip.Get(), field->boosterVerticalLineTip.Get(),
+          field->boosterMixFieldTip.Get()})
+        EXPECT_FALSE(tip->gameObject()->ActiveSelf()) << "the booster tips start hidden";
     EXPECT_TRUE(field->elementTweens.empty());
     ASSERT_TRUE(field->sequence.IsPlaying());
     // Four rows arrive one by one: a row grows in at the top and falls as far as it can.
@@ -180,6 +187,33 @@ TEST_F(FieldViewTest, AcceptedSwapCountsAMoveAndPlaysSwapRemovalAndRefill) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), destroySound), 3);
     EXPECT_TRUE(wins.empty());
     EXPECT_TRUE(losses.empty());
+}
+
+// A match in the third row: the two rows above fall one cell after the removal, each falling
+// element waking up and asking for the fall sound only when its own run begins.
+TEST_F(FieldViewTest, FallingElementsWakeAndSoundWhenTheirRunStarts) {
+    StartLevel({"2 3 4 5", "3 4 5 2", "1 2 1 4", "2 1 3 5"},
+               {MakeTarget(TargetType::Element, 1, 10)});
+    generator->refills = {4, 5, 1};
+    GamefieldElement* faller = Cell(0, 0)->Element();
+    faller->gameObject()->SetActive(false);
+    const auto falls = [&] { return std::count(sounds.begin(), sounds.end(), fallSound); };
+
+    Tap(1, 2);
+    Tap(1, 3);
+    // Swap 0.1, removal 0.5, fall 0.1, growth 0.1.
+    EXPECT_NEAR(field->sequence.Duration(), 0.8f, 1e-4f);
+    EXPECT_EQ(falls(), 2) << "only the swap has started";
+    Seconds(0.55f);
+    EXPECT_EQ(falls(), 2);
+    EXPECT_FALSE(faller->gameObject()->ActiveSelf());
+    Seconds(0.1f);
+    EXPECT_EQ(falls(), 2 + 6) << "two elements fall in each of three columns";
+    EXPECT_TRUE(faller->gameObject()->ActiveSelf());
+    PlayOut();
+    EXPECT_EQ(CellPicture(),
+              (std::vector<std::string>{"4 5 1 5", "2 3 4 2", "3 4 5 4", "2 2 3 5"}));
+    EXPECT_EQ(Cell(0, 1)->Element(), faller);
 }
 
 TEST_F(FieldViewTest, SwapWithoutMatchBouncesBackForOneSecondAndCostsNothing) {

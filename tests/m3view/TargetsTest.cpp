@@ -184,6 +184,30 @@ TEST_F(TargetsTest, LevelEndsAtTheEndOfTheSequence) {
     }
 }
 
+// Twenty actions whatever the cascades hold: each accepted swap (the one the model suggests)
+// costs one move, and the animation of the twentieth ends the level with the score reached.
+TEST_F(TargetsTest, TwentyAcceptedSwapsWithATargetOpenLoseWithTheScoreReached) {
+    StartLevel(kField, {MakeTarget(TargetType::Element, 1, 1000)});
+    for (int swap = 1; swap <= 20; ++swap) {
+        SCOPED_TRACE(swap);
+        ASSERT_TRUE(losses.empty()) << "lost before the moves were used up";
+        ASSERT_TRUE(field->combinationFoundData);
+        const int a = field->combinationFoundData->firstElementIndex;
+        const int b = field->combinationFoundData->secondElementIndex;
+        Tap(a % cols, a / cols);
+        Tap(b % cols, b / cols);
+        ASSERT_TRUE(field->sequence.IsPlaying()) << "the suggested swap was accepted";
+        EXPECT_EQ(field->moves, 20 - swap);
+        EXPECT_TRUE(losses.empty()) << "nothing before the sequence ends";
+        PlayOut();
+    }
+    EXPECT_GT(field->score, 0);
+    EXPECT_EQ(losses, std::vector<int>{field->score});
+    EXPECT_TRUE(wins.empty());
+    EXPECT_EQ(field->movesCount->text(), "0");
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
+}
+
 TEST_F(TargetsTest, ALevelWithoutTargetsIsWonWhenTheFirstFillEnds) {
     model = MakeModel(kField);
     MakeView();

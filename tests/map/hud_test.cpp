@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "MapFixture.h"
 #include "engine/ui/Label.h"
@@ -138,13 +140,15 @@ TEST_F(HudTest, CameraFitLogsItsFiguresAndMovesADesignedHeightToZero) {
     auto* fit = GameObject::Create("Fit")->AddComponent<CameraScreenResolution>();
     fit->adaptPosition = -1;
     Frames(1);
+    // The aspect ratio first, then the size, each a bare number on its own line.
     const auto lines = engine::Log::Lines();
-    bool aspect = false, size = false;
-    for (const auto& l : lines) {
-        aspect = aspect || l.text == "1.777778";
-        size = size || l.text == "5";
-    }
-    EXPECT_TRUE(aspect && size);
+    std::vector<std::string> texts;
+    for (const auto& l : lines)
+        texts.push_back(l.text);
+    const auto aspect = std::find(texts.begin(), texts.end(), "1.777778");
+    ASSERT_NE(aspect, texts.end()) << ::testing::PrintToString(texts);
+    ASSERT_NE(aspect + 1, texts.end());
+    EXPECT_EQ(*(aspect + 1), "5");
     EXPECT_FLOAT_EQ(camera->orthographicSize(), 5.0f);
     EXPECT_EQ(camera->gameObject()->Position(), (engine::Vector3{2, 0, -10}));
 }

@@ -336,6 +336,12 @@ TEST_F(PopupTest, SettingsButtonAppearsAfterTheStartScenesAndStays) {
     panel->settingsButton->onClick.Raise();
     EXPECT_TRUE(controller->IsPause);
     EXPECT_TRUE(popupObject->ActiveSelf());
+
+    // Both listeners go with the panel; the button and the scene loads outlive it.
+    const std::size_t loadListeners = engine::SceneManager::sceneLoaded().Count();
+    engine::DestroyImmediate(panel);
+    EXPECT_EQ(buttonObject->GetComponent<engine::Button>()->onClick.Count(), 0u);
+    EXPECT_EQ(engine::SceneManager::sceneLoaded().Count(), loadListeners - 1);
 }
 
 class SwitchToggleTest : public PopupTest,
@@ -358,14 +364,30 @@ TEST_P(SwitchToggleTest, TurningOffSlidesToTheMirrorAndChangesThePictureAtTheEnd
     EXPECT_EQ(sw->handlePosition, (Vector2{30, 4}));
     EXPECT_EQ(sw->back->sprite(), sw->spriteOn) << "a switch that starts on shows its on picture";
 
+    // The slide from 30 to -30 over 0.4 s, eased in-out-back: it first backs away from the
+    // target, crosses the middle at half time, overshoots the target and settles on it.
     toggle->SetIsOn(false);
-    Seconds(0.2f);
-    EXPECT_EQ(sw->back->sprite(), sw->spriteOn) << "the picture changes only at the end";
-    EXPECT_NE(handle->AnchoredPosition(), (Vector2{30, 4}));
-    Seconds(0.25f);
-    EXPECT_NEAR(handle->AnchoredPosition().x, -30.0f, 1e-3f);
-    EXPECT_NEAR(handle->AnchoredPosition().y, -4.0f, 1e-3f);
-    EXPECT_EQ(sw->back->sprite(), sw->spriteOff);
+    struct Moment {
+        float at;  // seconds since the switch was turned off
+        float minX, maxX;
+        bool offPicture;
+    };
+    const Moment timeline[] = {
+        {0.05f, 31.0f, 36.0f, false},     {0.2f, -0.5f, 0.5f, false},
+        {0.35f, -36.0f, -31.0f, false},   {0.4f, -30.001f, -29.999f, true},
+        {0.6f, -30.001f, -29.999f, true},
+    };
+    float elapsed = 0.0f;
+    for (const Moment& m : timeline) {
+        Seconds(m.at - elapsed);
+        elapsed = m.at;
+        const Vector2 at = handle->AnchoredPosition();
+        EXPECT_GE(at.x, m.minX) << "at " << m.at << " s";
+        EXPECT_LE(at.x, m.maxX) << "at " << m.at << " s";
+        EXPECT_NEAR(at.y, at.x * 4.0f / 30.0f, 1e-3f) << "both coordinates mirror together";
+        EXPECT_EQ(sw->back->sprite(), m.offPicture ? sw->spriteOff : sw->spriteOn)
+            << "at " << m.at << " s: the picture changes only at the end";
+    }
 
     toggle->SetIsOn(true);
     Seconds(0.45f);
@@ -423,15 +445,17 @@ TEST_F(PopupTest, SlidingPanelComesInFromFarAwayAndGoesBackOnClose) {
     EXPECT_EQ(panel->startPosition, (Vector2{12, -30}));
     EXPECT_EQ(rect->AnchoredPosition(), (Vector2{-1200, 3000})) << "moved away at once";
 
+    // Half of the 0.5 s slide under the default out-quad ease covers three quarters of the way.
     Seconds(0.25f);
-    const Vector2 half = rect->AnchoredPosition();
-    EXPECT_GT(half.x, -1200.0f);
-    EXPECT_LT(half.x, 12.0f);
-    Seconds(0.3f);
+    EXPECT_NEAR(rect->AnchoredPosition().x, -1200.0f + 0.75f * 1212.0f, 1.0f);
+    EXPECT_NEAR(rect->AnchoredPosition().y, 3000.0f - 0.75f * 3030.0f, 1.0f);
+    Seconds(0.25f);
     EXPECT_EQ(rect->AnchoredPosition(), (Vector2{12, -30}));
 
     panel->OnCloseClick();
-    Seconds(0.55f);
+    Seconds(0.25f);
+    EXPECT_NEAR(rect->AnchoredPosition().x, 12.0f - 0.75f * 1212.0f, 1.0f);
+    Seconds(0.25f);
     EXPECT_EQ(rect->AnchoredPosition(), (Vector2{-1200, 3000}));
     EXPECT_TRUE(panelObject->ActiveSelf());
 

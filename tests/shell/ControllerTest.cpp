@@ -15,6 +15,7 @@
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "ui/WinPopup.h"
 
 namespace {
 
@@ -250,4 +251,45 @@ TEST_F(ShellTest, AnUnreadableRecordIsMovedAsideAndTheGameStartsAsNew) {
     // The next save starts a good file again.
     MainController::Instance()->SelectLocalization(0);
     EXPECT_EQ(ReadRecord().Money, 0);
+}
+
+TEST_F(ShellTest, ASecondControllerHandsItsLoadedCopyOnAndRemovesItself) {
+    WriteRecord(100, 0, {"CatapultScene"});
+    UseBuildList({"MapScene"});
+    engine::SceneManager::AddToBuild("SceneWithAnotherController", [](engine::Scene&) {
+        auto* again = engine::GameObject::Create("MainController")->AddComponent<MainController>();
+        again->russian = Localization::Load("russian");
+        again->tatar = Localization::Load("tatar");
+    });
+    Launch();
+    MainController* first = MainController::Instance();
+    GameData* data = GameData::Instance();
+    ASSERT_NE(first, nullptr);
+    const engine::ObjectId firstId = first->GetInstanceId();
+    // Unsaved changes of the live data: the second controller's copy of the record replaces them.
+    data->SetMoney(900);
+    data->SavingScenes = std::make_shared<StringList>();
+    std::vector<int> balances;
+    data->OnChangeCountMoney.Add([&balances](int money) { balances.push_back(money); });
+    int loadsSeen = 0;
+    engine::SceneManager::sceneLoaded().Add(
+        [&loadsSeen](engine::Scene*, engine::LoadSceneMode) { ++loadsSeen; });
+
+    engine::SceneManager::LoadScene("SceneWithAnotherController");
+    Frames(1);
+    ASSERT_EQ(ActiveScene(), "SceneWithAnotherController");
+    Frames(1);
+    EXPECT_EQ(MainController::Instance(), first);
+    EXPECT_TRUE(engine::Object::IsAlive(firstId));
+    EXPECT_EQ(engine::FindObjectsOfType<MainController>().size(), 1u)
+        << "the second controller removed its own object";
+    EXPECT_EQ(GameData::Instance(), data);
+    EXPECT_THAT(balances, ::testing::ElementsAre(100));
+    EXPECT_THAT(Items(*data->SavingScenes), ::testing::ElementsAre("CatapultScene"));
+    EXPECT_EQ(loadsSeen, 1);
+
+    // Only the first controller listens to loads: one subscription of the next action remains.
+    engine::SceneManager::LoadScene("MapScene");
+    Frames(1);
+    EXPECT_EQ(first->winPopup->OnClickNextLevel.Count(), 1u);
 }

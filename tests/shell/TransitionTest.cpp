@@ -126,3 +126,25 @@ TEST_F(TransitionTest, ASceneThatCannotLoadLeavesTheCurtainOpen) {
     EXPECT_EQ(CurtainAlpha(), 0.0f);
     EXPECT_EQ(ErrorsContaining("NoSuchScene"), 1);
 }
+
+TEST_F(TransitionTest, TheNewSceneIsNeverShownUncoveredBeforeItsOpening) {
+    // Each frame is drawn right after its step: the frame in which the new scene arrives is
+    // the first one the player sees of it, and it must still be behind the closed curtain.
+    auto drawnCurtainAlpha = [] {
+        engine::GameObject* curtain = engine::FindGameObject("SceneTransition");
+        return curtain ? curtain->GetComponent<engine::Image>()->color().a : -1.0f;
+    };
+    Enter("CurtainA");
+    SceneTransition::SwitchToScene("CurtainB");
+    for (int i = 0; i < 300 && ActiveScene() != "CurtainB"; ++i)
+        Frames(1);
+    ASSERT_EQ(ActiveScene(), "CurtainB");
+    EXPECT_GT(drawnCurtainAlpha(), 0.99f) << "first frame of the new scene";
+    Frames(1);
+    EXPECT_GT(drawnCurtainAlpha(), 0.9f) << "the opening starts from the closed curtain";
+    Seconds(scenekit::kTransitionSeconds + 0.1f);
+    EXPECT_EQ(drawnCurtainAlpha(), 0.0f);
+
+    Enter("CurtainA");
+    EXPECT_EQ(drawnCurtainAlpha(), 0.0f) << "a direct load shows its scene at once";
+}

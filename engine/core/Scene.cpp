@@ -159,13 +159,13 @@ Event<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() {
 
 // One switch per frame: a direct load first; background loads wait their turn and their
 // release (allowSceneActivation).
-void SceneManager::ProcessPendingLoad() {
+bool SceneManager::ProcessPendingLoad() {
     SceneState& s = S();
     if (s.pendingIndex >= 0) {
         const int index = s.pendingIndex;
         s.pendingIndex = -1;
         SceneLoader::Perform(index);
-        return;
+        return true;
     }
     for (std::size_t i = 0; i < s.async.size(); ++i) {
         std::shared_ptr<AsyncOperation> op = s.async[i];
@@ -175,8 +175,9 @@ void SceneManager::ProcessPendingLoad() {
         SceneLoader::Perform(op->buildIndex_);
         op->done_ = true;
         op->completed.Raise();
-        return;
+        return true;
     }
+    return false;
 }
 
 void SceneManager::Reset() {

@@ -82,8 +82,8 @@ class SceneManager {
     /// Raised after a loaded scene's components were created (Awake, OnEnable), before Start.
     static Event<Scene*, LoadSceneMode>& sceneLoaded();
 
-    /// Called by the World at the end of a frame.
-    static void ProcessPendingLoad();
+    /// Called by the World at the end of a frame; true when a scene was loaded.
+    static bool ProcessPendingLoad();
     static void Reset();
 };
 

@@ -340,7 +340,10 @@ void World::Step(float unscaledDt) {
 
     FlushDestroyed();
     m.ProcessDelayedDestroys();
-    SceneManager::ProcessPendingLoad();
+    // A scene loaded now is drawn after this step: its components start first, so its first
+    // picture is the one its Start prepared (labels filled in, popups hidden).
+    if (SceneManager::ProcessPendingLoad())
+        m.StartPass();
     m.RunSystems(Phase::EndOfFrame);
     m.Compact();
     m.inStep = false;

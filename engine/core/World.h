@@ -8,7 +8,8 @@
 //   4. Start of components that have not started, then Update of every active component;
 //   5. AfterUpdate systems (delayed calls and routines, tweens, animators);
 //   6. LateUpdate;
-//   7. end of frame: deferred destroys, then a pending scene load; EndOfFrame systems.
+//   7. end of frame: deferred destroys, then a pending scene load (its components Start at
+//      once, so the frame drawn next shows what they prepared); EndOfFrame systems.
 // Components created during a phase are not called by that phase; they start next frame.
 
 #include <cstdint>

@@ -63,9 +63,11 @@ TEST_F(SceneTest, DirectLoadHappensAtTheEndOfTheFrameAndKeepsMarkedObjects) {
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Second");
     EXPECT_FALSE(firstOnly);
     EXPECT_NE(FindGameObject("keeper"), nullptr);
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"Start keeper", "Start first-only", "OnDestroy first-only",
-                                        "Awake second-only", "loaded Second"}));
+    // The new scene's components start in the step that loaded it, so the frame drawn after
+    // it shows what their Start prepared.
+    EXPECT_EQ(events, (std::vector<std::string>{"Start keeper", "Start first-only",
+                                                "OnDestroy first-only", "Awake second-only",
+                                                "loaded Second", "Start second-only"}));
 }
 
 TEST_F(SceneTest, UnknownSceneLogsItsNameAndTheCurrentSceneStays) {

@@ -26,7 +26,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
 #include "ui/CameraScreenResolution.h"
-#include "ui/DesignedAspect.h"
+#include "ui/DesignedRatio.h"
 #include "ui/HeartCountPanel.h"
 #include "ui/Scaler.h"
 
@@ -231,7 +231,7 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     // The whole stage stays in view on every screen; taller screens show more sky.
     auto* fit = cameraObject->AddComponent<CameraScreenResolution>();
     fit->adaptPosition = -1;
-    cameraObject->AddComponent<DesignedAspect>();
+    cameraObject->AddComponent<DesignedRatio>();
     // The stage fits one screen, so the camera stays where it is.
     cameraObject->AddComponent<CameraFollow>();
 

@@ -22,7 +22,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
 #include "ui/CameraScreenResolution.h"
-#include "ui/DesignedAspect.h"
+#include "ui/DesignedRatio.h"
 #include "ui/Scaler.h"
 
 namespace {
@@ -158,7 +158,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
     cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
     cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedAspect>();
+    cameraObject->AddComponent<DesignedRatio>();
 
     GameObject* background = GameObject::Create("Background");
     auto* picture = background->AddComponent<engine::SpriteRenderer>();

@@ -17,7 +17,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
 #include "ui/CameraScreenResolution.h"
-#include "ui/DesignedAspect.h"
+#include "ui/DesignedRatio.h"
 #include "ui/Scaler.h"
 
 namespace {
@@ -113,7 +113,7 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kRiver));
     cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
     cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedAspect>();
+    cameraObject->AddComponent<DesignedRatio>();
 
     GameObject* background = GameObject::Create("Background");
     auto* picture = background->AddComponent<engine::SpriteRenderer>();

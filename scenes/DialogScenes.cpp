@@ -19,7 +19,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
 #include "ui/CameraScreenResolution.h"
-#include "ui/DesignedAspect.h"
+#include "ui/DesignedRatio.h"
 #include "ui/Scaler.h"
 
 namespace {
@@ -114,7 +114,7 @@ void BuildDialog(const DialogScene& scene) {
     GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kWall));
     cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
     cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedAspect>();
+    cameraObject->AddComponent<DesignedRatio>();
 
     GameObject* background = GameObject::Create("Stage");
     auto* stage = background->AddComponent<engine::SpriteRenderer>();

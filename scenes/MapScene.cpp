@@ -16,7 +16,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
 #include "ui/CameraScreenResolution.h"
-#include "ui/DesignedAspect.h"
+#include "ui/DesignedRatio.h"
 #include "ui/Scaler.h"
 
 namespace {
@@ -107,7 +107,7 @@ void BuildMapScene(engine::Scene& /*scene*/) {
     cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
     // Designed for 16:9 with the whole width in view; other shapes show more or less sky.
     cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedAspect>();
+    cameraObject->AddComponent<DesignedRatio>();
 
     GameObject* background = GameObject::Create("Background");
     auto* picture = background->AddComponent<engine::SpriteRenderer>();

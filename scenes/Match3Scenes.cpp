@@ -31,7 +31,7 @@
 #include "shell/SceneNames.h"
 #include "ui/AlignMatch3Field.h"
 #include "ui/CameraScreenResolution.h"
-#include "ui/DesignedAspect.h"
+#include "ui/DesignedRatio.h"
 #include "ui/Scaler.h"
 
 namespace {
@@ -192,7 +192,7 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
     cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
     cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedAspect>();
+    cameraObject->AddComponent<DesignedRatio>();
 
     GameObject* background = GameObject::Create("Background");
     auto* picture = background->AddComponent<engine::SpriteRenderer>();

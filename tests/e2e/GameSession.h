@@ -10,8 +10,32 @@
 #include <vector>
 
 #include "AppProcess.h"
+#include "engine/io/DataFolder.h"
+#include "shell/save/BinarySaveSystem.h"
 
 namespace e2e {
+
+/// A fresh data folder holding a save with this balance, language and completed scenes, as a
+/// returning player has it.
+inline std::string FolderWithSave(const std::string& tag, int money, int languageIndex,
+                                  const std::vector<std::string>& completed) {
+    const std::string dir = MakeTempDir(tag);
+    engine::DataFolder::SetOverride(dir);
+    auto scenes = std::make_shared<StringList>();
+    for (const std::string& scene : completed)
+        scenes->Add(scene);
+    BinarySaveSystem().Save(SaveData(money, languageIndex, scenes));
+    engine::DataFolder::Reset();
+    return dir;
+}
+
+/// The record the game left in a data folder.
+inline SaveData SavedIn(const std::string& dir) {
+    engine::DataFolder::SetOverride(dir);
+    SaveData saved = BinarySaveSystem().Load();
+    engine::DataFolder::Reset();
+    return saved;
+}
 
 class GameSession {
   public:
@@ -53,6 +77,16 @@ class GameSession {
         if (c.empty())
             ADD_FAILURE() << "no " << type << " on " << object;
         return c;
+    }
+    /// A returning player's way in: the language choice, the title screen, the preloader; ends on
+    /// the map (the caller checks that it got there).
+    void GoToMap() {
+        Ask("frames 2");
+        Ask("tapon PlayButton");
+        Ask("frames 2");
+        Ask("tapon TapToContinue");
+        Ask("frames 2");
+        Ask("wait 4.2");
     }
     /// Ends the game; true when it exited with 0.
     bool Quit() {

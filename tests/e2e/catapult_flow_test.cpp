@@ -46,20 +46,11 @@ struct Screen {
 }  // namespace
 
 TEST(CatapultFlow, APlayerWinsTheCatapultGameWithAimedPullsAndGoesOnToItsDialog) {
-    const std::string dir = e2e::MakeTempDir("catapult-flow");
-    engine::DataFolder::SetOverride(dir);
-    auto scenes = std::make_shared<StringList>();
-    scenes->Add("WaterColorSortPuzzleScene");
-    BinarySaveSystem().Save(SaveData(700, 0, scenes));
-    engine::DataFolder::Reset();
+    const std::string dir =
+        e2e::FolderWithSave("catapult-flow", 700, 0, {"WaterColorSortPuzzleScene"});
 
     Game game(dir, "11");
-    game.Ask("frames 2");
-    game.Ask("tapon PlayButton");
-    game.Ask("frames 2");
-    game.Ask("tapon TapToContinue");
-    game.Ask("frames 2");
-    game.Ask("wait 4.2");
+    game.GoToMap();
     ASSERT_EQ(game.Scene(), "MapScene");
     game.Ask("frames 2");
     game.Ask("tapon Workshop");
@@ -130,9 +121,7 @@ TEST(CatapultFlow, APlayerWinsTheCatapultGameWithAimedPullsAndGoesOnToItsDialog)
     EXPECT_EQ(game.Scene(), "CatapultCutScene");
     EXPECT_TRUE(game.Quit());
 
-    engine::DataFolder::SetOverride(dir);
-    const SaveData saved = BinarySaveSystem().Load();
-    engine::DataFolder::Reset();
+    const SaveData saved = e2e::SavedIn(dir);
     EXPECT_EQ(saved.Money, 700 + reward);
     ASSERT_EQ(saved.SavingScenes->Count(), 2);
     EXPECT_EQ(saved.SavingScenes->At(1), "CatapultScene");

@@ -37,21 +37,11 @@ Point PixelsOf(const json& tapAnswer) {
 }  // namespace
 
 TEST(CatchFlow, APlayerCatchesTenGoodItemsWinsTheOrchardAndGoesOnToItsDialog) {
-    const std::string dir = e2e::MakeTempDir("catch-flow");
-    engine::DataFolder::SetOverride(dir);
-    auto scenes = std::make_shared<StringList>();
-    scenes->Add("WaterColorSortPuzzleScene");
-    scenes->Add("CatapultScene");
-    BinarySaveSystem().Save(SaveData(500, 0, scenes));
-    engine::DataFolder::Reset();
+    const std::string dir =
+        e2e::FolderWithSave("catch-flow", 500, 0, {"WaterColorSortPuzzleScene", "CatapultScene"});
 
     Game game(dir);
-    game.Ask("frames 2");
-    game.Ask("tapon PlayButton");
-    game.Ask("frames 2");
-    game.Ask("tapon TapToContinue");
-    game.Ask("frames 2");
-    game.Ask("wait 4.2");
+    game.GoToMap();
     ASSERT_EQ(game.Scene(), "MapScene");
     game.Ask("frames 2");
     game.Ask("tapon Orchard");
@@ -128,9 +118,7 @@ TEST(CatchFlow, APlayerCatchesTenGoodItemsWinsTheOrchardAndGoesOnToItsDialog) {
     EXPECT_EQ(game.Scene(), "ArcanoidCutScene");
     EXPECT_TRUE(game.Quit());
 
-    engine::DataFolder::SetOverride(dir);
-    const SaveData saved = BinarySaveSystem().Load();
-    engine::DataFolder::Reset();
+    const SaveData saved = e2e::SavedIn(dir);
     EXPECT_EQ(saved.Money, 10500);
     ASSERT_EQ(saved.SavingScenes->Count(), 3);
     EXPECT_EQ(saved.SavingScenes->At(2), "ArcanoidScene");

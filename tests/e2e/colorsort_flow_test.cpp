@@ -41,20 +41,10 @@ std::vector<int> Colours(const std::string& list) {
 }  // namespace
 
 TEST(ColorSortFlow, APlayerSolvesTheRiverPuzzleIsPaidAndGoesOnToItsDialog) {
-    const std::string dir = e2e::MakeTempDir("colorsort-flow");
-    engine::DataFolder::SetOverride(dir);
-    auto scenes = std::make_shared<StringList>();
-    scenes->Add("FirstCutScene");
-    BinarySaveSystem().Save(SaveData(300, 0, scenes));
-    engine::DataFolder::Reset();
+    const std::string dir = e2e::FolderWithSave("colorsort-flow", 300, 0, {"FirstCutScene"});
 
     Game game(dir);
-    game.Ask("frames 2");
-    game.Ask("tapon PlayButton");
-    game.Ask("frames 2");
-    game.Ask("tapon TapToContinue");
-    game.Ask("frames 2");
-    game.Ask("wait 4.2");
+    game.GoToMap();
     ASSERT_EQ(game.Scene(), "MapScene");
     game.Ask("frames 2");
     game.Ask("tapon ColorRiver");
@@ -98,9 +88,7 @@ TEST(ColorSortFlow, APlayerSolvesTheRiverPuzzleIsPaidAndGoesOnToItsDialog) {
     EXPECT_EQ(game.Scene(), "ColorSortCutScene");
     EXPECT_TRUE(game.Quit());
 
-    engine::DataFolder::SetOverride(dir);
-    const SaveData saved = BinarySaveSystem().Load();
-    engine::DataFolder::Reset();
+    const SaveData saved = e2e::SavedIn(dir);
     EXPECT_EQ(saved.Money, 300 + reward);
     EXPECT_TRUE(saved.SavingScenes->Contains("WaterColorSortPuzzleScene"));
 }

@@ -156,21 +156,11 @@ TEST(MapFlow, ANewPlayerHearsTheOpeningDialogReachesTheMapAndChangesTheSettingsT
 }
 
 TEST(MapFlow, AReturningPlayerWithTwoWonGamesFindsThreePlacesOpenAndTheThirdFlashing) {
-    const std::string dir = e2e::MakeTempDir("map-return");
-    engine::DataFolder::SetOverride(dir);
-    auto scenes = std::make_shared<StringList>();
-    scenes->Add("WaterColorSortPuzzleScene");
-    scenes->Add("CatapultScene");
-    BinarySaveSystem().Save(SaveData(2500, 0, scenes));
-    engine::DataFolder::Reset();
+    const std::string dir =
+        e2e::FolderWithSave("map-return", 2500, 0, {"WaterColorSortPuzzleScene", "CatapultScene"});
 
     Game game(dir);
-    game.Ask("frames 2");
-    game.Ask("tapon PlayButton");
-    game.Ask("frames 2");
-    game.Ask("tapon TapToContinue");
-    game.Ask("frames 2");
-    game.Ask("wait 4.2");
+    game.GoToMap();
     ASSERT_EQ(game.Scene(), "MapScene");
     game.Ask("frames 2");
     for (int i = 0; i < 5; ++i) {

@@ -108,21 +108,11 @@ int Worth(const Board& board, const std::vector<int>& wanted, int a, int b) {
 }  // namespace
 
 TEST(Match3Flow, APlayerWinsTheFirstLevelIsPaidAndGoesOnToTheSecond) {
-    const std::string dir = e2e::MakeTempDir("match3-flow");
-    engine::DataFolder::SetOverride(dir);
-    auto scenes = std::make_shared<StringList>();
-    for (const char* scene : {"WaterColorSortPuzzleScene", "CatapultScene", "ArcanoidScene"})
-        scenes->Add(scene);
-    BinarySaveSystem().Save(SaveData(100, 0, scenes));
-    engine::DataFolder::Reset();
+    const std::string dir = e2e::FolderWithSave(
+        "match3-flow", 100, 0, {"WaterColorSortPuzzleScene", "CatapultScene", "ArcanoidScene"});
 
     Game game(dir);
-    game.Ask("frames 2");
-    game.Ask("tapon PlayButton");
-    game.Ask("frames 2");
-    game.Ask("tapon TapToContinue");
-    game.Ask("frames 2");
-    game.Ask("wait 4.2");
+    game.GoToMap();
     ASSERT_EQ(game.Scene(), "MapScene");
     game.Ask("wait 1");
     game.Ask("tapon StoneMeadow");
@@ -190,9 +180,7 @@ TEST(Match3Flow, APlayerWinsTheFirstLevelIsPaidAndGoesOnToTheSecond) {
     EXPECT_EQ(game.Scene(), "Match3Game_Level_2");
     EXPECT_TRUE(game.Quit());
 
-    engine::DataFolder::SetOverride(dir);
-    const SaveData saved = BinarySaveSystem().Load();
-    engine::DataFolder::Reset();
+    const SaveData saved = e2e::SavedIn(dir);
     EXPECT_EQ(saved.Money, 100 + score);
     // The first level opens nothing new on the map.
     EXPECT_EQ(saved.SavingScenes->Count(), 3);

@@ -87,12 +87,7 @@ TEST(ShellFlow, ANewPlayerChoosesTheSecondLanguageHearsTheGreetingAndReachesTheO
 }
 
 TEST(ShellFlow, AReturningPlayerKeepsBalanceLanguageAndProgressAndGoesToTheMap) {
-    const std::string dir = e2e::MakeTempDir("shell-return");
-    engine::DataFolder::SetOverride(dir);
-    auto scenes = std::make_shared<StringList>();
-    scenes->Add("Match3Game_Level_4");
-    BinarySaveSystem().Save(SaveData(120, 1, scenes));
-    engine::DataFolder::Reset();
+    const std::string dir = e2e::FolderWithSave("shell-return", 120, 1, {"Match3Game_Level_4"});
 
     Game game(dir);
     game.Ask("frames 2");

@@ -12,7 +12,7 @@
 #include "ui/CameraScreenResolution.h"
 #include "ui/CoinCountPanel.h"
 #include "ui/ConsoleLogger.h"
-#include "ui/DesignedAspect.h"
+#include "ui/DesignedRatio.h"
 #include "ui/HeartCountPanel.h"
 #include "ui/Scaler.h"
 #include "ui/ScreenSize.h"
@@ -123,7 +123,7 @@ TEST_F(HudTest, AGameStartedOnAnotherShapeStillShowsTheDesignedWidth) {
         backend->Resize(screen);
         engine::Camera* camera = MakeCamera(5.0f, {0, 0, -10});
         camera->gameObject()->AddComponent<CameraScreenResolution>();
-        camera->gameObject()->AddComponent<DesignedAspect>();
+        camera->gameObject()->AddComponent<DesignedRatio>();
         GameObject* background = GameObject::Create("Background");
         background->AddComponent<Scaler>();
         Frames(2);

@@ -1,13 +1,13 @@
-#include "ui/DesignedAspect.h"
+#include "ui/DesignedRatio.h"
 
 #include "engine/render/Camera.h"
 
-void DesignedAspect::Awake() {
+void DesignedRatio::Awake() {
     if (engine::Camera* camera = engine::Camera::main())
         camera->SetAspect(aspect);
 }
 
-void DesignedAspect::LateUpdate() {
+void DesignedRatio::LateUpdate() {
     if (engine::Camera* camera = engine::Camera::main())
         camera->ResetAspect();
     SetEnabled(false);

@@ -7,11 +7,11 @@
 
 #include "engine/core/Component.h"
 
-class DesignedAspect : public engine::ComponentT<DesignedAspect> {
+class DesignedRatio : public engine::ComponentT<DesignedRatio> {
   public:
     float aspect = 16.0f / 9.0f;
 
     void Awake() override;
     void LateUpdate() override;
-    const char* TypeName() const override { return "DesignedAspect"; }
+    const char* TypeName() const override { return "DesignedRatio"; }
 };

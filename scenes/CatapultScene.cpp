@@ -74,15 +74,6 @@ scenekit::TextStyle Style(float size, bool bold = false) {
     return s;
 }
 
-Box Corner(Vector2 anchor, Vector2 position, Vector2 size) {
-    Box b;
-    b.anchorMin = b.anchorMax = anchor;
-    b.pivot = anchor;
-    b.position = position;
-    b.size = size;
-    return b;
-}
-
 engine::SpriteRenderer* Picture(GameObject* go, const std::string& art, Vector2 size,
                                 const std::string& layer = "Default", int order = 0) {
     auto* picture = go->AddComponent<engine::SpriteRenderer>();
@@ -256,14 +247,14 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
 
     // --- the game's counters and buttons ---
     GameObject* canvas = scenekit::MakeCanvas("CatapultCanvas");
-    GameObject* hearts =
-        MakeCounter(canvas, "HeartCounter", "ui/heart.svg", Corner({0, 1}, {24, -136}, {240, 104}));
+    GameObject* hearts = MakeCounter(canvas, "HeartCounter", "ui/heart.svg",
+                                     Box::Anchored({0, 1}, {24, -136}, {240, 104}));
     engine::Label* heartLabel = CounterLabel(hearts, "HeartCount", 110);
     heartLabel->SetText("");
     heartLabel->gameObject()->AddComponent<HeartCountPanel>()->glyphText = heartLabel;
 
     GameObject* hitsPlate = MakeCounter(canvas, "HitsCounter", "catapult/hits_icon.svg",
-                                        Corner({0.5f, 1}, {0, -20}, {300, 104}));
+                                        Box::Anchored({0.5f, 1}, {0, -20}, {300, 104}));
     engine::Label* countShots = CounterLabel(hitsPlate, "CountShots", 170);
     countShots->SetText("");
 
@@ -272,7 +263,7 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
         const float x = (static_cast<float>(i) - (kShotIcons - 1) / 2.0f) * 64.0f;
         shotIcons.emplace_back(scenekit::MakeImage(canvas, "ShotIcon" + std::to_string(i),
                                                    "catapult/shot_icon.svg",
-                                                   Corner({0.5f, 1}, {x, -134}, {56, 56}))
+                                                   Box::Anchored({0.5f, 1}, {x, -134}, {56, 56}))
                                    ->gameObject());
     }
 
@@ -293,13 +284,13 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
 
     engine::Ref<GameManager> owner = manager;
     scenekit::MakeButton(canvas, "RetryButton", "catapult/retry.svg", "",
-                         Corner({1, 1}, {-24, -166}, {128, 128}), Style(10.0f))
+                         Box::Anchored({1, 1}, {-24, -166}, {128, 128}), Style(10.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnAgainClickButton();
         });
     scenekit::MakeButton(canvas, "ExitButton", "catapult/to_map.svg", "",
-                         Corner({1, 1}, {-168, -166}, {128, 128}), Style(10.0f))
+                         Box::Anchored({1, 1}, {-168, -166}, {128, 128}), Style(10.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnExitClickButton();

@@ -79,15 +79,6 @@ scenekit::TextStyle ButtonText() {
     return s;
 }
 
-Box Anchored(Vector2 anchor, Vector2 position, Vector2 size) {
-    Box b;
-    b.anchorMin = b.anchorMax = anchor;
-    b.pivot = anchor;
-    b.position = position;
-    b.size = size;
-    return b;
-}
-
 // Each item sways its own way as it falls: the picture (a child, so the body's collider is
 // left alone) starts in a state that picks one of three at random.
 void AnimatePicture(GameObject* picture) {
@@ -195,7 +186,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     // --- the HUD: lives, good and bad catches, progress ---
     GameObject* canvas = scenekit::MakeCanvas("CatchCanvas");
     engine::Image* plate = scenekit::MakeImage(canvas, "CatchHud", "catchgame/hud_plate.svg",
-                                               Anchored({0.5f, 1.0f}, {0, -16}, {960, 110}));
+                                               Box::Anchored({0.5f, 1.0f}, {0, -16}, {960, 110}));
     GameObject* hud = plate->gameObject();
     engine::Label* livesLabel = MakeCounter(hud, "CatchLives", "ui/heart.svg", -360.0f, "");
     engine::Label* goodLabel =
@@ -212,15 +203,15 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
 
     engine::Button* pauseButton =
         scenekit::MakeButton(canvas, "PauseButton", "catchgame/pause.svg", "",
-                             Anchored({0.5f, 1.0f}, {560, -16}, {110, 110}), Style(10.0f));
+                             Box::Anchored({0.5f, 1.0f}, {560, -16}, {110, 110}), Style(10.0f));
 
     // Held, not tapped: the basket moves while a button is down.
     engine::Button* left =
         scenekit::MakeButton(canvas, "LeftButton", "catchgame/arrow_left.svg", "",
-                             Anchored({0.0f, 0.0f}, {40, 40}, {200, 200}), Style(10.0f));
+                             Box::Anchored({0.0f, 0.0f}, {40, 40}, {200, 200}), Style(10.0f));
     engine::Button* right =
         scenekit::MakeButton(canvas, "RightButton", "catchgame/arrow_right.svg", "",
-                             Anchored({1.0f, 0.0f}, {-40, 40}, {200, 200}), Style(10.0f));
+                             Box::Anchored({1.0f, 0.0f}, {-40, 40}, {200, 200}), Style(10.0f));
     movement->leftButton = left;
     movement->rightButton = right;
     left->onPointerDown.Add(movement, &ObjectMovement::MoveLeft);

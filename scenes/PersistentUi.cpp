@@ -48,15 +48,6 @@ scenekit::TextStyle Style(float size, bool bold = false, unsigned color = kInk,
     return s;
 }
 
-Box Corner(Vector2 anchor, Vector2 position, Vector2 size) {
-    Box b;
-    b.anchorMin = b.anchorMax = anchor;
-    b.pivot = anchor;
-    b.position = position;
-    b.size = size;
-    return b;
-}
-
 // A popup's full-screen layer: a dim veil that keeps taps from the scene behind it.
 GameObject* MakeLayer(GameObject* canvas, const std::string& name) {
     engine::Image* veil =
@@ -111,7 +102,7 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
 
     // --- top bar: coins on the left, help and settings on the right ---
     engine::Image* plate = scenekit::MakeImage(canvas, "CoinCounter", "ui/counter_plate.svg",
-                                               Corner({0, 1}, {24, -20}, {320, 104}));
+                                               Box::Anchored({0, 1}, {24, -20}, {320, 104}));
     scenekit::MakeImage(plate->gameObject(), "CoinIcon", "ui/coin.svg",
                         Box::Centered({-105, 2}, {84, 84}));
     GameObject* coinText =
@@ -127,11 +118,11 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
     GameObject* panelObject = scenekit::MakeRect(canvas, "MainPanel", Box::Stretch());
     auto* mainPanel = panelObject->AddComponent<MainPanel>();
     engine::Button* settingsButton = IconButton(panelObject, "SettingsButton", "ui/gear.svg",
-                                                Corner({1, 1}, {-24, -16}, {128, 134}));
+                                                Box::Anchored({1, 1}, {-24, -16}, {128, 134}));
     settingsButton->gameObject()->SetActive(false);
     mainPanel->settingsButton = settingsButton;
     engine::Button* helpButton = IconButton(panelObject, "HelpButton", "ui/help.svg",
-                                            Corner({1, 1}, {-168, -16}, {128, 134}));
+                                            Box::Anchored({1, 1}, {-168, -16}, {128, 134}));
     helpButton->gameObject()->SetActive(false);
     ui.helpButton = helpButton->gameObject();
 

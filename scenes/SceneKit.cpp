@@ -23,6 +23,15 @@ Box Box::Centered(engine::Vector2 position, engine::Vector2 size) {
     return box;
 }
 
+Box Box::Anchored(engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size) {
+    Box b;
+    b.anchorMin = b.anchorMax = anchor;
+    b.pivot = anchor;
+    b.position = position;
+    b.size = size;
+    return b;
+}
+
 Box Box::Stretch() {
     Box box;
     box.anchorMin = {0.0f, 0.0f};

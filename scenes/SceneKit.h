@@ -31,6 +31,9 @@ struct Box {
     static Box Centered(engine::Vector2 position, engine::Vector2 size);
     /// The whole parent rectangle.
     static Box Stretch();
+    /// Pinned to a point of the parent (0..1 on each axis; a corner, an edge's middle), with
+    /// its own pivot there too, at `position` from it.
+    static Box Anchored(engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
 };
 
 /// The scene's orthographic camera, tagged "MainCamera".

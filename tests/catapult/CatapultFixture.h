@@ -33,38 +33,18 @@
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "support/PersistentWorld.h"
 #include "ui/LossPopup.h"
 #include "ui/UIController.h"
 #include "ui/WinPopup.h"
 
 namespace catapult_test {
 
-class CatapultTest : public ::testing::Test {
+class CatapultTest : public ::testing::Test, protected PersistentWorld {
   protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Log::SetEcho(false);
-        engine::Log::Clear();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("tovrel-catapult-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        engine::DataFolder::SetOverride(dataDir.string());
-        backend = std::make_unique<engine::NullBackend>();
-
         table.name = "table";
-        persistent = engine::GameObject::Create("Persistent");
-        data = persistent->AddComponent<GameData>();
-        controller = persistent->AddComponent<MainController>();
-        controller->russian = &table;
-        controller->tatar = &table;
-        controller->localization = &table;
-
-        auto* soundObject = engine::GameObject::Create("Sound", persistent);
-        sound = soundObject->AddComponent<SoundManager>();
-        sound->_musicSource = soundObject->AddComponent<engine::AudioSource>();
-        sound->_effectsSource = soundObject->AddComponent<engine::AudioSource>();
-        sound->_voiceSource = soundObject->AddComponent<engine::AudioSource>();
+        SetUpWorld("catapult", &table, &table);
         for (const char* clip : {"win", "throw", "splash"})
             backend->audio.SetClipLength(std::string("sound/") + clip + ".wav", 0.4f);
         sound->winSound = engine::AudioClip::Load("sound/win.wav");
@@ -87,12 +67,7 @@ class CatapultTest : public ::testing::Test {
         Frames(1);
     }
 
-    void TearDown() override {
-        engine::World::Reset();
-        backend.reset();
-        engine::DataFolder::Reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { TearDownWorld(); }
 
     template <class P>
     static P* MakePopup(engine::GameObject* canvas, const std::string& name) {
@@ -129,16 +104,7 @@ class CatapultTest : public ::testing::Test {
     void Move(engine::Vector2 world) { engine::ScriptedPointer::Move(Pixel(world)); }
     void Release(engine::Vector2 world) { engine::ScriptedPointer::Release(Pixel(world)); }
 
-    static void Frames(int n) { engine::NullBackend::RunFrames(n); }
-    static void Seconds(float s) { engine::NullBackend::RunSeconds(s); }
-
-    std::filesystem::path dataDir;
-    std::unique_ptr<engine::NullBackend> backend;
     Localization table;
-    engine::GameObject* persistent = nullptr;
-    GameData* data = nullptr;
-    MainController* controller = nullptr;
-    SoundManager* sound = nullptr;
     WinPopup* winPopup = nullptr;
     LossPopup* lossPopup = nullptr;
     engine::Camera* camera = nullptr;

@@ -24,47 +24,22 @@
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "support/PersistentWorld.h"
 
 namespace map_test {
 
-class GameTest : public ::testing::Test {
+class GameTest : public ::testing::Test, protected PersistentWorld {
   protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Log::SetEcho(false);
-        engine::Log::Clear();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("tovrel-map-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        engine::DataFolder::SetOverride(dataDir.string());
-        backend = std::make_unique<engine::NullBackend>();
-
         first.name = "first";
         second.name = "second";
-        persistent = engine::GameObject::Create("Persistent");
-        data = persistent->AddComponent<GameData>();
-        controller = persistent->AddComponent<MainController>();
-        controller->russian = &first;
-        controller->tatar = &second;
-        controller->localization = &first;
-
-        auto* soundObject = engine::GameObject::Create("Sound", persistent);
-        sound = soundObject->AddComponent<SoundManager>();
-        sound->_musicSource = soundObject->AddComponent<engine::AudioSource>();
-        sound->_effectsSource = soundObject->AddComponent<engine::AudioSource>();
-        sound->_voiceSource = soundObject->AddComponent<engine::AudioSource>();
+        SetUpWorld("map", &first, &second);
         // The controller hands its loaded record to the game data on its first frame; the
         // tests set their own progress and balance after that.
         Frames(1);
     }
 
-    void TearDown() override {
-        engine::World::Reset();
-        backend.reset();
-        engine::DataFolder::Reset();
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { TearDownWorld(); }
 
     /// A text in both tables (the second one marked so a switch shows).
     void AddText(const std::string& key, const std::string& text) {
@@ -104,17 +79,8 @@ class GameTest : public ::testing::Test {
         return go;
     }
 
-    static void Frames(int n) { engine::NullBackend::RunFrames(n); }
-    static void Seconds(float s) { engine::NullBackend::RunSeconds(s); }
-
-    std::filesystem::path dataDir;
-    std::unique_ptr<engine::NullBackend> backend;
     Localization first;
     Localization second;
-    engine::GameObject* persistent = nullptr;
-    GameData* data = nullptr;
-    MainController* controller = nullptr;
-    SoundManager* sound = nullptr;
 };
 
 }  // namespace map_test

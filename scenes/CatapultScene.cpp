@@ -217,12 +217,9 @@ engine::Label* CounterLabel(GameObject* plate, const std::string& name, float wi
 }  // namespace
 
 void BuildCatapultScene(engine::Scene& /*scene*/) {
-    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
-    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
+    GameObject* cameraObject = scenekit::MakeFittedCamera(Color::FromRgb(kSky));
     // The whole stage stays in view on every screen; taller screens show more sky.
-    auto* fit = cameraObject->AddComponent<CameraScreenResolution>();
-    fit->adaptPosition = -1;
-    cameraObject->AddComponent<DesignedRatio>();
+    cameraObject->GetComponent<CameraScreenResolution>()->adaptPosition = -1;
     // The stage fits one screen, so the camera stays where it is.
     cameraObject->AddComponent<CameraFollow>();
 

@@ -146,16 +146,9 @@ engine::Label* MakeCounter(GameObject* plate, const std::string& name, const std
 }  // namespace
 
 void BuildCatchScene(engine::Scene& /*scene*/) {
-    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
-    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
-    cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedRatio>();
+    scenekit::MakeFittedCamera(Color::FromRgb(kSky));
 
-    GameObject* background = GameObject::Create("Background");
-    auto* picture = background->AddComponent<engine::SpriteRenderer>();
-    picture->SetSprite(engine::Sprite::Load("catchgame/background.svg"));
-    picture->SetSortingLayerName("Background");
-    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+    scenekit::MakeBackground("catchgame/background.svg");
 
     // --- the basket and the floor below it ---
     GameObject* basketObject = GameObject::Create("Basket");

@@ -110,16 +110,9 @@ Box Corner(engine::Vector2 anchor, engine::Vector2 offset) {
 }  // namespace
 
 void BuildColorSortScene(engine::Scene& /*scene*/) {
-    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kRiver));
-    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
-    cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedRatio>();
+    scenekit::MakeFittedCamera(Color::FromRgb(kRiver));
 
-    GameObject* background = GameObject::Create("Background");
-    auto* picture = background->AddComponent<engine::SpriteRenderer>();
-    picture->SetSprite(engine::Sprite::Load("colorsort/background.svg"));
-    picture->SetSortingLayerName("Background");
-    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+    scenekit::MakeBackground("colorsort/background.svg");
 
     GameObject* game = GameObject::Create("WaterColorSortPuzzle");
     auto* controller = game->AddComponent<WaterColorSortPuzzleController>();

@@ -111,16 +111,9 @@ scenekit::TextStyle Style(float size, bool bold = false,
 }
 
 void BuildDialog(const DialogScene& scene) {
-    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kWall));
-    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
-    cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedRatio>();
+    scenekit::MakeFittedCamera(Color::FromRgb(kWall));
 
-    GameObject* background = GameObject::Create("Stage");
-    auto* stage = background->AddComponent<engine::SpriteRenderer>();
-    stage->SetSprite(engine::Sprite::Load("characters/stage.svg"));
-    stage->SetSortingLayerName("Background");
-    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+    scenekit::MakeBackground("characters/stage.svg", "Stage");
 
     std::vector<Hero> heroes;
     std::vector<std::string> nameKeys;

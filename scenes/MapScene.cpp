@@ -103,17 +103,10 @@ void AddFlash(engine::Button* button) {
 }  // namespace
 
 void BuildMapScene(engine::Scene& /*scene*/) {
-    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
-    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
     // Designed for 16:9 with the whole width in view; other shapes show more or less sky.
-    cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedRatio>();
+    scenekit::MakeFittedCamera(Color::FromRgb(kSky));
 
-    GameObject* background = GameObject::Create("Background");
-    auto* picture = background->AddComponent<engine::SpriteRenderer>();
-    picture->SetSprite(engine::Sprite::Load("map/background.svg"));
-    picture->SetSortingLayerName("Background");
-    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+    scenekit::MakeBackground("map/background.svg");
 
     // Matched by width like the camera, so the places keep their spots on the landscape.
     GameObject* canvas = scenekit::MakeCanvas("MapCanvas");

@@ -189,16 +189,9 @@ const Booster kBoosters[] = {
 void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     const Level& info = kLevels[level - 1];
 
-    GameObject* cameraObject = scenekit::MakeCamera(Color::FromRgb(kSky));
-    cameraObject->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
-    cameraObject->AddComponent<CameraScreenResolution>();
-    cameraObject->AddComponent<DesignedRatio>();
+    scenekit::MakeFittedCamera(Color::FromRgb(kSky));
 
-    GameObject* background = GameObject::Create("Background");
-    auto* picture = background->AddComponent<engine::SpriteRenderer>();
-    picture->SetSprite(engine::Sprite::Load("match3/background.svg"));
-    picture->SetSortingLayerName("Background");
-    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+    scenekit::MakeBackground("match3/background.svg");
 
     // ---- the playing field: a root placed against the right edge, the view inside it ----
     const float pitch = 1.0f + kCellGap;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,6 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "localization/GlyphLocalization.h"
 #include "shell/SceneTransition.h"
+#include "ui/CameraScreenResolution.h"
+#include "ui/DesignedRatio.h"
+#include "ui/Scaler.h"
 
 namespace scenekit {
 
@@ -46,6 +50,24 @@ engine::GameObject* MakeCamera(engine::Color background) {
     go->SetLocalPosition({0.0f, 0.0f, -10.0f});
     auto* camera = go->AddComponent<engine::Camera>();
     camera->backgroundColor = background;
+    return go;
+}
+
+engine::GameObject* MakeFittedCamera(engine::Color background) {
+    engine::GameObject* go = MakeCamera(background);
+    go->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
+    go->AddComponent<CameraScreenResolution>();
+    go->AddComponent<DesignedRatio>();
+    return go;
+}
+
+engine::GameObject* MakeBackground(const std::string& art, const std::string& name) {
+    engine::GameObject* go = engine::GameObject::Create(name);
+    auto* picture = go->AddComponent<engine::SpriteRenderer>();
+    picture->SetSprite(engine::Sprite::Load(art));
+    picture->SetSortingLayerName("Background");
+    // The backgrounds are drawn 19.2 units wide, the width of a 16:9 view 10.8 units high.
+    go->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
     return go;
 }
 

@@ -38,6 +38,10 @@ struct Box {
 
 /// The scene's orthographic camera, tagged "MainCamera".
 engine::GameObject* MakeCamera(engine::Color background);
+/// The main camera of a game scene: 10 units high, designed for 16:9 and fitted to the screen.
+engine::GameObject* MakeFittedCamera(engine::Color background);
+/// A picture behind everything, scaled so that it covers the screen's width.
+engine::GameObject* MakeBackground(const std::string& art, const std::string& name = "Background");
 /// A screen canvas matched by height.
 engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0);
 /// An empty UI rectangle.

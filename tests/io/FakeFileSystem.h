@@ -31,6 +31,15 @@ class RecordingFileSystem : public engine::File::FileSystem {
 
     std::vector<FileStep> steps;
 
+    /// How many steps of this kind were made.
+    int Count(FileStep::Kind kind) const {
+        int n = 0;
+        for (const FileStep& s : steps) {
+            n += s.kind == kind ? 1 : 0;
+        }
+        return n;
+    }
+
     /// The kinds of the steps in order, for comparing and for messages.
     std::vector<std::string> Kinds() const {
         std::vector<std::string> out;
@@ -47,6 +56,10 @@ class RecordingFileSystem : public engine::File::FileSystem {
         }
         steps.push_back({FileStep::Kind::Open, path, {}, {}, flags});
         return fd;
+    }
+    ssize_t Read(int fd, void* buffer, std::size_t size) override {
+        steps.push_back({FileStep::Kind::Read, open_[fd], {}, {}, 0});
+        return FileSystem::Read(fd, buffer, size);
     }
     ssize_t Write(int fd, const void* bytes, std::size_t size) override {
         const ssize_t n = FileSystem::Write(fd, bytes, size);

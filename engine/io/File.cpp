@@ -152,8 +152,7 @@ int CreateTemporary(const std::string& path, std::string& temp) {
     const std::string prefix = TemporaryPrefixFor(path) + "-" + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 1000; ++attempt) {
         temp = prefix + std::to_string(++count);
-        const int fd =
-            System().Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = System().Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -295,10 +294,10 @@ void WriteAtomic(const std::string& path, std::string_view bytes) {
         Descriptor dir(System().OpenFolder(folder));
         if (!dir.valid()) {
             const int error = errno;
-            throw FileError(path,
-                            "written, but cannot open folder " + folder +
-                                " to flush it: " + ErrnoText(error),
-                            error);
+            throw FileError(
+                path,
+                "written, but cannot open folder " + folder + " to flush it: " + ErrnoText(error),
+                error);
         }
         if (System().SyncFolder(dir.get()) != 0 && errno != EINVAL) {
             const int error = errno;

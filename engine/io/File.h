@@ -31,7 +31,8 @@ class FileError : public std::runtime_error {
 /// A file larger than its reader accepts; nothing of it was read.
 class FileTooLarge : public FileError {
   public:
-    FileTooLarge(std::string path, std::string reason) : FileError(std::move(path), std::move(reason)) {}
+    FileTooLarge(std::string path, std::string reason)
+        : FileError(std::move(path), std::move(reason)) {}
 };
 
 namespace File {

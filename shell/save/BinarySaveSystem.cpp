@@ -202,8 +202,8 @@ SaveData BinarySaveSystem::LoadOrRecover() {
             where = "moved to " + MoveUnreadableAside(_filePath);
         } catch (const SaveError& m) {
             // Still in place: saving over it would destroy it.
-            _savingRefused = std::string("the damaged save file could not be moved aside: ") +
-                             m.what();
+            _savingRefused =
+                std::string("the damaged save file could not be moved aside: ") + m.what();
             where = "could not be moved aside (" + std::string(m.what()) +
                     "), so nothing will be saved over it during this run";
         }
@@ -223,8 +223,8 @@ SaveData BinarySaveSystem::LoadOrRecover() {
 }
 
 void BinarySaveSystem::RefuseSaving(const std::string& why) {
-    _savingRefused = std::string("the save file could not be read at start (") + why +
-                     "); it is kept as it is";
+    _savingRefused =
+        std::string("the save file could not be read at start (") + why + "); it is kept as it is";
     engine::Log::Error("The save file could not be read, starting anew without saving: " + why +
                        "; the file is left as it is and nothing will be saved over it during "
                        "this run");

@@ -68,13 +68,13 @@ TEST_F(FrameOrderTest, EveryMomentAndSystemHasItsPlaceInTheFrame) {
     journal.clear();
 
     World::Get().Step(0.1f);
-    EXPECT_EQ(journal, (Journal{"a.Start", "b.Start",                // before the first steps
-                                "a.FixedUpdate", "b.FixedUpdate",    // fixed step: components,
-                                "system.FixedStep",                  //   then physics
-                                "system.EarlyUpdate",                // input
-                                "a.Update", "b.Update",              //
+    EXPECT_EQ(journal, (Journal{"a.Start", "b.Start",                  // before the first steps
+                                "a.FixedUpdate", "b.FixedUpdate",      // fixed step: components,
+                                "system.FixedStep",                    //   then physics
+                                "system.EarlyUpdate",                  // input
+                                "a.Update", "b.Update",                //
                                 "delayed call", "system.AfterUpdate",  // scheduled work, tweens
-                                "a.LateUpdate", "b.LateUpdate",      //
+                                "a.LateUpdate", "b.LateUpdate",        //
                                 "system.EndOfFrame"}));
 
     // Without a fixed step this frame, and with a destroy asked for during Update: it happens
@@ -83,9 +83,9 @@ TEST_F(FrameOrderTest, EveryMomentAndSystemHasItsPlaceInTheFrame) {
     Time::SetFixedDeltaTime(1.0f);
     journal.clear();
     World::Get().Step(0.1f);
-    EXPECT_EQ(journal, (Journal{"system.EarlyUpdate", "a.Update", "b.Update",
-                                "system.AfterUpdate", "a.LateUpdate", "b.LateUpdate",
-                                "a.OnDisable", "a.OnDestroy", "system.EndOfFrame"}));
+    EXPECT_EQ(journal, (Journal{"system.EarlyUpdate", "a.Update", "b.Update", "system.AfterUpdate",
+                                "a.LateUpdate", "b.LateUpdate", "a.OnDisable", "a.OnDestroy",
+                                "system.EndOfFrame"}));
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ TEST(WaitFrames, ResumesInTheNthFrameAfterTheWaitBegan) {
                     // The frame wait then begins in the frame the seconds wait ends.
                     r.Wait(0.25f);
                 }
-                r.Then([&] { began = Time::FrameCount(); })
-                    .WaitFrames(n)
-                    .Then([&] { resumed = Time::FrameCount(); });
+                r.Then([&] { began = Time::FrameCount(); }).WaitFrames(n).Then([&] {
+                    resumed = Time::FrameCount();
+                });
                 Scheduler::Start(self, std::move(r));
             };
             for (int frame = 0; frame < 12 && resumed < 0; ++frame) {

@@ -64,10 +64,12 @@ class RecordingFileSystem : public engine::File::FileSystem {
     ssize_t Write(int fd, const void* bytes, std::size_t size) override {
         const ssize_t n = FileSystem::Write(fd, bytes, size);
         if (n > 0) {
-            steps.push_back({FileStep::Kind::Write, open_[fd], {},
-                             std::string(static_cast<const char*>(bytes),
-                                         static_cast<std::size_t>(n)),
-                             0});
+            steps.push_back(
+                {FileStep::Kind::Write,
+                 open_[fd],
+                 {},
+                 std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(n)),
+                 0});
         }
         return n;
     }
@@ -121,7 +123,10 @@ class RecordingFileSystem : public engine::File::FileSystem {
 class FailingFileSystem : public engine::File::FileSystem {
   public:
     FailingFileSystem(FileStep::Kind kind, int error, std::string part = {}, int nth = 0)
-        : kind_(kind), error_(error), part_(std::move(part)), nth_(nth),
+        : kind_(kind),
+          error_(error),
+          part_(std::move(part)),
+          nth_(nth),
           previous_(engine::File::UseSystem(this)) {}
     ~FailingFileSystem() override { engine::File::UseSystem(previous_); }
     FailingFileSystem(const FailingFileSystem&) = delete;

@@ -288,9 +288,9 @@ Verdict CheckEveryCrashState(const std::string& folder, const Folder& start,
             if (file != state.end()) {
                 bool kept = false;
                 for (const auto& [name, content] : ReadFolder(place.Path())) {
-                    kept = kept || ((name == "Save.dat" || name.rfind("Save.dat.unreadable", 0) ==
-                                                               0) &&
-                                    content == file->second);
+                    kept = kept ||
+                           ((name == "Save.dat" || name.rfind("Save.dat.unreadable", 0) == 0) &&
+                            content == file->second);
                 }
                 if (!kept) {
                     problem("the loader destroyed Save.dat");
@@ -336,8 +336,8 @@ TEST_F(CrashStates, ASaveOverAnExistingRecordLeavesTheOldOrTheNewOne) {
     const Folder start = ReadFolder(dir.Path());
     const std::vector<FileStep> steps = RecordSave(after);
     const Verdict v = CheckEveryCrashState(dir.Path(), start, steps, before, after);
-    std::cout << "[ crash states ] save over an existing record: " << steps.size()
-              << " steps, " << v.states << " states checked\n";
+    std::cout << "[ crash states ] save over an existing record: " << steps.size() << " steps, "
+              << v.states << " states checked\n";
     RecordProperty("crash_states", static_cast<int>(v.states));
     EXPECT_GT(v.states, steps.size());
     EXPECT_TRUE(v.problems.empty()) << v.problems.size() << " problems:" << Report(v);

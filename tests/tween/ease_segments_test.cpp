@@ -62,8 +62,8 @@ const Point kPoints[] = {
 
 TEST(EasePieces, EveryPieceOfTheBouncesAndElasticsHitsItsTextbookValue) {
     for (const Point& p : kPoints) {
-        SCOPED_TRACE(std::string(engine::EaseName(p.ease)) + " " + p.piece + " at t=" +
-                     std::to_string(p.t));
+        SCOPED_TRACE(std::string(engine::EaseName(p.ease)) + " " + p.piece +
+                     " at t=" + std::to_string(p.t));
         EXPECT_NEAR(Evaluate(p.ease, p.t), p.expected, 2e-6f);
     }
 }

@@ -232,7 +232,8 @@ TEST(Package, InstallsAGameThatRunsFromItsOwnFolder) {
 
     // Without its data the game says which folder it missed.
     fs::rename(data + "/assets", data + "/assets.away");
-    e2e::RunResult missing = e2e::RunToEnd({"--headless"});
+    e2e::RunResult missing =
+        e2e::RunToEnd({"--headless", "--data-dir", e2e::MakeTempDir("package-nodata")});
     fs::rename(data + "/assets.away", data + "/assets");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find(data + "/assets"), std::string::npos) << missing.err;

@@ -223,15 +223,25 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
                                                   {kFieldScale, kFieldScale * pitch * kFieldSide}),
                            0.6f);
     field->tornadoEffect = MakeEffectTemplate("TornadoEffect", Art("effect_tornado"), 0.8f);
+    // The bolt is as tall as the field: it widens as it fades but never grows past its ends.
+    field->lightEffect->GetComponent<Game::BoosterEffect>()->keepHeight = true;
+    field->tornadoEffect->GetComponent<Game::BoosterEffect>()->spin = -540.0f;
+    field->effectArt.beam = engine::Sprite::Create("match3/effect_beam.svg", {1.0f, 0.5f});
+    field->effectArt.spark = Art("effect_spark");
+    field->effectArt.glow = Art("hint_glow");
+    field->effectArt.crackedCrate = Art("crate_cracked");
     field->selectElementSound = GameSounds::Clip("tap");
     field->swapSound = GameSounds::Clip("tap");
     field->destroedElementSound = GameSounds::Clip("match_pop");
     // A whole cascade starts dozens of moves at once: the fall stays silent.
     field->fallSound = nullptr;
+    // One soft landing at the end of each fall instead.
+    field->landSound = GameSounds::Clip("land");
     for (int type = 1; type <= 5; ++type)
         field->elements.push_back(Art("element_" + std::to_string(type)));
     field->supertileOpaueBlocker = Art("crate");
-    field->supertileTransparentBlocker = Art("ice");
+    // The ice on a piece is mostly clear; the target needs a solid block to read on the panel.
+    field->supertileTransparentBlocker = Art("target_ice");
     field->supertileBellowDestroy = Art("chest");
 
     // ---- the level's data ----

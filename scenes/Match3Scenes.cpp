@@ -223,8 +223,11 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
                                                   {kFieldScale, kFieldScale * pitch * kFieldSide}),
                            0.6f);
     field->tornadoEffect = MakeEffectTemplate("TornadoEffect", Art("effect_tornado"), 0.8f);
-    // The bolt is as tall as the field: it widens as it fades but never grows past its ends.
-    field->lightEffect->GetComponent<Game::BoosterEffect>()->keepHeight = true;
+    // The bolt is as tall as the field: it widens a little as it fades, never past the board
+    // (not even on an edge column), and never grows past the column's ends.
+    auto* bolt = field->lightEffect->GetComponent<Game::BoosterEffect>();
+    bolt->keepHeight = true;
+    bolt->growTo = 1.25f;
     field->tornadoEffect->GetComponent<Game::BoosterEffect>()->spin = -540.0f;
     field->effectArt.beam = engine::Sprite::Create("match3/effect_beam.svg", {1.0f, 0.5f});
     field->effectArt.spark = Art("effect_spark");

@@ -24,14 +24,13 @@ engine::Tween BoosterEffect::Drive() {
     driven_ = true;
     auto progress = std::make_shared<float>(0.0f);
     engine::Ref<BoosterEffect> self = this;
-    engine::Tween tween = engine::Tween::To<float>(
-        [progress] { return *progress; },
-        [progress, self](float t) {
-            *progress = t;
-            if (self)
-                self->Apply(t);
-        },
-        1.0f, lifetime, gameObject());
+    engine::Tween tween = engine::Tween::To<float>([progress] { return *progress; },
+                                                   [progress, self](float t) {
+                                                       *progress = t;
+                                                       if (self)
+                                                           self->Apply(t);
+                                                   },
+                                                   1.0f, lifetime, gameObject());
     tween.SetEase(engine::Ease::Linear).OnComplete([self] {
         if (self)
             engine::Destroy(self->gameObject());
@@ -54,8 +53,8 @@ void BoosterEffect::Update() {
 
 void BoosterEffect::Apply(float t) {
     const float grow = 1.0f + (growTo - 1.0f) * t;
-    gameObject()->SetLocalScale({startScale_.x * grow, startScale_.y * (keepHeight ? 1.0f : grow),
-                                 startScale_.z * grow});
+    gameObject()->SetLocalScale(
+        {startScale_.x * grow, startScale_.y * (keepHeight ? 1.0f : grow), startScale_.z * grow});
     gameObject()->SetLocalEulerAngles({startEuler_.x, startEuler_.y, startEuler_.z + spin * t});
     for (auto* renderer : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
         engine::Color c = renderer->color();

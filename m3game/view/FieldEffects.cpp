@@ -43,13 +43,12 @@ Tween Life(GameObject* effect, float seconds, std::function<void(float)> apply) 
     auto progress = std::make_shared<float>(0.0f);
     engine::Ref<GameObject> ref = effect;
     effect->SetActive(false);
-    Tween tween = Tween::To<float>(
-        [progress] { return *progress; },
-        [progress, apply](float t) {
-            *progress = t;
-            apply(t);
-        },
-        1.0f, seconds, effect);
+    Tween tween = Tween::To<float>([progress] { return *progress; },
+                                   [progress, apply](float t) {
+                                       *progress = t;
+                                       apply(t);
+                                   },
+                                   1.0f, seconds, effect);
     tween.SetEase(engine::Ease::Linear)
         .OnPlay([ref, apply] {
             if (!ref)
@@ -150,7 +149,8 @@ Tween Glow(GameObject* piece, engine::Sprite* sprite, float seconds) {
             SetAlpha(picture.Get(), pulse);
         }
         if (owner) {
-            const float rock = t >= 1.0f ? 0.0f : 10.0f * std::sin(t * engine::math::kPi * 6.0f) * pulse;
+            const float rock =
+                t >= 1.0f ? 0.0f : 10.0f * std::sin(t * engine::math::kPi * 6.0f) * pulse;
             owner->SetLocalEulerAngles({rest.x, rest.y, rest.z + rock});
         }
     });

@@ -47,10 +47,9 @@ constexpr float kHintSeconds = 0.6f;
 // The hinted pieces only nudge towards each other: the glow says which, the nudge says where.
 constexpr float kHintReach = 0.3f;
 // What a spent booster's button looks like: the engine's own disabled look.
-constexpr engine::Color kSpentTint{engine::Selectable::kDisabledTint,
-                                   engine::Selectable::kDisabledTint,
-                                   engine::Selectable::kDisabledTint,
-                                   engine::Selectable::kDisabledAlpha};
+constexpr engine::Color kSpentTint{
+    engine::Selectable::kDisabledTint, engine::Selectable::kDisabledTint,
+    engine::Selectable::kDisabledTint, engine::Selectable::kDisabledAlpha};
 
 }  // namespace
 
@@ -217,7 +216,7 @@ void Gamefield::QueueSlide(IGamefieldElement* moving, IGamefieldElement* towards
     if (mover == nullptr || other == nullptr)
         return;
     const engine::Vector3 end = engine::math::Lerp(mover->gameObject()->LocalPosition(),
-                                             other->gameObject()->LocalPosition(), reach);
+                                                   other->gameObject()->LocalPosition(), reach);
     engine::Tween tween = engine::Tween::MoveLocal(mover->gameObject(), end, duration);
     tween.SetEase(ease).SetLoops(2, engine::LoopType::Yoyo);
     elementTweens.emplace_back(GamefieldEventType::ElementMoved, tween);
@@ -489,7 +488,8 @@ void Gamefield::QueueSupertileEffects(const std::vector<IGamefieldElement*>& rem
     if (!gamefieldModel || removed.empty())
         return;
     const IGamefieldElement* head = removed.front();
-    const bool typeList = Match3GamefieldModel::KindOf(head) == TypeDestroyElements::ELEMENTS_OF_TYPE;
+    const bool typeList =
+        Match3GamefieldModel::KindOf(head) == TypeDestroyElements::ELEMENTS_OF_TYPE;
     if (ownList && !typeList)
         unclaimed_.push_back(removed);
 
@@ -500,9 +500,8 @@ void Gamefield::QueueSupertileEffects(const std::vector<IGamefieldElement*>& rem
     const float halfY = 0.5f * (1.0f + offset.y);
     const auto beam = [this](engine::Vector3 from, engine::Vector3 to) {
         if (effectArt.beam != nullptr)
-            elementTweens.emplace_back(
-                GamefieldEventType::MatchFound,
-                FieldEffects::Beam(gameObject(), effectArt.beam, from, to));
+            elementTweens.emplace_back(GamefieldEventType::MatchFound,
+                                       FieldEffects::Beam(gameObject(), effectArt.beam, from, to));
     };
     const auto burst = [this](engine::Vector3 from, const std::vector<IGamefieldElement*>& list,
                               std::size_t skip) {
@@ -586,8 +585,9 @@ void Gamefield::QueueCracks() {
         if (crate == nullptr || piece == nullptr || crate->data() != 1 ||
             !cracked_.insert(element).second)
             continue;
-        elementTweens.emplace_back(GamefieldEventType::MatchFound,
-                                   FieldEffects::Crack(piece->gameObject(), effectArt.crackedCrate));
+        elementTweens.emplace_back(
+            GamefieldEventType::MatchFound,
+            FieldEffects::Crack(piece->gameObject(), effectArt.crackedCrate));
     }
 }
 

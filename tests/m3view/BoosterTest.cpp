@@ -132,8 +132,7 @@ TEST_F(BoosterTest, SpentBoostersAreGreyedAndTheirTipGoesWithTheSpend) {
     };
     const engine::Color white = engine::Color::White();
     const engine::Color grey{engine::Selectable::kDisabledTint, engine::Selectable::kDisabledTint,
-                             engine::Selectable::kDisabledTint,
-                             engine::Selectable::kDisabledAlpha};
+                             engine::Selectable::kDisabledTint, engine::Selectable::kDisabledAlpha};
     EXPECT_EQ(tints(), std::vector<engine::Color>(6, white));
 
     field->OnBoosterClick(1);

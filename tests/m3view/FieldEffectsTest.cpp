@@ -15,8 +15,8 @@
 namespace m3viewtest {
 namespace {
 
-using Game::TypeDestroyElements;
 using engine::Vector3;
+using Game::TypeDestroyElements;
 
 class FieldEffectsTest : public ViewTest {
   protected:
@@ -102,8 +102,8 @@ TEST_F(FieldEffectsTest, LineSupertilesShootBeamsToTheFieldEdgesWithinTheirRemov
                 return (Near(s.first, from) && Near(s.second, to)) ||
                        (Near(s.first, to) && Near(s.second, from));
             });
-            EXPECT_TRUE(found) << "no beam from (" << from.x << ", " << from.y << ") to ("
-                               << to.x << ", " << to.y << ")";
+            EXPECT_TRUE(found) << "no beam from (" << from.x << ", " << from.y << ") to (" << to.x
+                               << ", " << to.y << ")";
         }
 
         // Gone before the removal they belong to has ended: they add nothing to its length.
@@ -182,9 +182,8 @@ TEST_F(FieldEffectsTest, TypeSupertileSendsASparkToEveryPieceOfItsType) {
         EXPECT_TRUE(burst->ActiveSelf());
         for (const auto& [col, row] : c.pieces) {
             const Vector3 cell{static_cast<float>(col), -static_cast<float>(row), 0.0f};
-            const bool found = std::any_of(sparks.begin(), sparks.end(), [&](auto* s) {
-                return Near(s->LocalPosition(), cell);
-            });
+            const bool found = std::any_of(sparks.begin(), sparks.end(),
+                                           [&](auto* s) { return Near(s->LocalPosition(), cell); });
             EXPECT_TRUE(found) << "no spark on (" << col << ", " << row << ")";
         }
         PlayOut();
@@ -229,8 +228,9 @@ TEST_F(FieldEffectsTest, BoosterFlashesPlayInsideTheSequence) {
         generator->refills = {5, 3, 1, 4};
         auto* flash = engine::GameObject::CreateTemplate(names[type]);
         flash->AddComponent<Game::BoosterEffect>()->lifetime = 1.5f;
-        (type == 0 ? field->hitEffect : type == 1 ? field->lightEffect : field->tornadoEffect) =
-            flash;
+        (type == 0   ? field->hitEffect
+         : type == 1 ? field->lightEffect
+                     : field->tornadoEffect) = flash;
 
         field->OnBoosterClick(type);
         Tap(3, 3);

@@ -104,8 +104,7 @@ void ViewTest::SetUp() {
 
 GamefieldElement* ViewTest::AddSupertile(Game::TypeDestroyElements kind, int elementType,
                                          int data) {
-    auto* go =
-        engine::GameObject::CreateTemplate("supertile_" + std::to_string(elementType));
+    auto* go = engine::GameObject::CreateTemplate("supertile_" + std::to_string(elementType));
     auto* element = go->AddComponent<Game::ElementWithBooster>();
     element->elementType = elementType;
     element->booster = std::make_shared<Game::SupertileElement>(kind);

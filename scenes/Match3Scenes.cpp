@@ -217,6 +217,16 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
                             MakeCellTemplate("CellDark", "cell_dark")};
     field->pointEffect = pointEffect;
     field->hitEffect = MakeEffectTemplate("HitEffect", Art("effect_hit"), 0.5f);
+    // The hammer comes down on the cell, turning about the end of its handle, as the star
+    // bursts; its head lands on the cell's centre.
+    GameObject* hammerPivot = GameObject::Create("HammerPivot", field->hitEffect.Get());
+    hammerPivot->SetLocalPosition({0.44f, -0.63f, 0.0f});
+    GameObject* hammer = GameObject::Create("Hammer", hammerPivot);
+    hammer->SetLocalPosition({-0.29f, 0.41f, 0.0f});
+    AddPicture(hammer, Art("booster_hammer"), 6);
+    auto* hit = field->hitEffect->GetComponent<Game::BoosterEffect>();
+    hit->swinging = hammerPivot;
+    hit->swingFrom = -70.0f;
     field->lightEffect =
         MakeEffectTemplate("LightEffect",
                            engine::Sprite::Create("match3/effect_light.svg",

@@ -56,6 +56,10 @@ void BoosterEffect::Apply(float t) {
     gameObject()->SetLocalScale(
         {startScale_.x * grow, startScale_.y * (keepHeight ? 1.0f : grow), startScale_.z * grow});
     gameObject()->SetLocalEulerAngles({startEuler_.x, startEuler_.y, startEuler_.z + spin * t});
+    if (swinging) {
+        const float s = std::min(t / kSwingShare, 1.0f);
+        swinging->SetLocalEulerAngles({0.0f, 0.0f, swingFrom * (1.0f - s * s)});
+    }
     for (auto* renderer : gameObject()->GetComponentsInChildren<engine::SpriteRenderer>()) {
         engine::Color c = renderer->color();
         c.a = 1.0f - t;

@@ -4,7 +4,9 @@
 // field's sequence; an effect nobody drives runs on its own clock from its first frame.
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 
 namespace Tovrel::VantleMatch3Game {
@@ -18,6 +20,11 @@ class BoosterEffect : public engine::ComponentT<BoosterEffect> {
     bool keepHeight = false;
     /// Degrees turned over the lifetime.
     float spin = 0.0f;
+    /// A child that comes down from `swingFrom` degrees to its own turn over the first part of
+    /// the life, faster and faster (the hammer's blow), then rests there.
+    engine::Ref<engine::GameObject> swinging;
+    float swingFrom = 0.0f;
+    static constexpr float kSwingShare = 0.35f;
 
     /// The effect's whole life as one tween (not yet played): from now on only the tween moves
     /// it, and the object is destroyed when the tween completes.
@@ -25,6 +32,7 @@ class BoosterEffect : public engine::ComponentT<BoosterEffect> {
 
     void Start() override;
     void Update() override;
+    void RemapReferences(const engine::ObjectMap& map) override { map.Remap(swinging); }
     const char* TypeName() const override { return "BoosterEffect"; }
 
   private:

@@ -248,6 +248,36 @@ TEST_F(FieldEffectsTest, BoosterFlashesPlayInsideTheSequence) {
     }
 }
 
+// The hammer of a spawned flash is the copy's own: it comes down over the first part of the
+// flash's life and rests on the cell, while the template's hammer stays raised.
+TEST_F(FieldEffectsTest, AFlashSwingsItsOwnHammerDown) {
+    Start({"1 2 1 4", "2 1 3 5", "3 4 5 2", "4 5 2 3"});
+    generator->refills = {5};
+    auto* flash = engine::GameObject::CreateTemplate("HitEffect");
+    auto* pivot = engine::GameObject::Create("HammerPivot", flash);
+    auto* effect = flash->AddComponent<Game::BoosterEffect>();
+    effect->lifetime = 1.0f;
+    effect->swinging = pivot;
+    effect->swingFrom = -70.0f;
+    pivot->SetLocalEulerAngles({0.0f, 0.0f, -70.0f});
+    field->hitEffect = flash;
+
+    field->OnBoosterClick(static_cast<int>(BoosterType::OneElement));
+    Tap(3, 3);
+    engine::GameObject* spawned = engine::FindGameObject("HitEffect");
+    ASSERT_NE(spawned, nullptr);
+    engine::GameObject* hammer = spawned->Children().at(0);
+    ASSERT_EQ(spawned->GetComponent<Game::BoosterEffect>()->swinging.Get(), hammer);
+    Seconds(0.2f);
+    const float midway = hammer->LocalEulerAngles().z;
+    EXPECT_LT(midway, -20.0f);
+    EXPECT_GT(midway, -70.0f);
+    Seconds(0.3f);
+    EXPECT_NEAR(hammer->LocalEulerAngles().z, 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(pivot->LocalEulerAngles().z, -70.0f);
+    PlayOut();
+}
+
 TEST_F(FieldEffectsTest, HintGlowsAndRocksBothPiecesAndLeavesThemAtRest) {
     Start({"1 2 1 4", "2 1 3 5", "3 4 5 2", "4 5 2 3"});
     GamefieldElement* pieces[] = {Cell(1, 0)->Element(), Cell(1, 1)->Element()};

@@ -16,7 +16,7 @@
 namespace engine {
 class AudioClip;
 class Sprite;
-}
+}  // namespace engine
 
 class ElementTriggerEnter;
 

@@ -13,8 +13,8 @@ TEST(WordingTest, TheHelpNamesThingsAsTheGameDoes) {
     struct Case {
         const char* table;
         const char* key;
-        const char* word;      // the name the game's own texts use
-        const char* notWord;   // a name that must not stand in for it
+        const char* word;        // the name the game's own texts use
+        const char* notWord;     // a name that must not stand in for it
         const char* sameWordIn;  // a key of the same table that uses `word`
     };
     const Case cases[] = {

@@ -137,6 +137,45 @@ TEST_F(LevelPlayTest, NoLevelIsWonOrHasATargetMetBeforeTheFirstMove) {
     }
 }
 
+TEST_F(LevelPlayTest, EveryTargetOfTheLevelIsShownInOrderWithWhatIsLeft) {
+    Play play;
+    Start("Match3Game_Level_5", 1, play);
+    ASSERT_NE(play.field, nullptr);
+    Game::Gamefield* field = play.field;
+    ASSERT_EQ(field->_targets.size(), 3u);
+    const engine::GameObject* image3 = engine::FindGameObject("ImageTarget3");
+    const engine::GameObject* text3 = engine::FindGameObject("TextTarget3");
+    ASSERT_NE(image3, nullptr) << "the third target has a slot";
+    ASSERT_NE(text3, nullptr);
+    const engine::Image* images[] = {field->imageTarget1.Get(),
+                                     image3->GetComponent<engine::Image>(),
+                                     field->imageTarget2.Get()};
+    const engine::Label* texts[] = {field->textTarget1.Get(), text3->GetComponent<engine::Label>(),
+                                    field->textTarget2.Get()};
+    engine::Sprite* const pictures[] = {field->supertileOpaueBlocker,
+                                        field->supertileTransparentBlocker,
+                                        field->supertileBellowDestroy};
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE("target " + std::to_string(k));
+        EXPECT_TRUE(images[k]->gameObject()->ActiveInHierarchy());
+        EXPECT_TRUE(texts[k]->gameObject()->ActiveInHierarchy());
+        EXPECT_EQ(images[k]->sprite(), pictures[k]);
+        EXPECT_EQ(texts[k]->text(), std::to_string(field->_targets[k].count));
+    }
+    // In a row, in order, none on top of another.
+    const float x0 = images[0]->gameObject()->Position().x;
+    const float x1 = images[1]->gameObject()->Position().x;
+    const float x2 = images[2]->gameObject()->Position().x;
+    EXPECT_LT(x0, x1);
+    EXPECT_LT(x1, x2);
+    EXPECT_NEAR(x1 - x0, x2 - x1, 1.0f);
+
+    // What is left follows the play.
+    field->_targets[1].count = 1;
+    field->UpdateTargets();
+    EXPECT_EQ(texts[1]->text(), "1");
+}
+
 // ---- A greedy player ------------------------------------------------------------------------
 
 // What a player would value in removing the element at `index`, given the open targets.

@@ -127,6 +127,8 @@ TEST_F(LevelPlayTest, NoLevelIsWonOrHasATargetMetBeforeTheFirstMove) {
             ASSERT_NE(play.field, nullptr);
             EXPECT_EQ(play.wins, 0) << play.config;
             EXPECT_EQ(play.field->moves, 20);
+            // The start layouts hold no match, so the fill removes nothing at all.
+            EXPECT_EQ(play.field->score, 0) << play.config;
             ASSERT_EQ(play.field->_targets.size(), play.startCounts.size());
             for (std::size_t t = 0; t < play.startCounts.size(); ++t) {
                 EXPECT_GT(play.field->_targets[t].count, 0) << play.config << ", target " << t;
@@ -312,7 +314,7 @@ class Greedy {
                 if (Match3GamefieldModel::KindOf(cells[static_cast<std::size_t>(n)]) ==
                         TypeDestroyElements::BELOW_DESTROY &&
                     Open(TargetType::SupertileBellowDestroy))
-                    value += 8;
+                    value += 25;
             }
         }
         // Lower matches shake more of the field.
@@ -363,6 +365,14 @@ bool UseBooster(Game::Gamefield& field) {
                 use(Game::BoosterType::VerticalCol, model.ColRowToGamefieldIndex(col, rows - 1)))
                 return true;
         }
+    }
+    for (int col = 0; col < cols; ++col) {
+        const int above = model.ColRowToGamefieldIndex(col, rows - 2);
+        if (Match3GamefieldModel::KindOf(model.GetGamefieldElement(above)) ==
+                TypeDestroyElements::BELOW_DESTROY &&
+            open(TargetType::SupertileBellowDestroy, 100) &&
+            use(Game::BoosterType::OneElement, model.ColRowToGamefieldIndex(col, rows - 1)))
+            return true;
     }
     for (int i = 0; i < cols * rows; ++i) {
         const auto kind = Match3GamefieldModel::KindOf(model.GetGamefieldElement(i));

@@ -278,6 +278,7 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     manager->countShots = countShots;
     manager->obstaclesPoint = obstaclesPoint;
     manager->hitSound = GameSounds::Clip("splash");
+    manager->hitsIcon = engine::Sprite::Load("catapult/hits_icon.svg");
 
     engine::Ref<GameManager> owner = manager;
     scenekit::MakeButton(canvas, "RetryButton", "catapult/retry.svg", "",

@@ -232,6 +232,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     game->fallAppleSound = GameSounds::Clip("throw");
     game->fallPearSound = GameSounds::Clip("throw");
     game->caughtSound = GameSounds::Clip("catch");
+    game->goodScoreIcon = engine::Sprite::Load("catchgame/apple_red.svg");
     pauseButton->onClick.Add(game, &ArcanoidGame::Pause);
 
     // --- before play: what to do, and the button that starts it ---

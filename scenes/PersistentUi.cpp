@@ -157,7 +157,10 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
                         Box::Centered({0, 330}, {600, 170}));
     scenekit::MakeLabel(lossPanel, "LossTitle", "loss_title", Box::Centered({0, 160}, {900, 110}),
                         Style(80.0f, true));
-    scenekit::MakeImage(lossPanel, "Coin", "ui/coin.svg", Box::Centered({-170, 10}, {110, 110}));
+    loss->scoreIcon = scenekit::MakeImage(lossPanel, "ScoreIcon", "ui/coin.svg",
+                                          Box::Centered({-170, 10}, {110, 110}));
+    loss->scoreIcon->preserveAspect = true;
+    loss->coinSprite = engine::Sprite::Load("ui/coin.svg");
     GameObject* lossScore =
         scenekit::MakeRect(lossPanel, "Score", Box::Centered({60, 10}, {360, 110}));
     auto* lossScoreLabel = lossScore->AddComponent<engine::Label>();

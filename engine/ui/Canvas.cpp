@@ -41,8 +41,13 @@ void DrawTree(const GameObject* go, RenderDevice& device, float groupAlpha, floa
         ctx.pixelScale = {std::fabs(scale.x), std::fabs(scale.y)};
         const float w = local.width * ctx.pixelScale.x;
         const float h = local.height * ctx.pixelScale.y;
-        const float left = pivot.x + local.x * ctx.pixelScale.x;
-        const float bottom = pivot.y + local.y * ctx.pixelScale.y;
+        // A negative scale mirrors the rectangle about its pivot, and the picture with it.
+        ctx.flipX = scale.x < 0.0f;
+        ctx.flipY = scale.y < 0.0f;
+        const float left =
+            pivot.x + (ctx.flipX ? -(local.x + local.width) : local.x) * ctx.pixelScale.x;
+        const float bottom =
+            pivot.y + (ctx.flipY ? -(local.y + local.height) : local.y) * ctx.pixelScale.y;
         ctx.rect = {left, screenH - (bottom + h), w, h};
         ctx.rotationDegrees = -go->EulerAngles().z;
         ctx.alpha = groupAlpha;

@@ -26,6 +26,8 @@ void Image::DrawUi(const UiDrawContext& ctx) const {
             d.dest.y += (ctx.rect.height - d.dest.height) / 2;
         }
     }
+    d.flipX = ctx.flipX;
+    d.flipY = ctx.flipY;
     d.rotationDegrees = ctx.rotationDegrees;
     d.pivot = ctx.pivot;
     d.tint = tint;

@@ -21,14 +21,14 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
-#include "ui/CameraScreenResolution.h"
-#include "ui/DesignedRatio.h"
 #include "ui/HeartCountPanel.h"
-#include "ui/Scaler.h"
+#include "ui/PlayAreaFit.h"
+#include "ui/ScreenCover.h"
 
 namespace {
 
@@ -217,16 +217,17 @@ engine::Label* CounterLabel(GameObject* plate, const std::string& name, float wi
 }  // namespace
 
 void BuildCatapultScene(engine::Scene& /*scene*/) {
-    GameObject* cameraObject = scenekit::MakeFittedCamera(Color::FromRgb(kSky));
-    // The whole stage stays in view on every screen; taller screens show more sky.
-    cameraObject->GetComponent<CameraScreenResolution>()->adaptPosition = -1;
+    // The whole stage stays in view on every screen: the catapult, the easel and the flight
+    // between them, from the ground up.
+    GameObject* cameraObject = scenekit::MakeFittedCamera(
+        Color::FromRgb(kSky), {-8.0f, kGroundTop - 1.2f, 16.0f, 9.4f});
     // The stage fits one screen, so the camera stays where it is.
     cameraObject->AddComponent<CameraFollow>();
 
     GameObject* background = GameObject::Create("Background");
     background->SetLocalPosition({0.0f, 0.0f, 0.0f});
     Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background");
-    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+    background->AddComponent<ScreenCover>();
 
     GameObject* ground = Thing("Ground", {0.0f, kGroundTop - 0.6f});
     Picture(ground, "catapult/ground.svg", {24.0f, 1.2f}, "Default", 0);
@@ -244,14 +245,21 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
 
     // --- the game's counters and buttons ---
     GameObject* canvas = scenekit::MakeCanvas("CatapultCanvas");
+    const float m = scenekit::kSafeMargin;
+    const float row2 = scenekit::kTopBar;
+    auto* fit = scenekit::FitterOf(cameraObject);
+    fit->canvas = canvas->GetComponent<engine::Canvas>();
+    // The counters and buttons take a second row under the top bar.
+    fit->sideways = {m, m, row2 + 150.0f, m};
+    fit->upright = fit->sideways;
     GameObject* hearts = MakeCounter(canvas, "HeartCounter", "ui/heart.svg",
-                                     Box::Anchored({0, 1}, {24, -136}, {240, 104}));
+                                     Box::Anchored({0, 1}, {m, -row2}, {240, 104}));
     engine::Label* heartLabel = CounterLabel(hearts, "HeartCount", 110);
     heartLabel->SetText("");
     heartLabel->gameObject()->AddComponent<HeartCountPanel>()->glyphText = heartLabel;
 
     GameObject* hitsPlate = MakeCounter(canvas, "HitsCounter", "catapult/hits_icon.svg",
-                                        Box::Anchored({0.5f, 1}, {0, -20}, {300, 104}));
+                                        Box::Anchored({0.5f, 1}, {0, -row2}, {300, 104}));
     engine::Label* countShots = CounterLabel(hitsPlate, "CountShots", 170);
     countShots->SetText("");
 
@@ -260,7 +268,7 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
         const float x = (static_cast<float>(i) - (kShotIcons - 1) / 2.0f) * 64.0f;
         shotIcons.emplace_back(scenekit::MakeImage(canvas, "ShotIcon" + std::to_string(i),
                                                    "catapult/shot_icon.svg",
-                                                   Box::Anchored({0.5f, 1}, {x, -134}, {56, 56}))
+                                                   Box::Anchored({0.5f, 1}, {x, -row2 - 112}, {56, 56}))
                                    ->gameObject());
     }
 
@@ -281,13 +289,13 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
 
     engine::Ref<GameManager> owner = manager;
     scenekit::MakeButton(canvas, "RetryButton", "catapult/retry.svg", "",
-                         Box::Anchored({1, 1}, {-24, -166}, {128, 128}), Style(10.0f))
+                         Box::Anchored({1, 1}, {-m, -row2}, {128, 128}), Style(10.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnAgainClickButton();
         });
     scenekit::MakeButton(canvas, "ExitButton", "catapult/to_map.svg", "",
-                         Box::Anchored({1, 1}, {-168, -166}, {128, 128}), Style(10.0f))
+                         Box::Anchored({1, 1}, {-m - 144, -row2}, {128, 128}), Style(10.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnExitClickButton();

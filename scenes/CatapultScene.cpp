@@ -219,8 +219,8 @@ engine::Label* CounterLabel(GameObject* plate, const std::string& name, float wi
 void BuildCatapultScene(engine::Scene& /*scene*/) {
     // The whole stage stays in view on every screen: the catapult, the easel and the flight
     // between them, from the ground up.
-    GameObject* cameraObject = scenekit::MakeFittedCamera(
-        Color::FromRgb(kSky), {-8.0f, kGroundTop - 1.2f, 16.0f, 9.4f});
+    GameObject* cameraObject =
+        scenekit::MakeFittedCamera(Color::FromRgb(kSky), {-8.9f, kGroundTop - 1.2f, 17.3f, 9.4f});
     // The stage fits one screen, so the camera stays where it is.
     cameraObject->AddComponent<CameraFollow>();
 
@@ -229,9 +229,14 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background");
     background->AddComponent<ScreenCover>();
 
+    // Wide enough for the widest screens the stage is fitted to.
     GameObject* ground = Thing("Ground", {0.0f, kGroundTop - 0.6f});
-    Picture(ground, "catapult/ground.svg", {24.0f, 1.2f}, "Default", 0);
-    ground->AddComponent<engine::BoxCollider2D>()->SetSize({24.0f, 1.2f});
+    Picture(ground, "catapult/ground.svg", {48.0f, 1.2f}, "Default", 0);
+    ground->AddComponent<engine::BoxCollider2D>()->SetSize({48.0f, 1.2f});
+    // Earth under the ground down past the bottom of any screen, so a tall screen shows no
+    // sky below the stage.
+    Picture(Thing("Soil", {0.0f, -15.0f}, ground), "catapult/soil.svg", {48.0f, 30.0f}, "Default",
+            -1);
 
     Catapult* catapult = MakeCatapult();
     std::vector<engine::Ref<GameObject>> blotPoints;
@@ -266,10 +271,10 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     std::vector<engine::Ref<GameObject>> shotIcons;
     for (int i = 0; i < kShotIcons; ++i) {
         const float x = (static_cast<float>(i) - (kShotIcons - 1) / 2.0f) * 64.0f;
-        shotIcons.emplace_back(scenekit::MakeImage(canvas, "ShotIcon" + std::to_string(i),
-                                                   "catapult/shot_icon.svg",
-                                                   Box::Anchored({0.5f, 1}, {x, -row2 - 112}, {56, 56}))
-                                   ->gameObject());
+        shotIcons.emplace_back(
+            scenekit::MakeImage(canvas, "ShotIcon" + std::to_string(i), "catapult/shot_icon.svg",
+                                Box::Anchored({0.5f, 1}, {x, -row2 - 112}, {56, 56}))
+                ->gameObject());
     }
 
     auto* manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
@@ -303,12 +308,12 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
 
     // The game begins when the player says so, after reading what to do.
     engine::Image* panel = scenekit::MakeImage(canvas, "StartPanel", "ui/panel.svg",
-                                               Box::Centered({0, 40}, {980, 560}));
+                                               Box::Centered({0, -60}, {980, 560}));
     panel->raycastTarget = true;
     scenekit::MakeLabel(panel->gameObject(), "StartTitle", "catapult_title",
-                        Box::Centered({0, 170}, {860, 100}), Style(64.0f, true));
+                        Box::Centered({0, 170}, {800, 100}), Style(64.0f, true));
     scenekit::MakeLabel(panel->gameObject(), "StartHint", "catapult_hint",
-                        Box::Centered({0, 20}, {860, 180}), Style(40.0f));
+                        Box::Centered({0, 20}, {800, 180}), Style(40.0f));
     engine::Ref<GameObject> panelRef = panel->gameObject();
     scenekit::MakeButton(panel->gameObject(), "StartButton", "ui/button.svg", "catapult_start",
                          Box::Centered({0, -170}, {420, 130}), Style(48.0f, true))

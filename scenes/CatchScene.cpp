@@ -23,6 +23,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
 #include "ui/PlayAreaFit.h"
+#include "ui/ScreenCover.h"
 
 namespace {
 
@@ -128,6 +129,23 @@ GameObject* MakeItemTemplate(const ItemKind& kind) {
     return item;
 }
 
+// Items start just above the top of the view, wherever the fitted camera puts it, so that on a
+// tall screen they still fall into sight rather than appear in mid-air.
+class SpawnAboveView : public engine::ComponentT<SpawnAboveView> {
+  public:
+    engine::Ref<ArcanoidGame> game;
+    float above = 0.8f;
+
+    void Update() override {
+        const engine::Camera* camera = engine::Camera::main();
+        if (game && camera)
+            game->fieldTop =
+                camera->gameObject()->Position().y + camera->orthographicSize() + above;
+    }
+    void RemapReferences(const engine::ObjectMap& map) override { map.Remap(game); }
+    const char* TypeName() const override { return "SpawnAboveView"; }
+};
+
 // A number on the HUD plate next to its icon; numbers need no translation.
 engine::Label* MakeCounter(GameObject* plate, const std::string& name, const std::string& icon,
                            float x, const std::string& text) {
@@ -150,7 +168,10 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
         Color::FromRgb(kSky), {-kFieldHalfWidth - 1.3f, kBasketY - 1.0f, 2 * kFieldHalfWidth + 2.6f,
                                kFieldTop - 0.8f - (kBasketY - 1.0f)});
 
-    scenekit::MakeBackground("catchgame/background.svg");
+    // The meadow's edge stays behind the basket as far as the screen's shape allows.
+    auto* cover = scenekit::MakeBackground("catchgame/background.svg")->GetComponent<ScreenCover>();
+    cover->pin = {0.0f, -2.8f};
+    cover->holdPin = true;
 
     // --- the basket and the floor below it ---
     GameObject* basketObject = GameObject::Create("Basket");
@@ -243,6 +264,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     for (const ItemKind& kind : kBadItems)
         game->badCollectItems.emplace_back(MakeItemTemplate(kind));
     game->fieldTop = kFieldTop;
+    gameObject->AddComponent<SpawnAboveView>()->game = game;
     game->fieldLeft = -kFieldHalfWidth;
     game->fieldRight = kFieldHalfWidth;
     game->spawnTime = kSpawnTime;

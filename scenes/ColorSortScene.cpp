@@ -18,6 +18,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
 #include "ui/PlayAreaFit.h"
+#include "ui/ScreenCover.h"
 
 namespace {
 
@@ -113,7 +114,10 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     GameObject* camera =
         scenekit::MakeFittedCamera(Color::FromRgb(kRiver), {-8.0f, -3.5f, 16.0f, 6.4f});
 
-    scenekit::MakeBackground("colorsort/background.svg");
+    // The sandy shelf stays under the bottles however much the picture grows.
+    auto* cover = scenekit::MakeBackground("colorsort/background.svg")->GetComponent<ScreenCover>();
+    cover->pin = {0.0f, -2.4f};
+    cover->holdPin = true;
 
     GameObject* game = GameObject::Create("WaterColorSortPuzzle");
     auto* controller = game->AddComponent<WaterColorSortPuzzleController>();
@@ -138,13 +142,15 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     fit->upright = fit->sideways;
     engine::Ref<WaterColorSortPuzzleController> owner = controller;
     scenekit::MakeButton(canvas, "AgainButton", "ui/button.svg", "button_again",
-                         Corner({0.0f, 0.0f}, {scenekit::kSafeMargin, scenekit::kSafeMargin}), ButtonText())
+                         Corner({0.0f, 0.0f}, {scenekit::kSafeMargin, scenekit::kSafeMargin}),
+                         ButtonText())
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnAgainClickButton();
         });
     scenekit::MakeButton(canvas, "ExitButton", "ui/button.svg", "button_to_map",
-                         Corner({1.0f, 0.0f}, {-scenekit::kSafeMargin, scenekit::kSafeMargin}), ButtonText())
+                         Corner({1.0f, 0.0f}, {-scenekit::kSafeMargin, scenekit::kSafeMargin}),
+                         ButtonText())
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnExitClickButton();

@@ -19,6 +19,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
 #include "ui/PlayAreaFit.h"
+#include "ui/ScreenCover.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ using scenekit::Box;
 
 constexpr unsigned kWall = 0xFCE9C8;
 constexpr unsigned kInk = 0x2B2140;
+// The figures stand with their middles at y = 1; the tallest reach 1.68 units below it.
+constexpr float kFeet = -0.8f;
 
 struct Figure {
     Characters character;
@@ -111,9 +114,15 @@ scenekit::TextStyle Style(float size, bool bold = false,
 void BuildDialog(const DialogScene& scene) {
     // The cast stands above the text box; the wall covers the rest of the screen.
     GameObject* camera =
-        scenekit::MakeFittedCamera(Color::FromRgb(kWall), {-8.6f, -2.6f, 17.2f, 7.6f});
+        scenekit::MakeFittedCamera(Color::FromRgb(kWall), {-8.6f, -1.2f, 17.2f, 4.6f});
 
-    scenekit::MakeBackground("characters/stage.svg", "Stage");
+    // The floor of the room (1180 of the picture's 1920 pixels down, 2.2 units below its
+    // middle) stays at the cast's feet however the picture is scaled to cover the screen.
+    GameObject* stage = scenekit::MakeBackground("characters/stage.svg", "Stage");
+    stage->SetPosition({0.0f, kFeet + 2.2f, 0.0f});
+    auto* cover = stage->GetComponent<ScreenCover>();
+    cover->pin = {0.0f, -2.2f};
+    cover->holdPin = true;
 
     std::vector<Hero> heroes;
     std::vector<std::string> nameKeys;
@@ -140,8 +149,7 @@ void BuildDialog(const DialogScene& scene) {
     scenekit::PlaceByShape(canvas, box->gameObject(), boxSideways, boxUpright);
     const Box textSideways = Box::Centered({-70.0f, 0.0f}, {1460.0f, 230.0f});
     const Box textUpright = Box::Centered({-70.0f, 0.0f}, {780.0f, 380.0f});
-    GameObject* textObject =
-        scenekit::MakeRect(box->gameObject(), "DialogText", textSideways);
+    GameObject* textObject = scenekit::MakeRect(box->gameObject(), "DialogText", textSideways);
     scenekit::PlaceByShape(canvas, textObject, textSideways, textUpright);
     auto* text = textObject->AddComponent<engine::Label>();
     text->fontSize = 46.0f;

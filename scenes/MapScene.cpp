@@ -127,8 +127,7 @@ void BuildMapScene(engine::Scene& /*scene*/) {
     auto* map = mapObject->AddComponent<MapController>();
     map->buttonSound = GameSounds::Clip("tap");
 
-    const auto placed = [canvas](GameObject* go, const Place& place, Vector2 offset,
-                                 Vector2 size) {
+    const auto placed = [canvas](GameObject* go, const Place& place, Vector2 offset, Vector2 size) {
         scenekit::PlaceByShape(canvas, go, Box::Centered(place.position + offset, size),
                                Box::Centered(place.upright + offset, size));
     };
@@ -161,14 +160,13 @@ void BuildMapScene(engine::Scene& /*scene*/) {
         map->progress.push_back(level);
 
         // The name stays readable over the clouds, so a locked place says what it will be.
-        engine::Image* plate = scenekit::MakeImage(
-            canvas, std::string(place.name) + "Plate", "map/label_plate.svg",
-            Box::Centered(place.position + Vector2{0, -160}, {400, 80}));
+        engine::Image* plate =
+            scenekit::MakeImage(canvas, std::string(place.name) + "Plate", "map/label_plate.svg",
+                                Box::Centered(place.position + Vector2{0, -160}, {400, 80}));
         placed(plate->gameObject(), place, {0, -160}, {400, 80});
-        engine::Label* name =
-            scenekit::MakeLabel(canvas, std::string(place.name) + "Name", place.titleKey,
-                                Box::Centered(place.position + Vector2{0, -160}, {370, 66}),
-                                Style(32.0f, true));
+        engine::Label* name = scenekit::MakeLabel(
+            canvas, std::string(place.name) + "Name", place.titleKey,
+            Box::Centered(place.position + Vector2{0, -160}, {370, 66}), Style(32.0f, true));
         placed(name->gameObject(), place, {0, -160}, {370, 66});
     }
 

@@ -208,8 +208,8 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     const float half = pitch * static_cast<float>(kFieldSide - 1) / 2.0f;
     const float boardSide = pitch * static_cast<float>(kFieldSide) + 0.3f;
     const float shown = boardSide * kFieldScale + 0.2f;
-    GameObject* camera = scenekit::MakeFittedCamera(Color::FromRgb(kSky),
-                                                    {-shown / 2, -shown / 2, shown, shown});
+    GameObject* camera =
+        scenekit::MakeFittedCamera(Color::FromRgb(kSky), {-shown / 2, -shown / 2, shown, shown});
 
     scenekit::MakeBackground("match3/background.svg");
 
@@ -276,8 +276,7 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     };
 
     const Box targetsBox = Left({kM, -scenekit::kTopBar}, {kColumn, kTargetsH});
-    engine::Image* targets =
-        scenekit::MakeImage(canvas, "Targets", "ui/panel.svg", targetsBox);
+    engine::Image* targets = scenekit::MakeImage(canvas, "Targets", "ui/panel.svg", targetsBox);
     place(targets->gameObject(), targetsBox, targetsBox);
     scenekit::MakeLabel(targets->gameObject(), "TargetsTitle", "match3_targets",
                         Box::Centered({0, 105}, {500, 70}), Style(46.0f, true));
@@ -324,8 +323,8 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
         const float x = kM + kBoosterPitch * static_cast<float>(i);
         const Box sideways = Left({x, -boostersTop}, {kBoosterSide, kBoosterSide});
         const Box upright = Box::Anchored({0, 0}, {x, kM}, {kBoosterSide, kBoosterSide});
-        engine::Button* button = scenekit::MakeButton(canvas, b.name, "ui/round_button.svg", "",
-                                                      sideways, Style(10.0f));
+        engine::Button* button =
+            scenekit::MakeButton(canvas, b.name, "ui/round_button.svg", "", sideways, Style(10.0f));
         place(button->gameObject(), sideways, upright);
         engine::Image* icon = scenekit::MakeImage(button->gameObject(), "Icon",
                                                   "match3/" + std::string(b.icon) + ".svg",
@@ -360,9 +359,8 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
 
     const Vector2 corner{kCornerSide, kCornerSide};
     const Box restartSideways = Box::Anchored({0, 0}, {kM, kM}, corner);
-    const Box restartUpright =
-        Box::Anchored({1, 0}, {-kM - kCornerSide - kGap, kM + (kBoosterSide - kCornerSide) / 2},
-                      corner);
+    const Box restartUpright = Box::Anchored(
+        {1, 0}, {-kM - kCornerSide - kGap, kM + (kBoosterSide - kCornerSide) / 2}, corner);
     engine::Button* restart = scenekit::MakeButton(canvas, "RestartButton", "match3/restart.svg",
                                                    "", restartSideways, Style(10.0f));
     restart->onClick.Add(sceneController, &Game::Match3SceneController::OnAgainClickButton);

@@ -123,12 +123,14 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
 
     GameObject* panelObject = scenekit::MakeRect(canvas, "MainPanel", Box::Stretch());
     auto* mainPanel = panelObject->AddComponent<MainPanel>();
-    engine::Button* settingsButton = IconButton(panelObject, "SettingsButton", "ui/gear.svg",
-                                                Box::Anchored({1, 1}, {-kEdge, -kEdge + 8}, {128, 134}));
+    engine::Button* settingsButton =
+        IconButton(panelObject, "SettingsButton", "ui/gear.svg",
+                   Box::Anchored({1, 1}, {-kEdge, -kEdge + 8}, {128, 134}));
     settingsButton->gameObject()->SetActive(false);
     mainPanel->settingsButton = settingsButton;
-    engine::Button* helpButton = IconButton(panelObject, "HelpButton", "ui/help.svg",
-                                            Box::Anchored({1, 1}, {-kEdge - 144, -kEdge + 8}, {128, 134}));
+    engine::Button* helpButton =
+        IconButton(panelObject, "HelpButton", "ui/help.svg",
+                   Box::Anchored({1, 1}, {-kEdge - 144, -kEdge + 8}, {128, 134}));
     helpButton->gameObject()->SetActive(false);
     ui.helpButton = helpButton->gameObject();
 

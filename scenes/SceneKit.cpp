@@ -138,7 +138,10 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
     if (!key.empty()) {
-        MakeLabel(go, name + " Label", key, Box::Stretch(), style);
+        // The caption keeps off the button's rim and shadow.
+        Box inner = Box::Stretch();
+        inner.size = {-2 * kCaptionPadding.x, -2 * kCaptionPadding.y};
+        MakeLabel(go, name + " Label", key, inner, style);
     }
     return button;
 }

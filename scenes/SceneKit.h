@@ -81,6 +81,8 @@ struct TextStyle {
 /// A label that shows the text of `key` in the current language (GlyphLocalization).
 engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
                          const std::string& key, const Box& box, const TextStyle& style);
+/// Room between a button's edge and its caption, in canvas units.
+inline constexpr engine::Vector2 kCaptionPadding{22.0f, 14.0f};
 /// A button with a picture and a localised caption (no caption when `key` is empty).
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
                            const std::string& sprite, const std::string& key, const Box& box,

@@ -48,7 +48,9 @@ TextStyle Style(float size, bool bold = false, unsigned rgb = kInk) {
 engine::GameObject* Backdrop() {
     scenekit::MakeCamera(Color::FromRgb(kSky));
     engine::GameObject* canvas = scenekit::MakeCanvas("Canvas");
-    scenekit::MakeImage(canvas, "Background", "start/background.svg", Box::Stretch());
+    // Covers the screen whatever its shape, cropped rather than stretched.
+    scenekit::MakeImage(canvas, "Background", "start/background.svg", Box::Stretch())->coverRect =
+        true;
     return canvas;
 }
 
@@ -112,12 +114,10 @@ void BuildStartScreenScene(engine::Scene& /*scene*/) {
     engine::Image* title = scenekit::MakeImage(canvas, "TitleArt", "start/title.svg",
                                                Box::Centered({0.0f, 150.0f}, {1000.0f, 620.0f}));
     title->preserveAspect = true;
-    scenekit::MakeLabel(canvas, "Title", "game_title",
-                        Across(-240.0f, 140.0f), Style(104.0f, true));
-    scenekit::MakeLabel(canvas, "Greeting", "start_greeting",
-                        Across(-360.0f, 90.0f), Style(50.0f));
-    scenekit::MakeLabel(canvas, "TapHint", "tap_to_continue",
-                        Across(-470.0f, 70.0f),
+    scenekit::MakeLabel(canvas, "Title", "game_title", Across(-240.0f, 140.0f),
+                        Style(104.0f, true));
+    scenekit::MakeLabel(canvas, "Greeting", "start_greeting", Across(-360.0f, 90.0f), Style(50.0f));
+    scenekit::MakeLabel(canvas, "TapHint", "tap_to_continue", Across(-470.0f, 70.0f),
                         Style(38.0f, false, 0x4A3F66));
 
     engine::GameObject* screen = engine::GameObject::Create("StartScreen");
@@ -140,8 +140,7 @@ void BuildPreloaderScene(engine::Scene& /*scene*/) {
     engine::Image* title = scenekit::MakeImage(canvas, "TitleArt", "start/title.svg",
                                                Box::Centered({0.0f, 210.0f}, {700.0f, 440.0f}));
     title->preserveAspect = true;
-    scenekit::MakeLabel(canvas, "Loading", "loading",
-                        Across(-70.0f, 110.0f), Style(76.0f, true));
+    scenekit::MakeLabel(canvas, "Loading", "loading", Across(-70.0f, 110.0f), Style(76.0f, true));
 
     constexpr float kTrackWidth = 960.0f;
     constexpr float kInset = 16.0f;

@@ -24,15 +24,15 @@ void PlayAreaFit::Fit() {
     if (!camera || screen.x <= 0 || screen.y <= 0 || playArea.width <= 0 || playArea.height <= 0)
         return;
     const engine::Rect free = FreeRect();
-    const float pixelsPerUnit = std::min(free.width / playArea.width, free.height / playArea.height);
+    const float pixelsPerUnit =
+        std::min(free.width / playArea.width, free.height / playArea.height);
     camera->SetOrthographicSize(screen.y / (2.0f * pixelsPerUnit));
     // The area's centre goes to the free part's centre.
     const engine::Vector2 freeCentre = free.Center();
     const engine::Vector2 areaCentre = playArea.Center();
     const engine::Vector3 at = gameObject()->Position();
     gameObject()->SetPosition({areaCentre.x - (freeCentre.x - screen.x / 2) / pixelsPerUnit,
-                               areaCentre.y - (freeCentre.y - screen.y / 2) / pixelsPerUnit,
-                               at.z});
+                               areaCentre.y - (freeCentre.y - screen.y / 2) / pixelsPerUnit, at.z});
 }
 
 void PlayAreaFit::RemapReferences(const engine::ObjectMap& map) {

@@ -17,6 +17,9 @@ float Slide(float at, float half, float view, float viewHalf) {
     return lo > hi ? view : std::clamp(at, lo, hi);
 }
 
+// How far past covering the picture may grow to keep its pin in place.
+constexpr float kMostGrowth = 2.5f;
+
 }  // namespace
 
 void ScreenCover::Start() {
@@ -35,10 +38,27 @@ void ScreenCover::Cover() {
         return;
     const float halfH = camera->orthographicSize();
     const float halfW = halfH * camera->aspect();
-    // A hair larger than the view, so rounding never leaves a line of bare sky at an edge.
-    const float factor = std::max(2 * halfW / art.x, 2 * halfH / art.y) * 1.002f;
-    gameObject()->SetLocalScale({factor, factor, 1.0f});
     const engine::Vector3 view = camera->gameObject()->Position();
-    gameObject()->SetPosition({Slide(home_.x, art.x * factor / 2, view.x, halfW),
-                               Slide(home_.y, art.y * factor / 2, view.y, halfH), home_.z});
+    // Large enough to cover the view; larger still, within reason, for the pin to hold.
+    const float cover = std::max(2 * halfW / art.x, 2 * halfH / art.y);
+    float factor = cover;
+    const auto hold = [&](float at, float pinAt, float half, float viewAt, float viewHalf) {
+        const float fixed = at + pinAt;  // where the pin stays, in world units
+        if (half + pinAt > 0)
+            factor = std::max(factor, (fixed - (viewAt - viewHalf)) / (half + pinAt));
+        if (half - pinAt > 0)
+            factor = std::max(factor, (viewAt + viewHalf - fixed) / (half - pinAt));
+    };
+    if (holdPin) {
+        hold(home_.x, pin.x, art.x / 2, view.x, halfW);
+        hold(home_.y, pin.y, art.y / 2, view.y, halfH);
+        factor = std::min(factor, cover * kMostGrowth);
+    }
+    // A hair larger than the view, so rounding never leaves a line of bare sky at an edge.
+    factor *= 1.002f;
+    gameObject()->SetLocalScale({factor, factor, 1.0f});
+    const float x = home_.x + pin.x * (1.0f - factor);
+    const float y = home_.y + pin.y * (1.0f - factor);
+    gameObject()->SetPosition({Slide(x, art.x * factor / 2, view.x, halfW),
+                               Slide(y, art.y * factor / 2, view.y, halfH), home_.z});
 }

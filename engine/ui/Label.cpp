@@ -92,9 +92,8 @@ Rect Label::BlockRect(const std::vector<RichText::Line>& lines, const UiDrawCont
 
 Label::Fit Label::FitIn(RenderDevice& device, const UiDrawContext& ctx) const {
     const Vector2 box{ctx.rect.width, ctx.rect.height};
-    FitKey key{text_,       box,  ctx.pixelScale.y, fontSize,           minFontSize,
-               lineSpacing, bold, italic,           richText,           enableWordWrapping,
-               shrinkToFit};
+    FitKey key{text_, box,    ctx.pixelScale.y, fontSize,           minFontSize, lineSpacing,
+               bold,  italic, richText,         enableWordWrapping, shrinkToFit};
     if (key == fitKey_)
         return fit_;
     fitKey_ = std::move(key);
@@ -105,9 +104,15 @@ Label::Fit Label::FitIn(RenderDevice& device, const UiDrawContext& ctx) const {
         const Rect r = BlockRect(lines, ctx, factor);
         return r.width <= box.x + kSlack && r.height <= box.y + kSlack;
     };
-    if (!shrinkToFit || text_.empty() || fontSize <= 0 || ctx.pixelScale.y <= 0 ||
-        fitsBox(Lines(device, ctx, 1.0f, enableWordWrapping), 1.0f))
+    if (!shrinkToFit || text_.empty() || fontSize <= 0 || ctx.pixelScale.y <= 0)
         return fit_;
+    // Text that fits at its own size on the lines it was written with is left alone. Else it
+    // shrinks on those lines down to the floor, then wraps (a paragraph that cannot be one line
+    // above the floor wraps at its own size), then goes below the floor.
+    if (fitsBox(Lines(device, ctx, 1.0f, false), 1.0f)) {
+        fit_.wrap = false;
+        return fit_;
+    }
 
     // Sizes are searched in whole device pixels, which is what the text is drawn at.
     const float fullPixels = fontSize * ctx.pixelScale.y;
@@ -150,6 +155,19 @@ Label::Fit Label::FitIn(RenderDevice& device, const UiDrawContext& ctx) const {
         return fitsBox(Lines(device, ctx, factorOf(px), true), factorOf(px));
     };
 
+    // A box with room for several lines at the label's size was meant to hold wrapped text:
+    // there wrapping at full size comes before shrinking.
+    TextStyle fullStyle;
+    fullStyle.pixelSize = full;
+    fullStyle.bold = bold;
+    fullStyle.italic = italic;
+    const float lineHeight = device.LineHeight(fullStyle);
+    if (enableWordWrapping && lineHeight > 0 && box.y + kSlack >= 2 * lineHeight &&
+        wrappedWhole(full)) {
+        fit_.factor = factorOf(full);
+        return fit_;
+    }
+
     int px = LargestFitting(floorPx, full, asLaidOut);
     fit_.wrap = false;
     if (px < floorPx && enableWordWrapping) {
@@ -157,8 +175,20 @@ Label::Fit Label::FitIn(RenderDevice& device, const UiDrawContext& ctx) const {
         fit_.wrap = true;
     }
     if (px < floorPx) {
-        px = enableWordWrapping ? LargestFitting(1, floorPx - 1, wrapped)
-                                : LargestFitting(1, floorPx - 1, asLaidOut);
+        // Below the floor words stay whole as long as some size keeps them so.
+        px = LargestFitting(1, floorPx - 1, asLaidOut);
+        fit_.wrap = false;
+        if (enableWordWrapping) {
+            const int whole = LargestFitting(1, floorPx - 1, wrappedWhole);
+            if (whole > px) {
+                px = whole;
+                fit_.wrap = true;
+            }
+            if (px < 1) {
+                px = LargestFitting(1, floorPx - 1, wrapped);
+                fit_.wrap = true;
+            }
+        }
     }
     fit_.clipped = px < 1;
     fit_.factor = factorOf(std::max(px, 1));

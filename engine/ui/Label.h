@@ -6,7 +6,8 @@
 // down to a floor (minFontSize); if it still does not fit there it wraps at spaces, at the
 // largest size from the floor up that holds whole words; failing that it goes below the floor,
 // breaking words if it must. It never draws outside its rectangle: text that fits at no size
-// is clipped to it. Text that fits as laid out at its own size is left alone.
+// is clipped to it. Text that fits as laid out at its own size is left alone, and a rectangle
+// with room for two lines or more wraps at the label's own size before anything shrinks.
 
 #include <string>
 #include <vector>

@@ -60,7 +60,7 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"16x9", {1280, 720}}, {"4x3", {1024, 768}},   {"19_5x9", {1560, 720}},
+    {"16x9", {1280, 720}}, {"4x3", {1024, 768}},  {"19_5x9", {1560, 720}},
     {"1x1", {800, 800}},   {"9x16", {720, 1280}},
 };
 
@@ -298,9 +298,8 @@ std::optional<Rect> PlayArea() {
         if (auto* basket = movement->gameObject()->GetComponent<engine::SpriteRenderer>()) {
             const Rect b = basket->WorldBounds();
             const float y = b.y;
-            add(WorldToScreen(
-                {movement->maxLeft - b.width / 2, y, movement->maxRight - movement->maxLeft + b.width,
-                 b.height}));
+            add(WorldToScreen({movement->maxLeft - b.width / 2, y,
+                               movement->maxRight - movement->maxLeft + b.width, b.height}));
         }
     }
     if (!any)

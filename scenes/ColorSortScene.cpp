@@ -103,7 +103,7 @@ Box Corner(engine::Vector2 anchor, engine::Vector2 offset) {
     box.anchorMin = box.anchorMax = anchor;
     box.pivot = anchor;
     box.position = offset;
-    box.size = {360.0f, 130.0f};
+    box.size = {440.0f, 130.0f};
     return box;
 }
 

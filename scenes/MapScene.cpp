@@ -166,8 +166,8 @@ void BuildMapScene(engine::Scene& /*scene*/) {
         placed(plate->gameObject(), place, {0, -160}, {400, 80});
         engine::Label* name = scenekit::MakeLabel(
             canvas, std::string(place.name) + "Name", place.titleKey,
-            Box::Centered(place.position + Vector2{0, -160}, {370, 66}), Style(32.0f, true));
-        placed(name->gameObject(), place, {0, -160}, {370, 66});
+            Box::Centered(place.position + Vector2{0, -160}, {350, 64}), Style(32.0f, true));
+        placed(name->gameObject(), place, {0, -160}, {350, 64});
     }
 
     scenekit::MakeMusic("music_map");

@@ -232,7 +232,7 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
     auto* help = helpLayer->AddComponent<HelpPopup>();
     GameObject* helpPanel = Panel(helpLayer, {1000, 800})->gameObject();
     engine::Label* helpTitle = scenekit::MakeLabel(
-        helpPanel, "HelpTitle", "", Box::Centered({0, -290}, {880, 140}), Style(46.0f, true));
+        helpPanel, "HelpTitle", "", Box::Centered({0, -280}, {840, 124}), Style(46.0f, true));
     help->glyphLocalization = helpTitle->gameObject()->GetComponent<GlyphLocalization>();
     help->image = scenekit::MakeImage(helpPanel, "Picture", "", Box::Centered({0, 70}, {800, 450}));
     help->image->preserveAspect = true;

@@ -162,6 +162,14 @@ class Inspector {
             if (!engine::Canvas::DrawContextOf(go, ctx))
                 continue;
             const Rect text = label->TextRect(device, ctx);
+            // A box so small that the text had to go below its floor is too small to read.
+            const float floor = label->minFontSize > 0
+                                    ? label->minFontSize
+                                    : label->fontSize * engine::Label::kFloorShare;
+            const float size = label->FittedFontSize(device, ctx);
+            if (size < floor - 0.5f)
+                Fault("text of " + go->Name() + " \"" + label->text() + "\" shrinks to " +
+                      std::to_string(size) + ", below its floor of " + std::to_string(floor));
             if (!Inside(text, ctx.rect))
                 Fault("text of " + go->Name() + " \"" + label->text() + "\" " + Show(text) +
                       " leaves its box " + Show(ctx.rect));

@@ -1,6 +1,7 @@
 #include "ui/ScreenCover.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -8,6 +9,12 @@
 #include "engine/render/SpriteRenderer.h"
 
 namespace {
+
+// Equal but for float noise: read-back positions pass through the world transform.
+bool Near(const engine::Vector3& a, const engine::Vector3& b) {
+    return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f &&
+           std::fabs(a.z - b.z) < 1e-5f;
+}
 
 // Moves `at` (the picture's centre) the least so that [at - half, at + half] holds
 // [view - viewHalf, view + viewHalf].
@@ -56,9 +63,14 @@ void ScreenCover::Cover() {
     }
     // A hair larger than the view, so rounding never leaves a line of bare sky at an edge.
     factor *= 1.002f;
-    gameObject()->SetLocalScale({factor, factor, 1.0f});
     const float x = home_.x + pin.x * (1.0f - factor);
     const float y = home_.y + pin.y * (1.0f - factor);
-    gameObject()->SetPosition({Slide(x, art.x * factor / 2, view.x, halfW),
-                               Slide(y, art.y * factor / 2, view.y, halfH), home_.z});
+    const engine::Vector3 scale{factor, factor, 1.0f};
+    const engine::Vector3 at{Slide(x, art.x * factor / 2, view.x, halfW),
+                             Slide(y, art.y * factor / 2, view.y, halfH), home_.z};
+    // Only real changes are written, so a still screen stays still.
+    if (!Near(gameObject()->LocalScale(), scale))
+        gameObject()->SetLocalScale(scale);
+    if (!Near(gameObject()->Position(), at))
+        gameObject()->SetPosition(at);
 }

@@ -17,8 +17,8 @@
 #include "engine/ui/Label.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "shell/PopupHooks.h"
 #include "shell/SceneNames.h"
-#include "ui/UIController.h"
 
 CatapultGameState GameManager::CurrentGameState = CatapultGameState::Start;
 
@@ -49,7 +49,7 @@ void CollectActive(engine::GameObject* go, std::vector<engine::Ref<engine::GameO
         CollectActive(child, out);
 }
 
-UIController* Popups() {
+PopupHost* Popups() {
     MainController* controller = MainController::Instance();
     return controller ? controller->uiController.Get() : nullptr;
 }
@@ -148,7 +148,7 @@ void GameManager::Update() {
             CurrentGameState = CatapultGameState::ProjectileMovingToCatapult;
             break;
         case CatapultGameState::Lost:
-            if (UIController* ui = Popups())
+            if (PopupHost* ui = Popups())
                 ui->ShowLossPopup(hits, hitsIcon);
             CurrentGameState = CatapultGameState::ProjectileMovingToCatapult;
             break;
@@ -258,7 +258,7 @@ void GameManager::Win() {
     if (catapult)
         catapult->catapultState = CatapultState::Idle;
     const int reward = hits * COINS_PER_HIT;
-    if (UIController* ui = Popups())
+    if (PopupHost* ui = Popups())
         ui->ShowWinPopup(reward);
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlayWinSound();

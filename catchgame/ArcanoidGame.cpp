@@ -11,8 +11,8 @@
 #include "engine/core/World.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "shell/PopupHooks.h"
 #include "shell/SceneNames.h"
-#include "ui/UIController.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void PlayEffect(engine::AudioClip* clip) {
         sound->PlaySound(clip);
 }
 
-UIController* Popups() {
+PopupHost* Popups() {
     MainController* controller = MainController::Instance();
     return controller != nullptr ? controller->uiController.Get() : nullptr;
 }
@@ -142,7 +142,7 @@ void ArcanoidGame::SpendLive() {
     --lives;
     if (lives <= 0) {
         engine::Time::SetTimeScale(0.0f);
-        if (UIController* popups = Popups())
+        if (PopupHost* popups = Popups())
             popups->ShowLossPopup(goodScore, goodScoreIcon);
         endGame = true;
     }
@@ -167,7 +167,7 @@ void ArcanoidGame::Collect() {
         sound->PlayWinSound();
     if (MainController* controller = MainController::Instance())
         controller->Save();
-    if (UIController* popups = Popups())
+    if (PopupHost* popups = Popups())
         popups->ShowWinPopup(earned);
 }
 

@@ -13,8 +13,8 @@
 #include "engine/tween/Tween.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "shell/PopupHooks.h"
 #include "shell/SceneNames.h"
-#include "ui/UIController.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ void WaterColorSortPuzzleController::OnCompleteMoving() {
         data->SetMoney(data->Money() + score);
     if (controller) {
         controller->Save();
-        if (UIController* ui = controller->UIController())
+        if (PopupHost* ui = controller->UIController())
             ui->ShowWinPopup(score);
     }
 }

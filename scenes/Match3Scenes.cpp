@@ -15,7 +15,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "localization/GlyphLocalization.h"
 #include "m3core/matchers/GamefieldMatchersList.h"
 #include "m3core/models/ElementTemplateRegistry.h"
 #include "m3game/Match3GamefieldGenerator.h"
@@ -31,6 +30,7 @@
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
 #include "shell/SceneNames.h"
+#include "ui/GlyphLocalization.h"
 #include "ui/PlayAreaFit.h"
 
 namespace {

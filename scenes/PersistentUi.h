@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "shell/HelpPopupConfig.h"
 #include "ui/HelpPopup.h"
-#include "ui/HelpPopupConfig.h"
 #include "ui/LossPopup.h"
 #include "ui/UIController.h"
 #include "ui/WinPopup.h"

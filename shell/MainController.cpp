@@ -10,19 +10,13 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "localization/Localization.h"
-#include "m3game/view/Gamefield.h"
 #include "shell/GameData.h"
+#include "shell/HelpPopupConfig.h"
 #include "shell/NextLoadingScene.h"
 #include "shell/Preloader.h"
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
 #include "shell/save/BinarySaveSystem.h"
-#include "ui/HelpPopup.h"
-#include "ui/HelpPopupConfig.h"
-#include "ui/LossPopup.h"
-#include "ui/MainPanel.h"
-#include "ui/UIController.h"
-#include "ui/WinPopup.h"
 
 engine::Ref<MainController> MainController::_instance;
 
@@ -94,7 +88,7 @@ void MainController::Update() {
 }
 
 void MainController::OnBack() {
-    ::UIController* ui = uiController.Get();
+    PopupHost* ui = uiController.Get();
     // Top first, as the persistent canvas stacks them.
     Popup* const stack[] = {helpPopup.Get(), ui ? ui->settingsPopup.Get() : nullptr,
                             lossPopup.Get(), winPopup.Get()};
@@ -104,9 +98,7 @@ void MainController::OnBack() {
             return;
         }
     }
-    const MainPanel* panel = engine::FindObjectOfType<MainPanel>();
-    if (ui && panel && panel->settingsButton &&
-        panel->settingsButton->gameObject()->ActiveInHierarchy())
+    if (ui && ui->SettingsOffered())
         ui->ShowSettingsPopup();
 }
 
@@ -245,9 +237,8 @@ bool MainController::TryGetInfoHelp(const std::string& nameScene,
 }
 
 void MainController::Match3GameSceneLoaded() {
-    using Tovrel::VantleMatch3Game::Gamefield;
     Match3GamefieldUnsubscribe();
-    Gamefield* field = engine::FindObjectOfType<Gamefield>();
+    Match3Results* field = engine::FindObjectOfType<Match3Results>();
     if (field == nullptr)
         return;
     match3Gamefield = field;
@@ -257,7 +248,7 @@ void MainController::Match3GameSceneLoaded() {
 }
 
 void MainController::Match3GamefieldUnsubscribe() {
-    if (Tovrel::VantleMatch3Game::Gamefield* field = match3Gamefield.Get()) {
+    if (Match3Results* field = match3Gamefield.Get()) {
         field->Win.Remove(this, &MainController::OnMatch3GameWin);
         field->Loss.Remove(this, &MainController::OnMatch3GameLoss);
         field->PlaySound.Remove(this, &MainController::PlaySoundMatch3);

@@ -10,15 +10,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "shell/Match3Results.h"
+#include "shell/PopupHooks.h"
 #include "shell/save/ISaveSystem.h"
 #include "shell/save/SaveData.h"
 
 class Localization;
-class UIController;
 class HelpPopupConfig;
-class WinPopup;
-class HelpPopup;
-class LossPopup;
 class NextLoadingScene;
 struct Information;
 
@@ -29,18 +27,15 @@ class Scene;
 enum class LoadSceneMode;
 }  // namespace engine
 
-namespace Tovrel::VantleMatch3Game {
-class Gamefield;
-}
-
 class MainController : public engine::ComponentT<MainController> {
   public:
     /// The cached controller while it exists, else the first one found in the loaded scenes
     /// (or none). Never creates one.
     static MainController* Instance();
 
-    // Persistent interface and match-3 results; wired with the popups.
-    engine::Ref<::UIController> uiController;
+    // Persistent interface and match-3 results; wired with the popups, which implement the
+    // shell's hooks (shell/PopupHooks.h) so the shell needs nothing of the interface above it.
+    engine::Ref<PopupHost> uiController;
     std::vector<const HelpPopupConfig*> helpPopupConfigs;
     engine::Ref<engine::GameObject> helpButton;
 
@@ -60,15 +55,15 @@ class MainController : public engine::ComponentT<MainController> {
     /// True while the settings popup is open; games ignore input and pause their logic.
     bool IsPause = false;
 
-    engine::Ref<WinPopup> winPopup;
-    engine::Ref<HelpPopup> helpPopup;
+    engine::Ref<NextLevelPopup> winPopup;
+    engine::Ref<HelpPagesPopup> helpPopup;
     /// The match-3 field hooked at the last load of a match-3 scene (may be gone since).
-    engine::Ref<Tovrel::VantleMatch3Game::Gamefield> match3Gamefield;
+    engine::Ref<Match3Results> match3Gamefield;
     engine::Ref<NextLoadingScene> nextLoadingScene;
-    engine::Ref<LossPopup> lossPopup;
+    engine::Ref<ScorePopup> lossPopup;
 
     /// The persistent popup host the games show their results through.
-    ::UIController* UIController() const { return uiController.Get(); }
+    PopupHost* UIController() const { return uiController.Get(); }
     /// Time back to normal, then the animated switch to the scene the loaded scene names as
     /// its next one. The win popup's next button leads here.
     void LoadScene();

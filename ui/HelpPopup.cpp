@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Label.h"
-#include "localization/GlyphLocalization.h"
+#include "ui/GlyphLocalization.h"
 #include "ui/PopupGroup.h"
 
 namespace {

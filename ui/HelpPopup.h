@@ -8,12 +8,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "ui/Information.h"
-#include "ui/Popup.h"
+#include "shell/Information.h"
+#include "shell/PopupHooks.h"
 
 class GlyphLocalization;
 
-class HelpPopup : public engine::ComponentT<HelpPopup, Popup> {
+class HelpPopup : public engine::ComponentT<HelpPopup, HelpPagesPopup> {
   public:
     engine::Ref<engine::CanvasGroup> group;
     engine::Ref<engine::Button> nextButton;
@@ -28,8 +28,8 @@ class HelpPopup : public engine::ComponentT<HelpPopup, Popup> {
     void Show() override;
     void Hide() override;
     bool IsShown() const override;
-    void SetInformation(const std::vector<Information>& pages);
-    void Reset();
+    void SetInformation(const std::vector<Information>& pages) override;
+    void Reset() override;
     void OnClickNextButton();
     void OnClickPreviousButton();
 

@@ -6,9 +6,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "ui/Popup.h"
+#include "shell/PopupHooks.h"
 
-class LossPopup : public engine::ComponentT<LossPopup, Popup> {
+class LossPopup : public engine::ComponentT<LossPopup, ScorePopup> {
   public:
     engine::Ref<engine::CanvasGroup> group;
     engine::Ref<engine::Label> scoreText;
@@ -25,7 +25,8 @@ class LossPopup : public engine::ComponentT<LossPopup, Popup> {
     /// popup's exit button does.
     void OnBack() override;
     /// `counts` pictures what the number counts (caught items, hits); none means coins.
-    void ShowScore(int score, engine::Sprite* counts = nullptr);
+    void ShowScore(int score) override { ShowScore(score, nullptr); }
+    void ShowScore(int score, engine::Sprite* counts);
 
     void RemapReferences(const engine::ObjectMap& map) override;
     const char* TypeName() const override { return "LossPopup"; }

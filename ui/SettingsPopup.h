@@ -5,7 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Toggle.h"
-#include "ui/Popup.h"
+#include "shell/Popup.h"
 
 class SettingsPopup : public engine::ComponentT<SettingsPopup, Popup> {
   public:

@@ -1,5 +1,9 @@
 #include "ui/UIController.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "ui/MainPanel.h"
+
 engine::Ref<UIController> UIController::instance;
 
 UIController* UIController::Instance() {
@@ -23,6 +27,12 @@ void UIController::ShowLossPopup(int score, engine::Sprite* counts) {
 void UIController::ShowSettingsPopup() {
     if (settingsPopup)
         settingsPopup->Show();
+}
+
+bool UIController::SettingsOffered() const {
+    const MainPanel* panel = engine::FindObjectOfType<MainPanel>();
+    return panel && panel->settingsButton &&
+           panel->settingsButton->gameObject()->ActiveInHierarchy();
 }
 
 void UIController::RemapReferences(const engine::ObjectMap& map) {

@@ -2,13 +2,12 @@
 // The host through which the games open the persistent popups.
 
 #include "engine/core/Ref.h"
+#include "shell/PopupHooks.h"
 #include "ui/LossPopup.h"
-#include "ui/Popup.h"
 #include "ui/WinPopup.h"
 
-class UIController : public engine::ComponentT<UIController> {
+class UIController : public engine::ComponentT<UIController, PopupHost> {
   public:
-    engine::Ref<Popup> settingsPopup;  // may be absent
     engine::Ref<WinPopup> winPopup;
     engine::Ref<LossPopup> lossPopup;
 
@@ -16,10 +15,11 @@ class UIController : public engine::ComponentT<UIController> {
     static UIController* Instance();
 
     void Awake() override;
-    void ShowWinPopup(int score);
+    void ShowWinPopup(int score) override;
     /// `counts` pictures what the number counts when it is not coins (see LossPopup).
-    void ShowLossPopup(int score, engine::Sprite* counts = nullptr);
-    void ShowSettingsPopup();
+    void ShowLossPopup(int score, engine::Sprite* counts = nullptr) override;
+    void ShowSettingsPopup() override;
+    bool SettingsOffered() const override;
 
     void RemapReferences(const engine::ObjectMap& map) override;
     const char* TypeName() const override { return "UIController"; }

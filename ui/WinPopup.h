@@ -6,12 +6,11 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
-#include "ui/Popup.h"
+#include "shell/PopupHooks.h"
 
-class WinPopup : public engine::ComponentT<WinPopup, Popup> {
+class WinPopup : public engine::ComponentT<WinPopup, NextLevelPopup> {
   public:
     engine::Ref<engine::CanvasGroup> group;
-    engine::Event<> OnClickNextLevel;
     engine::Ref<engine::Label> scoreText;
 
     void Start() override;
@@ -20,7 +19,7 @@ class WinPopup : public engine::ComponentT<WinPopup, Popup> {
     bool IsShown() const override;
     /// The game behind has ended with its clock stopped: back moves on as the next button does.
     void OnBack() override { OnClickNextButton(); }
-    void ShowScore(int score);
+    void ShowScore(int score) override;
     void OnClickNextButton();
 
     void RemapReferences(const engine::ObjectMap& map) override;

@@ -38,10 +38,13 @@
 #include "m3game/view/FieldEffects.h"
 #include "m3game/view/GamefieldCell.h"
 #include "m3game/view/TweenData.h"
+#include "shell/Match3Results.h"
 
 namespace Tovrel::VantleMatch3Game {
 
-class Gamefield : public engine::ComponentT<Gamefield> {
+// The level's end and its sound requests (Win, Loss, PlaySound) come from Match3Results, the
+// interface the game controller listens on.
+class Gamefield : public engine::ComponentT<Gamefield, Match3Results> {
   public:
     using GamefieldEvent = VantleM3::Events::GamefieldEvent;
     using GamefieldEventType = VantleM3::Events::GamefieldEventType;
@@ -52,11 +55,6 @@ class Gamefield : public engine::ComponentT<Gamefield> {
     /// Seconds between two runs of the played queue, and the shortest run.
     static constexpr float kRunInterval = 0.1f;
     static constexpr int kStartMoves = 21;
-
-    // ---- Level end ------------------------------------------------------------------------
-    /// Raised with the score when the level is won or lost (time is stopped first).
-    engine::Event<int> Win;
-    engine::Event<int> Loss;
 
     // ---- Scene references ------------------------------------------------------------------
     engine::Ref<engine::GameObject> targetsContainer;
@@ -125,9 +123,6 @@ class Gamefield : public engine::ComponentT<Gamefield> {
     float timeToHint = 10.0f;
     float currentTime = 0.0f;
     std::shared_ptr<CombinationFoundData> combinationFoundData;
-
-    /// Sound requests; the game controller plays them as one-shot effects.
-    engine::Event<engine::AudioClip*> PlaySound;
 
     // ---- Operations -------------------------------------------------------------------------
     /// Starts the level: the model must be given ("GamefieldModel is null" otherwise).

@@ -6,8 +6,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "localization/GlyphLocalization.h"
 #include "m3game/view/GamefieldBuilder.h"
+#include "ui/GlyphLocalization.h"
 
 class TaskPanel : public engine::ComponentT<TaskPanel> {
   public:

@@ -129,7 +129,7 @@ std::vector<std::string> ColorSortTest::Effects() const {
 }
 
 bool ColorSortTest::WinShown() const {
-    const UIController* ui = MainController::Instance()->uiController.Get();
+    const auto* ui = dynamic_cast<const UIController*>(MainController::Instance()->UIController());
     return ui && ui->winPopup && popup_group::IsVisible(ui->winPopup->group);
 }
 

@@ -398,7 +398,8 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
                 // popup is judged by the popup test, the field under it here.
                 if (controller->winPopup)
                     controller->winPopup->Hide();
-                if (UIController* ui = controller->UIController(); ui && ui->lossPopup)
+                if (auto* ui = dynamic_cast<UIController*>(controller->UIController());
+                    ui && ui->lossPopup)
                     ui->lossPopup->Hide();
             }
             if (!started && !field && !PlayArea())
@@ -432,7 +433,7 @@ TEST_P(LayoutTest, EverySceneFitsTheScreen) {
 TEST_P(LayoutTest, PopupsFitTheScreen) {
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(SceneNames::MAP));
     Frames(2);
-    UIController* ui = controller->UIController();
+    auto* ui = dynamic_cast<UIController*>(controller->UIController());
     ASSERT_NE(ui, nullptr);
     std::vector<std::string> faults;
     const auto inspect = [&](const std::string& what) {

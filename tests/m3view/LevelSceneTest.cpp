@@ -22,7 +22,6 @@
 #include "engine/io/DataFolder.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
-#include "localization/GlyphLocalization.h"
 #include "localization/Localization.h"
 #include "m3game/view/Gamefield.h"
 #include "m3game/view/GamefieldBuilder.h"
@@ -34,12 +33,13 @@
 #include "scenes/Match3Scenes.h"
 #include "scenes/StartScenes.h"
 #include "shell/GameData.h"
+#include "shell/HelpPopupConfig.h"
 #include "shell/MainController.h"
 #include "shell/NextLoadingScene.h"
 #include "shell/SceneTransition.h"
 #include "shell/save/BinarySaveSystem.h"
+#include "ui/GlyphLocalization.h"
 #include "ui/HelpPopup.h"
-#include "ui/HelpPopupConfig.h"
 #include "ui/LossPopup.h"
 #include "ui/WinPopup.h"
 
@@ -193,7 +193,7 @@ TEST_F(LevelSceneTest, WinsPayTheScoreAndRecordOnlyTheLastTwoLevels) {
         EXPECT_EQ(
             std::count(effects.begin() + static_cast<long>(effectsBefore), effects.end(), "win"),
             2);
-        EXPECT_EQ(controller->winPopup->scoreText->text(), "250");
+        EXPECT_EQ(dynamic_cast<WinPopup&>(*controller->winPopup).scoreText->text(), "250");
         const SaveData saved = BinarySaveSystem().Load();
         EXPECT_EQ(saved.Money, expectedMoney);
         EXPECT_EQ(saved.SavingScenes->Contains(c.scene), c.recorded);
@@ -208,7 +208,7 @@ TEST_F(LevelSceneTest, ALossPaysTheScoreAndShowsTheLossPopupWithoutSound) {
     Field()->Loss.Raise(120);
     EXPECT_EQ(Data()->Money(), 150);
     EXPECT_EQ(BinarySaveSystem().Load().Money, 150);
-    EXPECT_EQ(controller->lossPopup->scoreText->text(), "120");
+    EXPECT_EQ(dynamic_cast<LossPopup&>(*controller->lossPopup).scoreText->text(), "120");
     EXPECT_TRUE(controller->lossPopup->gameObject()->ActiveInHierarchy());
     EXPECT_EQ(EffectClips().size(), effectsBefore);
     EXPECT_TRUE(Data()->SavingScenes->Items().empty());
@@ -336,7 +336,8 @@ TEST_F(LevelSceneTest, HelpPagesAndButtonFollowTheScene) {
         SCOPED_TRACE(c.scene);
         Load(c.scene);
         EXPECT_EQ(controller->helpButton->ActiveSelf(), c.button);
-        EXPECT_TRUE(SamePages(controller->helpPopup->infoList, PagesOf(c.pages)));
+        EXPECT_TRUE(
+            SamePages(dynamic_cast<HelpPopup&>(*controller->helpPopup).infoList, PagesOf(c.pages)));
     }
 }
 

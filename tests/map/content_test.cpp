@@ -23,8 +23,8 @@
 #include "scenes/DialogScenes.h"
 #include "scenes/MapScene.h"
 #include "scenes/PersistentUi.h"
+#include "shell/HelpPopupConfig.h"
 #include "shell/SceneTransition.h"
-#include "ui/HelpPopupConfig.h"
 #include "ui/SettingsPopup.h"
 
 namespace map_test {

@@ -11,9 +11,9 @@
 #include "engine/core/World.h"
 #include "engine/io/File.h"
 #include "engine/ui/Label.h"
-#include "localization/GlyphLocalization.h"
 #include "localization/Localization.h"
 #include "shell/MainController.h"
+#include "ui/GlyphLocalization.h"
 
 namespace {
 

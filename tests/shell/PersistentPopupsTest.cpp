@@ -19,10 +19,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
-#include "localization/GlyphLocalization.h"
 #include "shell/MainController.h"
 #include "shell/SceneTransition.h"
 #include "ui/ArrowDropdown.h"
+#include "ui/GlyphLocalization.h"
 #include "ui/HelpPopup.h"
 #include "ui/LossPopup.h"
 #include "ui/SettingsPopup.h"
@@ -56,9 +56,9 @@ class PersistentPopupsTest : public ShellTest {
     SettingsPopup* Settings() const {
         return dynamic_cast<SettingsPopup*>(controller->uiController->settingsPopup.Get());
     }
-    HelpPopup* Help() const { return controller->helpPopup.Get(); }
-    WinPopup* Win() const { return controller->winPopup.Get(); }
-    LossPopup* Loss() const { return controller->lossPopup.Get(); }
+    HelpPopup* Help() const { return dynamic_cast<HelpPopup*>(controller->helpPopup.Get()); }
+    WinPopup* Win() const { return dynamic_cast<WinPopup*>(controller->winPopup.Get()); }
+    LossPopup* Loss() const { return dynamic_cast<LossPopup*>(controller->lossPopup.Get()); }
     std::string HelpTitleKey() const { return Help()->glyphLocalization->LocalizationKey; }
     static bool Active(const engine::Ref<engine::Button>& button) {
         return button && button->gameObject()->ActiveSelf();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/Information.h"
+#include "shell/Information.h"
 
 class HelpPopupConfig {
   public:

@@ -1,4 +1,4 @@
-#include "ui/HelpPopupConfig.h"
+#include "shell/HelpPopupConfig.h"
 
 #include <algorithm>
 #include <filesystem>

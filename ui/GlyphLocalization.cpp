@@ -1,4 +1,4 @@
-#include "localization/GlyphLocalization.h"
+#include "ui/GlyphLocalization.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 WERROR := ON
 
-.PHONY: play build test deps test-deps format format-check portable bench package clean
+.PHONY: play build test deps test-deps format format-check portable includes bench package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -35,7 +35,11 @@ format-check:
 portable: test-deps
 	@scripts/check-portable.sh
 
-test: test-deps format-check portable
+# Each folder includes only its own layer and those below it (README, "Layers").
+includes:
+	@scripts/check-includes.sh
+
+test: test-deps format-check includes portable
 	cmake -S . -B build/debug $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTOVREL_WERROR=$(WERROR) -DTOVREL_BENCH=OFF
 	cmake --build build/debug -j $(JOBS)
 	cd build/debug && ctest -j $(JOBS) --output-on-failure --timeout 300

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Holds the layers: a folder may include its own headers and those of the layers below it,
+# never one above (README, "Layers"). Every quoted include of the engine and the game is
+# checked; an include that points upward is named with its file and line, and the check fails.
+# Tests, benchmarks and the fuzz target may include anything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+engine="engine engine/core engine/io"
+below_shell="$engine shell/save audio localization"
+shell="$below_shell shell"
+popups="$shell ui"
+games="map dialogs colorsort catapult catchgame m3game/view"
+
+# layer (a folder, the longest one that holds the file wins) : what it may include
+rules="
+engine:$engine
+engine/core:$engine
+engine/io:$engine
+m3core:engine/core engine/io m3core
+m3game:$engine m3core m3game
+shell/save:engine/core engine/io shell/save
+audio:$engine audio
+localization:$engine audio localization
+shell:$shell
+ui:$popups
+map:$popups map
+dialogs:$popups dialogs
+colorsort:$popups colorsort
+catapult:$popups catapult
+catchgame:$popups catchgame
+m3game/view:$popups m3core m3game m3game/view
+scenes:$popups m3core m3game $games scenes
+app:$popups m3core m3game $games scenes app
+"
+
+folders=$(printf '%s\n' "$rules" | sed -n 's/:.*//p' | grep -v '^$' | tr '\n' ' ')
+mapfile -t files < <(for d in $folders; do
+  [ -d "$d" ] && find "$d" \( -name '*.h' -o -name '*.cpp' \)
+done | sort -u)
+[ ${#files[@]} -eq 0 ] && { echo "include order: nothing to check"; exit 0; }
+
+grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" |
+  awk -v rules="$rules" '
+    BEGIN {
+      n = split(rules, lines, "\n")
+      for (i = 1; i <= n; i++) {
+        if (lines[i] == "") continue
+        c = index(lines[i], ":")
+        layer = substr(lines[i], 1, c - 1)
+        layers[layer] = 1
+        m = split(substr(lines[i], c + 1), allowed, " ")
+        for (j = 1; j <= m; j++) may[layer, allowed[j]] = 1
+        list[layer] = substr(lines[i], c + 1)
+      }
+      bad = 0
+    }
+    # The layer of a path: its longest leading folder that is a layer.
+    function layerOf(path,    best, p, k) {
+      best = ""
+      p = path
+      while ((k = match(p, /\/[^\/]*$/)) > 0) {
+        p = substr(p, 1, k - 1)
+        if ((p in layers) && length(p) > length(best)) best = p
+      }
+      return best
+    }
+    {
+      c1 = index($0, ":"); rest = substr($0, c1 + 1)
+      c2 = index(rest, ":"); file = substr($0, 1, c1 - 1); line = substr(rest, 1, c2 - 1)
+      q = index($0, "\""); inc = substr($0, q + 1); inc = substr(inc, 1, index(inc, "\"") - 1)
+      from = layerOf(file); to = layerOf(inc)
+      if (from == "" || to == "" || ((from, to) in may)) next
+      printf "%s:%s: includes \"%s\": %s may include only %s\n", file, line, inc, from, list[from] > "/dev/stderr"
+      bad = 1
+    }
+    END { exit bad }
+  ' || { echo "include order: an include points against the layers (README, \"Layers\")" >&2; exit 1; }
+echo "include order: ${#files[@]} files, every include points down"

@@ -25,8 +25,8 @@
 #include "engine/ui/Canvas.h"
 
 #if __has_include("scenes/GameScenes.h")
-#include "audio/GameSounds.h"
 #include "scenes/GameScenes.h"
+#include "sound/GameSounds.h"
 #define TOVREL_HAS_GAME_SCENES 1
 #endif
 

@@ -4,7 +4,6 @@
 #include <sstream>
 #include <string>
 
-#include "audio/SoundManager.h"
 #include "catapult/Projectile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -15,6 +14,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/tween/Tween.h"
 #include "shell/MainController.h"
+#include "sound/SoundManager.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "audio/SoundManager.h"
 #include "catapult/Catapult.h"
 #include "catapult/Easel.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +18,7 @@
 #include "shell/MainController.h"
 #include "shell/PopupHooks.h"
 #include "shell/SceneNames.h"
+#include "sound/SoundManager.h"
 
 CatapultGameState GameManager::CurrentGameState = CatapultGameState::Start;
 

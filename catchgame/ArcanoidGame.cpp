@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "audio/SoundManager.h"
 #include "catchgame/ElementTriggerEnter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -13,6 +12,7 @@
 #include "shell/MainController.h"
 #include "shell/PopupHooks.h"
 #include "shell/SceneNames.h"
+#include "sound/SoundManager.h"
 
 namespace {
 

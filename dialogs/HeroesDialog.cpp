@@ -1,12 +1,12 @@
 #include "dialogs/HeroesDialog.h"
 
-#include "audio/SoundManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Time.h"
 #include "localization/Localization.h"
 #include "shell/MainController.h"
 #include "shell/SceneTransition.h"
+#include "sound/SoundManager.h"
 
 void HeroesDialog::Start() {
     // Not cancelled by an earlier click: the second line then comes from this call.

@@ -3,12 +3,12 @@
 #include <map>
 #include <memory>
 
-#include "audio/GameSounds.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/io/AssetError.h"
 #include "engine/io/File.h"
 #include "engine/io/Json.h"
+#include "sound/GameSounds.h"
 
 std::string Localization::GetLocalization(const std::string& localizationKey) const {
     for (const LocalizedText& entry : localizedTexts) {

@@ -1,11 +1,11 @@
 #include "map/MapController.h"
 
-#include "audio/SoundManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
 #include "shell/SceneTransition.h"
+#include "sound/SoundManager.h"
 
 namespace {
 

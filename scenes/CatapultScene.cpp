@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/GameSounds.h"
 #include "catapult/CameraFollow.h"
 #include "catapult/Catapult.h"
 #include "catapult/CatapultLevelConfig.h"
@@ -24,11 +23,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "popups/HeartCountPanel.h"
+#include "popups/PlayAreaFit.h"
+#include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
-#include "ui/HeartCountPanel.h"
-#include "ui/PlayAreaFit.h"
-#include "ui/ScreenCover.h"
+#include "sound/GameSounds.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/GameSounds.h"
 #include "catchgame/ArcanoidGame.h"
 #include "catchgame/ArcanoidGameElement.h"
 #include "catchgame/ElementTriggerEnter.h"
@@ -20,10 +19,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "popups/PlayAreaFit.h"
+#include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
-#include "ui/PlayAreaFit.h"
-#include "ui/ScreenCover.h"
+#include "sound/GameSounds.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "audio/GameSounds.h"
 #include "colorsort/Bottle.h"
 #include "colorsort/Coin.h"
 #include "colorsort/WaterColorSortPuzzleConfig.h"
@@ -15,10 +14,11 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "popups/PlayAreaFit.h"
+#include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
-#include "ui/PlayAreaFit.h"
-#include "ui/ScreenCover.h"
+#include "sound/GameSounds.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "popups/PlayAreaFit.h"
+#include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
-#include "ui/PlayAreaFit.h"
-#include "ui/ScreenCover.h"
 
 namespace {
 

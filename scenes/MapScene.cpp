@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/GameSounds.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -15,6 +14,7 @@
 #include "map/MapController.h"
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
+#include "sound/GameSounds.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "audio/GameSounds.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/TapArea.h"
 #include "engine/io/AssetError.h"
@@ -20,18 +19,19 @@
 #include "m3game/Match3GamefieldGenerator.h"
 #include "m3game/Match3GamefieldStartConfig.h"
 #include "m3game/SupertileTemplates.h"
-#include "m3game/view/BoosterEffect.h"
-#include "m3game/view/Gamefield.h"
-#include "m3game/view/GamefieldBuilder.h"
-#include "m3game/view/GamefieldCell.h"
-#include "m3game/view/Match3SceneController.h"
-#include "m3game/view/SwipeToSwap.h"
-#include "m3game/view/TaskPanel.h"
+#include "m3view/BoosterEffect.h"
+#include "m3view/Gamefield.h"
+#include "m3view/GamefieldBuilder.h"
+#include "m3view/GamefieldCell.h"
+#include "m3view/Match3SceneController.h"
+#include "m3view/SwipeToSwap.h"
+#include "m3view/TaskPanel.h"
+#include "popups/GlyphLocalization.h"
+#include "popups/PlayAreaFit.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
 #include "shell/SceneNames.h"
-#include "ui/GlyphLocalization.h"
-#include "ui/PlayAreaFit.h"
+#include "sound/GameSounds.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "scenes/PersistentObjects.h"
 
-#include "audio/GameSounds.h"
-#include "audio/SoundManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "sound/GameSounds.h"
+#include "sound/SoundManager.h"
 
 namespace {
 

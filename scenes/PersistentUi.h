@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "popups/HelpPopup.h"
+#include "popups/LossPopup.h"
+#include "popups/UIController.h"
+#include "popups/WinPopup.h"
 #include "shell/HelpPopupConfig.h"
-#include "ui/HelpPopup.h"
-#include "ui/LossPopup.h"
-#include "ui/UIController.h"
-#include "ui/WinPopup.h"
 
 struct PersistentUi {
     UIController* uiController = nullptr;

@@ -1,7 +1,5 @@
 #include "scenes/SceneKit.h"
 
-#include "audio/GameSounds.h"
-#include "audio/MusicBackground.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -12,11 +10,13 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "popups/GlyphLocalization.h"
+#include "popups/OrientationLayout.h"
+#include "popups/PlayAreaFit.h"
+#include "popups/ScreenCover.h"
 #include "shell/SceneTransition.h"
-#include "ui/GlyphLocalization.h"
-#include "ui/OrientationLayout.h"
-#include "ui/PlayAreaFit.h"
-#include "ui/ScreenCover.h"
+#include "sound/GameSounds.h"
+#include "sound/MusicBackground.h"
 
 namespace scenekit {
 

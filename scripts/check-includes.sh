@@ -7,10 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 engine="engine engine/core engine/io"
-below_shell="$engine shell/save audio localization"
+below_shell="$engine shell/save sound localization"
 shell="$below_shell shell"
-popups="$shell ui"
-games="map dialogs colorsort catapult catchgame m3game/view"
+popups="$shell popups"
+games="map dialogs colorsort catapult catchgame m3view"
 
 # layer (a folder, the longest one that holds the file wins) : what it may include
 rules="
@@ -20,16 +20,16 @@ engine/io:$engine
 m3core:engine/core engine/io m3core
 m3game:$engine m3core m3game
 shell/save:engine/core engine/io shell/save
-audio:$engine audio
-localization:$engine audio localization
+sound:$engine sound
+localization:$engine sound localization
 shell:$shell
-ui:$popups
+popups:$popups
 map:$popups map
 dialogs:$popups dialogs
 colorsort:$popups colorsort
 catapult:$popups catapult
 catchgame:$popups catchgame
-m3game/view:$popups m3core m3game m3game/view
+m3view:$popups m3core m3game m3view
 scenes:$popups m3core m3game $games scenes
 app:$popups m3core m3game $games scenes app
 "

@@ -14,7 +14,7 @@ mkdir -p "$shim"
 ln -sfn /usr/include/nlohmann "$shim/nlohmann"
 ln -sfn /usr/include/box2d "$shim/box2d"
 export EM_CACHE="${EM_CACHE:-}"
-dirs=(engine shell m3core m3game ui audio localization map dialogs colorsort catapult catchgame scenes)
+dirs=(engine shell m3core m3game m3view popups sound localization map dialogs colorsort catapult catchgame scenes)
 mapfile -t files < <(for d in "${dirs[@]}"; do [ -d "$d" ] && find "$d" -name '*.cpp' -not -path 'engine/backend/sdl/*'; done | sort)
 [ ${#files[@]} -eq 0 ] && { echo "portable: nothing to check"; exit 0; }
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -I{} sh -c \

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "audio/SoundManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -17,6 +16,7 @@
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
 #include "shell/save/BinarySaveSystem.h"
+#include "sound/SoundManager.h"
 
 engine::Ref<MainController> MainController::_instance;
 

@@ -1,11 +1,11 @@
 #include "shell/StartScreen.h"
 
-#include "audio/SoundManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "localization/Localization.h"
 #include "shell/MainController.h"
+#include "sound/SoundManager.h"
 
 void StartScreen::Start() {
     engine::AudioClip* greeting = nullptr;

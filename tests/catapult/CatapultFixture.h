@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundManager.h"
 #include "catapult/Catapult.h"
 #include "catapult/Projectile.h"
 #include "engine/audio/AudioClip.h"
@@ -31,12 +30,13 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "localization/Localization.h"
+#include "popups/LossPopup.h"
+#include "popups/UIController.h"
+#include "popups/WinPopup.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "sound/SoundManager.h"
 #include "support/PersistentWorld.h"
-#include "ui/LossPopup.h"
-#include "ui/UIController.h"
-#include "ui/WinPopup.h"
 
 namespace catapult_test {
 

@@ -20,9 +20,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
+#include "popups/HeartCountPanel.h"
 #include "scenes/CatapultScene.h"
 #include "shell/NextLoadingScene.h"
-#include "ui/HeartCountPanel.h"
 
 namespace catapult_test {
 namespace {

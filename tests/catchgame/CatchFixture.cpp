@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "audio/SoundManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +16,7 @@
 #include "engine/io/DataFolder.h"
 #include "scenes/GameScenes.h"
 #include "shell/SceneTransition.h"
+#include "sound/SoundManager.h"
 
 namespace catch_test {
 

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "CatchFixture.h"
-#include "audio/SoundManager.h"
 #include "catchgame/ArcanoidGameElement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "popups/PopupGroup.h"
+#include "popups/UIController.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
 #include "shell/save/BinarySaveSystem.h"
-#include "ui/PopupGroup.h"
-#include "ui/UIController.h"
+#include "sound/SoundManager.h"
 
 namespace catch_test {
 namespace {

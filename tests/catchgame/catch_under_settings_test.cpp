@@ -6,8 +6,8 @@
 #include "CatchFixture.h"
 #include "catchgame/ArcanoidGameElement.h"
 #include "engine/core/GameObject.h"
+#include "popups/UIController.h"
 #include "shell/MainController.h"
-#include "ui/UIController.h"
 
 namespace catch_test {
 namespace {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "audio/SoundManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,13 +12,14 @@
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
 #include "engine/render/Camera.h"
+#include "popups/PopupGroup.h"
+#include "popups/UIController.h"
+#include "popups/WinPopup.h"
 #include "scenes/GameScenes.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
-#include "ui/PopupGroup.h"
-#include "ui/UIController.h"
-#include "ui/WinPopup.h"
+#include "sound/SoundManager.h"
 
 namespace colorsort_test {
 

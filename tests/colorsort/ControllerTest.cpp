@@ -14,11 +14,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "popups/WinPopup.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
 #include "shell/save/BinarySaveSystem.h"
-#include "ui/WinPopup.h"
 
 namespace colorsort_test {
 namespace {

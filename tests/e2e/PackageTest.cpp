@@ -26,8 +26,8 @@
 
 #include "AppProcess.h"
 #include "GameSession.h"
-#include "audio/GameSounds.h"
 #include "engine/io/AssetFolder.h"
+#include "sound/GameSounds.h"
 
 namespace {
 

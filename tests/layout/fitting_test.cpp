@@ -16,9 +16,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/OrientationLayout.h"
-#include "ui/PlayAreaFit.h"
-#include "ui/ScreenCover.h"
+#include "popups/OrientationLayout.h"
+#include "popups/PlayAreaFit.h"
+#include "popups/ScreenCover.h"
 
 namespace layouttest {
 namespace {

@@ -34,17 +34,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
-#include "m3game/view/Gamefield.h"
-#include "m3game/view/GamefieldCell.h"
+#include "m3view/Gamefield.h"
+#include "m3view/GamefieldCell.h"
+#include "popups/HelpPopup.h"
+#include "popups/LossPopup.h"
+#include "popups/UIController.h"
+#include "popups/WinPopup.h"
 #include "scenes/GameScenes.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
-#include "ui/HelpPopup.h"
-#include "ui/LossPopup.h"
-#include "ui/UIController.h"
-#include "ui/WinPopup.h"
 
 namespace layouttest {
 namespace {

@@ -10,7 +10,7 @@
 #include "ViewFixture.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
-#include "m3game/view/BoosterEffect.h"
+#include "m3view/BoosterEffect.h"
 
 namespace m3viewtest {
 namespace {

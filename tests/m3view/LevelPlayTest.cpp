@@ -20,13 +20,13 @@
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
 #include "m3game/Match3GamefieldModel.h"
-#include "m3game/view/Gamefield.h"
-#include "m3game/view/GamefieldBuilder.h"
+#include "m3view/Gamefield.h"
+#include "m3view/GamefieldBuilder.h"
+#include "popups/LossPopup.h"
+#include "popups/WinPopup.h"
 #include "scenes/GameScenes.h"
 #include "shell/MainController.h"
 #include "shell/SceneTransition.h"
-#include "ui/LossPopup.h"
-#include "ui/WinPopup.h"
 
 namespace m3viewtest {
 namespace {

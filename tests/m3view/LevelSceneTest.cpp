@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "audio/SoundManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/core/GameObject.h"
@@ -23,11 +22,15 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "localization/Localization.h"
-#include "m3game/view/Gamefield.h"
-#include "m3game/view/GamefieldBuilder.h"
-#include "m3game/view/Match3SceneController.h"
-#include "m3game/view/TargetsUI.h"
-#include "m3game/view/TaskPanel.h"
+#include "m3view/Gamefield.h"
+#include "m3view/GamefieldBuilder.h"
+#include "m3view/Match3SceneController.h"
+#include "m3view/TargetsUI.h"
+#include "m3view/TaskPanel.h"
+#include "popups/GlyphLocalization.h"
+#include "popups/HelpPopup.h"
+#include "popups/LossPopup.h"
+#include "popups/WinPopup.h"
 #include "scenes/GameScenes.h"
 #include "scenes/MapScene.h"
 #include "scenes/Match3Scenes.h"
@@ -38,10 +41,7 @@
 #include "shell/NextLoadingScene.h"
 #include "shell/SceneTransition.h"
 #include "shell/save/BinarySaveSystem.h"
-#include "ui/GlyphLocalization.h"
-#include "ui/HelpPopup.h"
-#include "ui/LossPopup.h"
-#include "ui/WinPopup.h"
+#include "sound/SoundManager.h"
 
 namespace m3viewtest {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "ViewFixture.h"
 #include "engine/input/PointerRouter.h"
-#include "m3game/view/SwipeToSwap.h"
+#include "m3view/SwipeToSwap.h"
 
 namespace m3viewtest {
 namespace {

@@ -24,7 +24,7 @@
 #include "m3game/Match3GamefieldModel.h"
 #include "m3game/Match3GamefieldStartConfig.h"
 #include "m3game/Target.h"
-#include "m3game/view/Gamefield.h"
+#include "m3view/Gamefield.h"
 
 namespace m3viewtest {
 

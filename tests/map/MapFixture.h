@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/SoundManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/null/NullBackend.h"
@@ -24,6 +23,7 @@
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "sound/SoundManager.h"
 #include "support/PersistentWorld.h"
 
 namespace map_test {

@@ -20,12 +20,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "map/MapController.h"
+#include "popups/SettingsPopup.h"
 #include "scenes/DialogScenes.h"
 #include "scenes/MapScene.h"
 #include "scenes/PersistentUi.h"
 #include "shell/HelpPopupConfig.h"
 #include "shell/SceneTransition.h"
-#include "ui/SettingsPopup.h"
 
 namespace map_test {
 namespace {

@@ -8,14 +8,14 @@
 
 #include "MapFixture.h"
 #include "engine/ui/Label.h"
-#include "ui/AlignMatch3Field.h"
-#include "ui/CameraScreenResolution.h"
-#include "ui/CoinCountPanel.h"
-#include "ui/ConsoleLogger.h"
-#include "ui/DesignedRatio.h"
-#include "ui/HeartCountPanel.h"
-#include "ui/Scaler.h"
-#include "ui/ScreenSize.h"
+#include "popups/AlignMatch3Field.h"
+#include "popups/CameraScreenResolution.h"
+#include "popups/CoinCountPanel.h"
+#include "popups/ConsoleLogger.h"
+#include "popups/DesignedRatio.h"
+#include "popups/HeartCountPanel.h"
+#include "popups/Scaler.h"
+#include "popups/ScreenSize.h"
 
 namespace map_test {
 namespace {

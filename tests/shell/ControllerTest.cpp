@@ -14,9 +14,9 @@
 #include "engine/ui/Dropdown.h"
 #include "io/FakeFileSystem.h"
 #include "localization/Localization.h"
+#include "popups/WinPopup.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
-#include "ui/WinPopup.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <set>
 
 #include "ShellFixture.h"
-#include "audio/GameSounds.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/File.h"
 #include "engine/ui/Label.h"
 #include "localization/Localization.h"
+#include "popups/GlyphLocalization.h"
 #include "shell/MainController.h"
-#include "ui/GlyphLocalization.h"
+#include "sound/GameSounds.h"
 
 namespace {
 

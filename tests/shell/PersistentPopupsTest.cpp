@@ -19,15 +19,15 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "popups/ArrowDropdown.h"
+#include "popups/GlyphLocalization.h"
+#include "popups/HelpPopup.h"
+#include "popups/LossPopup.h"
+#include "popups/SettingsPopup.h"
+#include "popups/UIController.h"
+#include "popups/WinPopup.h"
 #include "shell/MainController.h"
 #include "shell/SceneTransition.h"
-#include "ui/ArrowDropdown.h"
-#include "ui/GlyphLocalization.h"
-#include "ui/HelpPopup.h"
-#include "ui/LossPopup.h"
-#include "ui/SettingsPopup.h"
-#include "ui/UIController.h"
-#include "ui/WinPopup.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 
 #include "ShellFixture.h"
-#include "audio/GameSounds.h"
-#include "audio/MusicBackground.h"
-#include "audio/SoundManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "scenes/PersistentObjects.h"
+#include "sound/GameSounds.h"
+#include "sound/MusicBackground.h"
+#include "sound/SoundManager.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 
 #include "ShellFixture.h"
-#include "audio/GameSounds.h"
-#include "audio/SoundManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -13,6 +11,8 @@
 #include "shell/GameData.h"
 #include "shell/PreloaderProgress.h"
 #include "shell/StartScreen.h"
+#include "sound/GameSounds.h"
+#include "sound/SoundManager.h"
 
 class StartSequenceTest : public ShellTest {
   protected:

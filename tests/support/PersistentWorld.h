@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "audio/SoundManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +18,7 @@
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "sound/SoundManager.h"
 
 class PersistentWorld {
   protected:

@@ -1,0 +1,29 @@
+#pragma once
+// The host through which the games open the persistent popups.
+
+#include "engine/core/Ref.h"
+#include "popups/LossPopup.h"
+#include "popups/WinPopup.h"
+#include "shell/PopupHooks.h"
+
+class UIController : public engine::ComponentT<UIController, PopupHost> {
+  public:
+    engine::Ref<WinPopup> winPopup;
+    engine::Ref<LossPopup> lossPopup;
+
+    /// The most recently created host, or nullptr once it is gone.
+    static UIController* Instance();
+
+    void Awake() override;
+    void ShowWinPopup(int score) override;
+    /// `counts` pictures what the number counts when it is not coins (see LossPopup).
+    void ShowLossPopup(int score, engine::Sprite* counts = nullptr) override;
+    void ShowSettingsPopup() override;
+    bool SettingsOffered() const override;
+
+    void RemapReferences(const engine::ObjectMap& map) override;
+    const char* TypeName() const override { return "UIController"; }
+
+  private:
+    static engine::Ref<UIController> instance;
+};

@@ -1,8 +1,0 @@
-#include "ui/CountPanel.h"
-
-#include <string>
-
-void CountPanel::OnCountChanged(int score) {
-    if (glyphText)
-        glyphText->SetText(std::to_string(score));
-}

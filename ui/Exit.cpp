@@ -1,8 +1,0 @@
-#include "ui/Exit.h"
-
-#include "engine/core/Scene.h"
-#include "shell/SceneNames.h"
-
-void Exit::OnClickExitButton() {
-    engine::SceneManager::LoadScene(SceneNames::MAP);
-}

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "shell/SceneNames.h"
 
 namespace Tovrel::VantleMatch3Game {
 
@@ -13,7 +14,7 @@ void Match3SceneController::OnAgainClickButton() {
 
 void Match3SceneController::OnExitClickButton() {
     engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(1);
+    engine::SceneManager::LoadScene(SceneNames::MAP_BUILD_INDEX);
 }
 
 }  // namespace Tovrel::VantleMatch3Game

@@ -9,7 +9,7 @@ class Match3SceneController : public engine::ComponentT<Match3SceneController> {
   public:
     /// Time back to normal and the same level again (by build index), directly.
     void OnAgainClickButton();
-    /// Time back to normal and the scene at build index 1 (the map), directly.
+    /// Time back to normal and the map by its build index (SceneNames::MAP_BUILD_INDEX), directly.
     void OnExitClickButton();
 
     const char* TypeName() const override { return "Match3SceneController"; }

@@ -10,7 +10,6 @@
 #include "catapult/Easel.h"
 #include "catapult/GameManager.h"
 #include "catapult/Projectile.h"
-#include "dialogs/DialogSceneNames.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
@@ -28,6 +27,7 @@
 #include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
+#include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 
 namespace {
@@ -326,7 +326,7 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
         });
 
     GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>()->nameNextScene =
-        DialogSceneNames::CATAPULT_CUT_SCENE;
+        SceneNames::CATAPULT_CUT_SCENE;
     scenekit::MakeMusic("music_game");
     scenekit::MakeTransition();
 }

@@ -23,6 +23,7 @@
 #include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
+#include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 
 namespace {
@@ -309,7 +310,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     });
 
     GameObject* next = GameObject::Create("NextLoadingScene");
-    next->AddComponent<NextLoadingScene>()->nameNextScene = "ArcanoidCutScene";
+    next->AddComponent<NextLoadingScene>()->nameNextScene = SceneNames::ARCANOID_CUT_SCENE;
 
     scenekit::MakeMusic("music_game");
     scenekit::MakeTransition();

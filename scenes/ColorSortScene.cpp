@@ -6,7 +6,6 @@
 #include "colorsort/Coin.h"
 #include "colorsort/WaterColorSortPuzzleConfig.h"
 #include "colorsort/WaterColorSortPuzzleController.h"
-#include "dialogs/DialogSceneNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/TapArea.h"
 #include "engine/render/Camera.h"
@@ -18,6 +17,7 @@
 #include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
+#include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 
 namespace {
@@ -131,7 +131,7 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     game->AddComponent<ColorSortStart>()->controller = controller;
 
     GameObject* next = GameObject::Create("NextLoadingScene");
-    next->AddComponent<NextLoadingScene>()->nameNextScene = DialogSceneNames::COLOR_SORT_CUT_SCENE;
+    next->AddComponent<NextLoadingScene>()->nameNextScene = SceneNames::COLOR_SORT_CUT_SCENE;
 
     GameObject* canvas = scenekit::MakeCanvas("ColorSortCanvas");
     auto* fit = scenekit::FitterOf(camera);

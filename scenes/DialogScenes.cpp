@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "dialogs/DialogData.h"
-#include "dialogs/DialogSceneNames.h"
 #include "dialogs/HeroNames.h"
 #include "dialogs/HeroesDialog.h"
 #include "engine/anim/Animator.h"
@@ -63,14 +62,14 @@ Figure At(Figure f, float x) {
 // The story in playing order; every dialog returns to the map.
 const std::vector<DialogScene>& Scenes() {
     static const std::vector<DialogScene> scenes = {
-        {DialogSceneNames::FIRST_CUT_SCENE,
+        {SceneNames::FIRST_CUT_SCENE,
          {At(kAuthor, -7.0f), At(kMom, -4.6f), At(kBarsik, -2.2f), At(kDad, 0.2f),
           At(kFizzwick, 2.6f), At(kHelpmaker, 4.8f), At(kGrumbold, 7.0f)}},
-        {DialogSceneNames::COLOR_SORT_CUT_SCENE, {At(kBarsik, -3.0f), At(kFizzwick, 3.0f)}},
-        {DialogSceneNames::CATAPULT_CUT_SCENE, {At(kFizzwick, -3.0f), At(kMom, 3.0f)}},
-        {DialogSceneNames::ARCANOID_CUT_SCENE, {At(kDad, -3.0f), At(kGrumbold, 3.0f)}},
-        {DialogSceneNames::MATCH3_CUT_SCENE, {At(kHelpmaker, -3.0f), At(kBarsik, 3.0f)}},
-        {DialogSceneNames::FINAL_CUT_SCENE,
+        {SceneNames::COLOR_SORT_CUT_SCENE, {At(kBarsik, -3.0f), At(kFizzwick, 3.0f)}},
+        {SceneNames::CATAPULT_CUT_SCENE, {At(kFizzwick, -3.0f), At(kMom, 3.0f)}},
+        {SceneNames::ARCANOID_CUT_SCENE, {At(kDad, -3.0f), At(kGrumbold, 3.0f)}},
+        {SceneNames::MATCH3_CUT_SCENE, {At(kHelpmaker, -3.0f), At(kBarsik, 3.0f)}},
+        {SceneNames::FINAL_CUT_SCENE,
          {At(kAuthor, -5.5f), At(kGrumbold, -1.8f), At(kMom, 1.8f), At(kBarsik, 5.5f)}},
     };
     return scenes;
@@ -188,13 +187,13 @@ const DialogScene& Named(const char* name) {
 }  // namespace
 
 void BuildFirstCutScene(engine::Scene& /*scene*/) {
-    BuildDialog(Named(DialogSceneNames::FIRST_CUT_SCENE));
+    BuildDialog(Named(SceneNames::FIRST_CUT_SCENE));
 }
 
 void RegisterDialogScenes(
     std::vector<std::pair<std::string, engine::SceneManager::Builder>>& build) {
     for (const DialogScene& s : Scenes()) {
-        if (std::string(s.name) == DialogSceneNames::FIRST_CUT_SCENE)
+        if (std::string(s.name) == SceneNames::FIRST_CUT_SCENE)
             continue;
         const DialogScene* scene = &s;
         build.emplace_back(s.name, [scene](engine::Scene&) { BuildDialog(*scene); });

@@ -80,8 +80,8 @@ const Level kLevels[] = {
     {SceneNames::MATCH3_GAME_LEVEL_1, SceneNames::MATCH3_GAME_LEVEL_2, 1},
     {SceneNames::MATCH3_GAME_LEVEL_2, SceneNames::MATCH3_GAME_LEVEL_3, 2},
     {SceneNames::MATCH3_GAME_LEVEL_3, SceneNames::MATCH3_GAME_LEVEL_4, 3},
-    {SceneNames::MATCH3_GAME_LEVEL_4, "Match3CutScene", 4},
-    {SceneNames::MATCH3_GAME_LEVEL_5, "FinalCutScene", 5},
+    {SceneNames::MATCH3_GAME_LEVEL_4, SceneNames::MATCH3_CUT_SCENE, 4},
+    {SceneNames::MATCH3_GAME_LEVEL_5, SceneNames::FINAL_CUT_SCENE, 5},
 };
 
 scenekit::TextStyle Style(float size, bool bold = false) {

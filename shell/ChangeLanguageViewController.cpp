@@ -5,6 +5,7 @@
 #include "engine/ui/Dropdown.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "shell/SceneNames.h"
 
 void ChangeLanguageViewController::Start() {
     GameData* data = GameData::Instance();
@@ -17,7 +18,7 @@ void ChangeLanguageViewController::Start() {
 }
 
 void ChangeLanguageViewController::LoadGame() {
-    engine::SceneManager::LoadScene("StartScreen");
+    engine::SceneManager::LoadScene(SceneNames::START_SCREEN);
 }
 
 void ChangeLanguageViewController::OnChangeLanguage(int index) {

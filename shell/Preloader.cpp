@@ -18,7 +18,7 @@ void Preloader::Update() {
     }
     GameData* data = GameData::Instance();
     const bool anyCompleted = data != nullptr && data->SavingScenes->Count() > 0;
-    LoadScene(anyCompleted ? SCENE_MAP : "FirstCutScene");
+    LoadScene(anyCompleted ? SCENE_MAP : SceneNames::FIRST_CUT_SCENE);
     isLoadScene = true;
 }
 

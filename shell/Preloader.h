@@ -6,18 +6,20 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "shell/SceneNames.h"
 
 class Preloader : public engine::ComponentT<Preloader> {
   public:
-    static constexpr const char* SCENE_MAP = "MapScene";
-    static constexpr const char* SCENE_ARCANOID = "ArcanoidScene";
-    static constexpr const char* SCENE_WATER_COLOR_SORT_PUZZLE = "WaterColorSortPuzzleScene";
-    static constexpr const char* SCENE_CATAPULT = "CatapultScene";
-    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_1 = "Match3Game";
-    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_2 = "Match3Game_Level_2";
-    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_3 = "Match3Game_Level_3";
-    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_4 = "Match3Game_Level_4";
-    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_5 = "Match3Game_Level_5";
+    static constexpr const char* SCENE_MAP = SceneNames::MAP;
+    static constexpr const char* SCENE_ARCANOID = SceneNames::ARCANOID;
+    static constexpr const char* SCENE_WATER_COLOR_SORT_PUZZLE =
+        SceneNames::WATER_COLOR_SORT_PUZZLE;
+    static constexpr const char* SCENE_CATAPULT = SceneNames::CATAPULT;
+    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_1 = SceneNames::MATCH3_GAME_LEVEL_1;
+    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_2 = SceneNames::MATCH3_GAME_LEVEL_2;
+    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_3 = SceneNames::MATCH3_GAME_LEVEL_3;
+    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_4 = SceneNames::MATCH3_GAME_LEVEL_4;
+    static constexpr const char* SCENE_MATCH3_GAME_LEVEL_5 = SceneNames::MATCH3_GAME_LEVEL_5;
 
     /// Seconds of game time the preloader shows before it opens the next scene.
     static constexpr float LOAD_DELAY = 4.0f;

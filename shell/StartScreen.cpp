@@ -5,6 +5,7 @@
 #include "engine/core/Scheduler.h"
 #include "localization/Localization.h"
 #include "shell/MainController.h"
+#include "shell/SceneNames.h"
 #include "sound/SoundManager.h"
 
 void StartScreen::Start() {
@@ -23,7 +24,7 @@ void StartScreen::Start() {
 }
 
 void StartScreen::LoadPreloader() {
-    engine::SceneManager::LoadScene("PreloaderScene");
+    engine::SceneManager::LoadScene(SceneNames::PRELOADER);
 }
 
 void StartScreen::Describe(engine::StateWriter& out) const {

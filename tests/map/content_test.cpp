@@ -10,7 +10,6 @@
 
 #include "MapFixture.h"
 #include "dialogs/DialogData.h"
-#include "dialogs/DialogSceneNames.h"
 #include "dialogs/HeroesDialog.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
@@ -25,6 +24,7 @@
 #include "scenes/MapScene.h"
 #include "scenes/PersistentUi.h"
 #include "shell/HelpPopupConfig.h"
+#include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
 
 namespace map_test {
@@ -32,10 +32,9 @@ namespace {
 
 using engine::GameObject;
 
-const char* const kDialogs[] = {
-    DialogSceneNames::FIRST_CUT_SCENE,    DialogSceneNames::COLOR_SORT_CUT_SCENE,
-    DialogSceneNames::CATAPULT_CUT_SCENE, DialogSceneNames::ARCANOID_CUT_SCENE,
-    DialogSceneNames::MATCH3_CUT_SCENE,   DialogSceneNames::FINAL_CUT_SCENE};
+const char* const kDialogs[] = {SceneNames::FIRST_CUT_SCENE,    SceneNames::COLOR_SORT_CUT_SCENE,
+                                SceneNames::CATAPULT_CUT_SCENE, SceneNames::ARCANOID_CUT_SCENE,
+                                SceneNames::MATCH3_CUT_SCENE,   SceneNames::FINAL_CUT_SCENE};
 
 bool HasText(const Localization& table, const std::string& key) {
     for (const auto& e : table.localizedTexts) {
@@ -68,7 +67,7 @@ TEST_F(ContentTest, EveryDialogLineIsWrittenAndVoicedInBothLanguages) {
             }
         }
     }
-    EXPECT_GE(DialogData::Load(DialogSceneNames::FIRST_CUT_SCENE)->CharacterDialogs().size(), 6u);
+    EXPECT_GE(DialogData::Load(SceneNames::FIRST_CUT_SCENE)->CharacterDialogs().size(), 6u);
 }
 
 TEST_F(ContentTest, HelpPagesHaveTheirPicturesAndTitlesInBothLanguages) {

@@ -95,18 +95,9 @@ engine::Image* Panel(GameObject* layer, Vector2 size) {
     return scenekit::MakeImage(layer, "Panel", "ui/panel.svg", Box::Centered({0, 0}, size));
 }
 
-}  // namespace
-
-PersistentUi BuildPersistentUi(GameObject* persistent) {
-    PersistentUi ui;
-    GameObject* canvas = GameObject::Create("PersistentCanvas", persistent);
-    auto* canvasComponent = canvas->AddComponent<engine::Canvas>();
-    canvasComponent->sortingOrder = kCanvasOrder;
-    canvasComponent->scaleMode = engine::Canvas::ScaleMode::Expand;
-    canvasComponent->turnReferenceUpright = true;
-    ui.uiController = canvas->AddComponent<UIController>();
-
-    // --- top bar: coins on the left, help and settings on the right ---
+// Coins on the left, help and settings on the right; gives the help button (hidden until a
+// scene has pages).
+engine::Button* BuildTopBar(GameObject* canvas) {
     engine::Image* plate = scenekit::MakeImage(canvas, "CoinCounter", "ui/counter_plate.svg",
                                                Box::Anchored({0, 1}, {kEdge, -kEdge}, {320, 104}));
     scenekit::MakeImage(plate->gameObject(), "CoinIcon", "ui/coin.svg",
@@ -132,51 +123,66 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
         IconButton(panelObject, "HelpButton", "ui/help.svg",
                    Box::Anchored({1, 1}, {-kEdge - 144, -kEdge + 8}, {128, 134}));
     helpButton->gameObject()->SetActive(false);
-    ui.helpButton = helpButton->gameObject();
+    return helpButton;
+}
 
-    // --- win popup ---
-    GameObject* winLayer = MakeLayer(canvas, "WinPopup");
-    winLayer->AddComponent<engine::CanvasGroup>();
-    auto* win = winLayer->AddComponent<WinPopup>();
-    GameObject* winPanel = Panel(winLayer, {1000, 800})->gameObject();
-    scenekit::MakeImage(winPanel, "Ribbon", "ui/ribbon_win.svg",
-                        Box::Centered({0, 330}, {600, 170}));
-    scenekit::MakeLabel(winPanel, "WinTitle", "win_title", Box::Centered({0, 160}, {900, 110}),
-                        Style(84.0f, true));
-    scenekit::MakeImage(winPanel, "Coin", "ui/coin.svg", Box::Centered({-170, 10}, {110, 110}));
-    GameObject* winScore =
-        scenekit::MakeRect(winPanel, "Score", Box::Centered({60, 10}, {360, 110}));
-    auto* winScoreLabel = winScore->AddComponent<engine::Label>();
-    winScoreLabel->fontSize = 80.0f;
-    winScoreLabel->bold = true;
-    winScoreLabel->alignment = engine::TextAlignment::Left;
-    winScoreLabel->SetColor(Color::FromRgb(kInk));
-    win->scoreText = winScoreLabel;
-    TextButton(winPanel, "WinNextButton", "button_next", {0, -230})
+// The win and the loss popup share one layout: a ribbon and a title over an icon with the
+// score beside it.
+struct ResultLook {
+    const char* layer;
+    const char* ribbon;
+    const char* titleName;
+    const char* titleKey;
+    float titleSize;
+    const char* iconName;
+};
+
+struct ResultParts {
+    GameObject* panel = nullptr;
+    engine::Image* icon = nullptr;
+};
+
+template <class ResultPopupT>
+ResultPopupT* BuildResultPopup(GameObject* canvas, const ResultLook& look, ResultParts& parts) {
+    GameObject* layer = MakeLayer(canvas, look.layer);
+    layer->AddComponent<engine::CanvasGroup>();
+    auto* popup = layer->AddComponent<ResultPopupT>();
+    parts.panel = Panel(layer, {1000, 800})->gameObject();
+    scenekit::MakeImage(parts.panel, "Ribbon", look.ribbon, Box::Centered({0, 330}, {600, 170}));
+    scenekit::MakeLabel(parts.panel, look.titleName, look.titleKey,
+                        Box::Centered({0, 160}, {900, 110}), Style(look.titleSize, true));
+    parts.icon = scenekit::MakeImage(parts.panel, look.iconName, "ui/coin.svg",
+                                     Box::Centered({-170, 10}, {110, 110}));
+    GameObject* score =
+        scenekit::MakeRect(parts.panel, "Score", Box::Centered({60, 10}, {360, 110}));
+    auto* scoreLabel = score->AddComponent<engine::Label>();
+    scoreLabel->fontSize = 80.0f;
+    scoreLabel->bold = true;
+    scoreLabel->alignment = engine::TextAlignment::Left;
+    scoreLabel->SetColor(Color::FromRgb(kInk));
+    popup->scoreText = scoreLabel;
+    return popup;
+}
+
+WinPopup* BuildWinPopup(GameObject* canvas) {
+    ResultParts parts;
+    auto* win = BuildResultPopup<WinPopup>(
+        canvas, {"WinPopup", "ui/ribbon_win.svg", "WinTitle", "win_title", 84.0f, "Coin"}, parts);
+    TextButton(parts.panel, "WinNextButton", "button_next", {0, -230})
         ->onClick.Add(win, &WinPopup::OnClickNextButton);
-    ui.winPopup = win;
+    return win;
+}
 
-    // --- loss popup (its buttons hide it before the controller leaves the scene) ---
-    GameObject* lossLayer = MakeLayer(canvas, "LossPopup");
-    lossLayer->AddComponent<engine::CanvasGroup>();
-    auto* loss = lossLayer->AddComponent<LossPopup>();
-    GameObject* lossPanel = Panel(lossLayer, {1000, 800})->gameObject();
-    scenekit::MakeImage(lossPanel, "Ribbon", "ui/ribbon_loss.svg",
-                        Box::Centered({0, 330}, {600, 170}));
-    scenekit::MakeLabel(lossPanel, "LossTitle", "loss_title", Box::Centered({0, 160}, {900, 110}),
-                        Style(80.0f, true));
-    loss->scoreIcon = scenekit::MakeImage(lossPanel, "ScoreIcon", "ui/coin.svg",
-                                          Box::Centered({-170, 10}, {110, 110}));
+// Its buttons hide it before the controller leaves the scene.
+LossPopup* BuildLossPopup(GameObject* canvas) {
+    ResultParts parts;
+    auto* loss = BuildResultPopup<LossPopup>(
+        canvas, {"LossPopup", "ui/ribbon_loss.svg", "LossTitle", "loss_title", 80.0f, "ScoreIcon"},
+        parts);
+    loss->scoreIcon = parts.icon;
     loss->scoreIcon->preserveAspect = true;
     loss->coinSprite = engine::Sprite::Load("ui/coin.svg");
-    GameObject* lossScore =
-        scenekit::MakeRect(lossPanel, "Score", Box::Centered({60, 10}, {360, 110}));
-    auto* lossScoreLabel = lossScore->AddComponent<engine::Label>();
-    lossScoreLabel->fontSize = 80.0f;
-    lossScoreLabel->bold = true;
-    lossScoreLabel->alignment = engine::TextAlignment::Left;
-    lossScoreLabel->SetColor(Color::FromRgb(kInk));
-    loss->scoreText = lossScoreLabel;
+    GameObject* lossPanel = parts.panel;
     engine::Ref<LossPopup> lossRef = loss;
     TextButton(lossPanel, "LossAgainButton", "button_again", {-240, -230})->onClick.Add([lossRef] {
         if (lossRef)
@@ -190,12 +196,15 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
         if (MainController* controller = MainController::Instance())
             controller->OnExitClickButton();
     });
-    ui.lossPopup = loss;
+    return loss;
+}
 
-    // --- settings popup: active at start so that it sets itself up, then hides ---
+// Active at start so that it sets itself up, then hides. Its help, exit and close buttons come
+// with AddSettingsButtons, once the help popup exists.
+SettingsPopup* BuildSettingsPopup(GameObject* canvas, GameObject*& settingsPanel) {
     GameObject* settingsLayer = MakeLayer(canvas, "SettingsPopup");
     auto* settings = settingsLayer->AddComponent<SettingsPopup>();
-    GameObject* settingsPanel = Panel(settingsLayer, {1000, 800})->gameObject();
+    settingsPanel = Panel(settingsLayer, {1000, 800})->gameObject();
     scenekit::MakeLabel(settingsPanel, "SettingsTitle", "settings_title",
                         Box::Centered({0, 310}, {800, 100}), Style(72.0f, true));
     const auto rowLabel = [&](const char* name, const char* key, float y) {
@@ -228,8 +237,11 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
     field->gameObject()->AddComponent<ArrowDropdown>()->arrow = arrow->gameObject();
     dropdown->onValueChanged.Add(settings, &SettingsPopup::OnChangeLanguage);
     settings->dropdown = dropdown;
+    return settings;
+}
 
-    // --- help popup, above the settings that can open it ---
+// Above the settings that can open it.
+HelpPopup* BuildHelpPopup(GameObject* canvas) {
     GameObject* helpLayer = MakeLayer(canvas, "HelpPopup");
     helpLayer->AddComponent<engine::CanvasGroup>();
     auto* help = helpLayer->AddComponent<HelpPopup>();
@@ -245,10 +257,10 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
                                   Box::Centered({440, 70}, {100, 100}));
     IconButton(helpPanel, "HelpCloseButton", "ui/close.svg", Box::Centered({450, 350}, {100, 100}))
         ->onClick.Add(help, &HelpPopup::Hide);
-    ui.helpPopup = help;
-    helpButton->onClick.Add(help, &HelpPopup::Show);
+    return help;
+}
 
-    // The settings' own buttons, now that the help popup exists.
+void AddSettingsButtons(GameObject* settingsPanel, SettingsPopup* settings, HelpPopup* help) {
     engine::Ref<HelpPopup> helpRef = help;
     TextButton(settingsPanel, "SettingsHelpButton", "settings_help", {-240, -220})
         ->onClick.Add([settings = engine::Ref<SettingsPopup>(settings), helpRef] {
@@ -260,6 +272,31 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
     IconButton(settingsPanel, "SettingsCloseButton", "ui/close.svg",
                Box::Centered({450, 350}, {100, 100}))
         ->onClick.Add(settings, &SettingsPopup::Hide);
+}
+
+}  // namespace
+
+PersistentUi BuildPersistentUi(GameObject* persistent) {
+    PersistentUi ui;
+    GameObject* canvas = GameObject::Create("PersistentCanvas", persistent);
+    auto* canvasComponent = canvas->AddComponent<engine::Canvas>();
+    canvasComponent->sortingOrder = kCanvasOrder;
+    canvasComponent->scaleMode = engine::Canvas::ScaleMode::Expand;
+    canvasComponent->turnReferenceUpright = true;
+    ui.uiController = canvas->AddComponent<UIController>();
+
+    engine::Button* helpButton = BuildTopBar(canvas);
+    ui.helpButton = helpButton->gameObject();
+    WinPopup* win = BuildWinPopup(canvas);
+    ui.winPopup = win;
+    LossPopup* loss = BuildLossPopup(canvas);
+    ui.lossPopup = loss;
+    GameObject* settingsPanel = nullptr;
+    SettingsPopup* settings = BuildSettingsPopup(canvas, settingsPanel);
+    HelpPopup* help = BuildHelpPopup(canvas);
+    ui.helpPopup = help;
+    helpButton->onClick.Add(help, &HelpPopup::Show);
+    AddSettingsButtons(settingsPanel, settings, help);
 
     ui.uiController->settingsPopup = settings;
     ui.uiController->winPopup = win;

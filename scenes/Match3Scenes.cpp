@@ -198,12 +198,14 @@ const Booster kBoosters[] = {
     {"BoosterMixField", "booster_tornado", "match3_booster_mix_tip", Game::BoosterType::MixField},
 };
 
-}  // namespace
+// The playing field at the origin, its cells, effects, art and sounds; the camera brings it
+// to the part of the screen the panels leave free.
+struct FieldParts {
+    GameObject* camera = nullptr;
+    Game::Gamefield* field = nullptr;
+};
 
-void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
-    const Level& info = kLevels[level - 1];
-
-    // ---- the playing field at the origin; the camera brings it to the free part of the screen
+FieldParts BuildField() {
     const float pitch = 1.0f + kCellGap;
     const float half = pitch * static_cast<float>(kFieldSide - 1) / 2.0f;
     const float boardSide = pitch * static_cast<float>(kFieldSide) + 0.3f;
@@ -269,8 +271,11 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     // The ice on a piece is mostly clear; the target needs a solid block to read on the panel.
     field->supertileTransparentBlocker = Art("target_ice");
     field->supertileBellowDestroy = Art("chest");
+    return {camera, field};
+}
 
-    // ---- the level's data ----
+// The level's data: templates, generator, matchers and the start layouts of level `number`.
+Game::GamefieldBuilder* BuildLevelData(Game::Gamefield* field, int number) {
     Tovrel::VantleM3::Models::ElementTemplateRegistry registry;
     GameObject* builderObject = GameObject::Create("GamefieldBuilder");
     auto* builder = builderObject->AddComponent<Game::GamefieldBuilder>();
@@ -281,26 +286,18 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     builder->gamefieldMatchersList =
         Tovrel::VantleM3::Matchers::GamefieldMatchersList::Load("m3game/matchers.json", registry);
     builder->gamefield = field;
-    builder->startConfig = StartConfigs(info.number);
+    builder->startConfig = StartConfigs(number);
+    return builder;
+}
 
-    GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>()->nameNextScene =
-        info.nextScene;
-    auto* sceneController =
-        GameObject::Create("Match3SceneController")->AddComponent<Game::Match3SceneController>();
+// The side panels stand in a column at the left, or above and below the field upright.
+constexpr float kMovesTop = scenekit::kTopBar + kTargetsH + kGap;
+constexpr float kBoostersTop = kMovesTop + kMovesH + kGap;
 
-    // ---- the side panels: a column at the left, or above and below the field upright ----
-    GameObject* canvas = scenekit::MakeCanvas("Match3Canvas");
-    auto* fit = scenekit::FitterOf(camera);
-    fit->canvas = canvas->GetComponent<engine::Canvas>();
-    fit->sideways = {kSidewaysLeft, kM, scenekit::kTopBar, kM};
-    fit->upright = {kM, kM, kUprightTop, kUprightBottom};
-    const auto place = [canvas](GameObject* go, const Box& sideways, const Box& upright) {
-        scenekit::PlaceByShape(canvas, go, sideways, upright);
-    };
-
+void BuildTargets(GameObject* canvas, Game::Gamefield* field) {
     const Box targetsBox = Left({kM, -scenekit::kTopBar}, {kColumn, kTargetsH});
     engine::Image* targets = scenekit::MakeImage(canvas, "Targets", "ui/panel.svg", targetsBox);
-    place(targets->gameObject(), targetsBox, targetsBox);
+    scenekit::PlaceByShape(canvas, targets->gameObject(), targetsBox, targetsBox);
     scenekit::MakeLabel(targets->gameObject(), "TargetsTitle", "match3_targets",
                         Box::Centered({0, 105}, {500, 70}), Style(46.0f, true));
     field->targetsContainer = targets->gameObject();
@@ -315,40 +312,42 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     field->textTarget2 =
         Number(targets->gameObject(), "TextTarget2", Box::Centered({120, -95}, {200, 70}), 54.0f);
     targets->gameObject()->SetActive(false);
+}
 
-    const float movesTop = scenekit::kTopBar + kTargetsH + kGap;
-    const Box movesSideways = Left({kM, -movesTop}, {kColumn, kMovesH});
+void BuildMoves(GameObject* canvas, Game::Gamefield* field) {
+    const Box movesSideways = Left({kM, -kMovesTop}, {kColumn, kMovesH});
     const Box movesUpright =
         Box::Anchored({1, 1}, {-kM, -scenekit::kTopBar}, {kUprightMovesW, kTargetsH});
     engine::Image* movesPlate =
         scenekit::MakeImage(canvas, "Moves", "ui/counter_plate.svg", movesSideways);
-    place(movesPlate->gameObject(), movesSideways, movesUpright);
+    scenekit::PlaceByShape(canvas, movesPlate->gameObject(), movesSideways, movesUpright);
     engine::Label* movesTitle =
         scenekit::MakeLabel(movesPlate->gameObject(), "MovesTitle", "match3_moves",
                             Box::Centered({-90, 0}, {320, 90}), Style(46.0f, true));
     // Upright the plate is a tall card: the title above the number.
-    place(movesTitle->gameObject(), Box::Centered({-90, 0}, {320, 90}),
-          Box::Centered({0, 70}, {kUprightMovesW - 60, 90}));
+    scenekit::PlaceByShape(canvas, movesTitle->gameObject(), Box::Centered({-90, 0}, {320, 90}),
+                           Box::Centered({0, 70}, {kUprightMovesW - 60, 90}));
     field->movesCount =
         Number(movesPlate->gameObject(), "MovesCount", Box::Centered({170, 0}, {180, 90}), 64.0f);
-    place(field->movesCount->gameObject(), Box::Centered({170, 0}, {180, 90}),
-          Box::Centered({0, -50}, {200, 110}));
+    scenekit::PlaceByShape(canvas, field->movesCount->gameObject(),
+                           Box::Centered({170, 0}, {180, 90}), Box::Centered({0, -50}, {200, 110}));
     // Empty until the first fill has counted the level's first move.
     field->movesCount->SetText("");
+}
 
-    const float boostersTop = movesTop + kMovesH + kGap;
-    const float tipsTop = boostersTop + kBoosterSide + kGap;
+void BuildBoosters(GameObject* canvas, Game::Gamefield* field) {
+    const float tipsTop = kBoostersTop + kBoosterSide + kGap;
     engine::Label* tips[3] = {};
     engine::Label* counts[3] = {};
     engine::Ref<Game::Gamefield> fieldRef = field;
     for (int i = 0; i < 3; ++i) {
         const Booster& b = kBoosters[i];
         const float x = kM + kBoosterPitch * static_cast<float>(i);
-        const Box sideways = Left({x, -boostersTop}, {kBoosterSide, kBoosterSide});
+        const Box sideways = Left({x, -kBoostersTop}, {kBoosterSide, kBoosterSide});
         const Box upright = Box::Anchored({0, 0}, {x, kM}, {kBoosterSide, kBoosterSide});
         engine::Button* button =
             scenekit::MakeButton(canvas, b.name, "ui/round_button.svg", "", sideways, Style(10.0f));
-        place(button->gameObject(), sideways, upright);
+        scenekit::PlaceByShape(canvas, button->gameObject(), sideways, upright);
         engine::Image* icon = scenekit::MakeImage(button->gameObject(), "Icon",
                                                   "match3/" + std::string(b.icon) + ".svg",
                                                   Box::Centered({0, 0}, {110, 110}));
@@ -370,7 +369,7 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
             Box::Anchored({0, 0}, {kM, kM + kBoosterSide + kGap}, {kColumn, kTipH});
         tips[i] = scenekit::MakeLabel(canvas, std::string(b.name) + "Tip", b.tipKey, tipSideways,
                                       Style(38.0f));
-        place(tips[i]->gameObject(), tipSideways, tipUpright);
+        scenekit::PlaceByShape(canvas, tips[i]->gameObject(), tipSideways, tipUpright);
         tips[i]->gameObject()->SetActive(false);
     }
     field->boosterOneSelectCount = counts[0];
@@ -379,7 +378,9 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     field->boosterOneSelectTip = tips[0];
     field->boosterVerticalLineTip = tips[1];
     field->boosterMixFieldTip = tips[2];
+}
 
+void BuildCornerButtons(GameObject* canvas, Game::Match3SceneController* sceneController) {
     const Vector2 corner{kCornerSide, kCornerSide};
     const Box restartSideways = Box::Anchored({0, 0}, {kM, kM}, corner);
     const Box restartUpright = Box::Anchored(
@@ -387,16 +388,18 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     engine::Button* restart = scenekit::MakeButton(canvas, "RestartButton", "match3/restart.svg",
                                                    "", restartSideways, Style(10.0f));
     restart->onClick.Add(sceneController, &Game::Match3SceneController::OnAgainClickButton);
-    place(restart->gameObject(), restartSideways, restartUpright);
+    scenekit::PlaceByShape(canvas, restart->gameObject(), restartSideways, restartUpright);
     const Box exitSideways = Box::Anchored({0, 0}, {kM + kCornerSide + kGap, kM}, corner);
     const Box exitUpright =
         Box::Anchored({1, 0}, {-kM, kM + (kBoosterSide - kCornerSide) / 2}, corner);
     engine::Button* exit = scenekit::MakeButton(canvas, "ExitButton", "match3/to_map.svg", "",
                                                 exitSideways, Style(10.0f));
     exit->onClick.Add(sceneController, &Game::Match3SceneController::OnExitClickButton);
-    place(exit->gameObject(), exitSideways, exitUpright);
+    scenekit::PlaceByShape(canvas, exit->gameObject(), exitSideways, exitUpright);
+}
 
-    // ---- the task panel: the level starts when the player has read it ----
+// The task panel: the level starts when the player has read it.
+void BuildTaskPanel(Game::GamefieldBuilder* builder) {
     GameObject* taskCanvas = scenekit::MakeCanvas("TaskCanvas", 10);
     engine::Image* shade = scenekit::MakeImage(taskCanvas, "TaskPanel", "", Box::Stretch(),
                                                Color{0.17f, 0.13f, 0.25f, 0.55f});
@@ -416,7 +419,29 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
                              Box::Centered({0, -210}, {420, 130}), Style(56.0f, true));
     ok->onClick.Add(task, &TaskPanel::OnGoodButtonClick);
     ok->onClick.Add(builder, &Game::GamefieldBuilder::BuildMatch3);
+}
 
+}  // namespace
+
+void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
+    const Level& info = kLevels[level - 1];
+    const auto [camera, field] = BuildField();
+    Game::GamefieldBuilder* builder = BuildLevelData(field, info.number);
+    GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>()->nameNextScene =
+        info.nextScene;
+    auto* sceneController =
+        GameObject::Create("Match3SceneController")->AddComponent<Game::Match3SceneController>();
+
+    GameObject* canvas = scenekit::MakeCanvas("Match3Canvas");
+    auto* fit = scenekit::FitterOf(camera);
+    fit->canvas = canvas->GetComponent<engine::Canvas>();
+    fit->sideways = {kSidewaysLeft, kM, scenekit::kTopBar, kM};
+    fit->upright = {kM, kM, kUprightTop, kUprightBottom};
+    BuildTargets(canvas, field);
+    BuildMoves(canvas, field);
+    BuildBoosters(canvas, field);
+    BuildCornerButtons(canvas, sceneController);
+    BuildTaskPanel(builder);
     scenekit::MakeMusic("music_game");
     scenekit::MakeTransition();
 }

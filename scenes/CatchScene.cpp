@@ -161,20 +161,14 @@ engine::Label* MakeCounter(GameObject* plate, const std::string& name, const std
     return label;
 }
 
-}  // namespace
+// The basket, moved by the held buttons, and the floor below it that notices a missed item.
+struct BasketParts {
+    ElementTriggerEnter* basketSensor = nullptr;
+    ObjectMovement* movement = nullptr;
+    ElementTriggerEnter* floorSensor = nullptr;
+};
 
-void BuildCatchScene(engine::Scene& /*scene*/) {
-    // The basket's whole way from side to side and the sky the items fall through.
-    GameObject* camera = scenekit::MakeFittedCamera(
-        Color::FromRgb(kSky), {-kFieldHalfWidth - 1.3f, kBasketY - 1.0f, 2 * kFieldHalfWidth + 2.6f,
-                               kFieldTop - 0.8f - (kBasketY - 1.0f)});
-
-    // The meadow's edge stays behind the basket as far as the screen's shape allows.
-    auto* cover = scenekit::MakeBackground("catchgame/background.svg")->GetComponent<ScreenCover>();
-    cover->pin = {0.0f, -2.8f};
-    cover->holdPin = true;
-
-    // --- the basket and the floor below it ---
+BasketParts BuildBasket() {
     GameObject* basketObject = GameObject::Create("Basket");
     basketObject->SetPosition({0.0f, kBasketY, 0.0f});
     auto* basketPicture = basketObject->AddComponent<engine::SpriteRenderer>();
@@ -199,11 +193,21 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     floorArea->SetSize({40.0f, 0.6f});
     floorArea->SetIsTrigger(true);
     auto* floorSensor = floor->AddComponent<ElementTriggerEnter>();
+    return {basketSensor, movement, floorSensor};
+}
 
-    // --- the HUD: lives, good and bad catches, progress ---
-    // Sideways the counters sit in the top bar between the coins and the buttons and the pause
-    // button under the buttons; upright both go below the bar.
-    GameObject* canvas = scenekit::MakeCanvas("CatchCanvas");
+// The HUD: lives, good and bad catches, progress. Sideways the counters sit in the top bar
+// between the coins and the buttons and the pause button under the buttons; upright both go
+// below the bar.
+struct HudParts {
+    engine::Label* lives = nullptr;
+    engine::Label* good = nullptr;
+    engine::Label* bad = nullptr;
+    engine::Label* score = nullptr;
+    engine::Button* pause = nullptr;
+};
+
+HudParts BuildHud(GameObject* canvas) {
     const float m = scenekit::kSafeMargin;
     const Box hudSideways = Box::Anchored({0.5f, 1.0f}, {0, -m}, {960, 110});
     const Box hudUpright = Box::Anchored({0.5f, 1.0f}, {0, -scenekit::kTopBar}, {960, 110});
@@ -230,7 +234,11 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     engine::Button* pauseButton = scenekit::MakeButton(canvas, "PauseButton", "catchgame/pause.svg",
                                                        "", pauseSideways, Style(10.0f));
     scenekit::PlaceByShape(canvas, pauseButton->gameObject(), pauseSideways, pauseUpright);
+    return {livesLabel, goodLabel, badLabel, scoreLabel, pauseButton};
+}
 
+void BuildMoveButtons(GameObject* canvas, GameObject* camera, ObjectMovement* movement) {
+    const float m = scenekit::kSafeMargin;
     // Held, not tapped: the basket moves while a button is down. They keep to the lower
     // corners, beside the basket's way sideways and below it upright.
     engine::Button* left =
@@ -250,16 +258,17 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     left->onPointerUp.Add(movement, &ObjectMovement::MoveStop);
     right->onPointerDown.Add(movement, &ObjectMovement::MoveRight);
     right->onPointerUp.Add(movement, &ObjectMovement::MoveStop);
+}
 
-    // --- the game ---
+ArcanoidGame* BuildGame(const BasketParts& basket, const HudParts& hud) {
     GameObject* gameObject = GameObject::Create("ArcanoidGame");
     auto* game = gameObject->AddComponent<ArcanoidGame>();
-    game->textGoodScore = goodLabel;
-    game->textBadScore = badLabel;
-    game->textLives = livesLabel;
-    game->textScore = scoreLabel;
-    game->basket = basketSensor;
-    game->bottomCatch = floorSensor;
+    game->textGoodScore = hud.good;
+    game->textBadScore = hud.bad;
+    game->textLives = hud.lives;
+    game->textScore = hud.score;
+    game->basket = basket.basketSensor;
+    game->bottomCatch = basket.floorSensor;
     for (const ItemKind& kind : kGoodItems)
         game->goodCollectItems.emplace_back(MakeItemTemplate(kind));
     for (const ItemKind& kind : kBadItems)
@@ -273,9 +282,12 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     game->fallPearSound = GameSounds::Clip("throw");
     game->caughtSound = GameSounds::Clip("catch");
     game->goodScoreIcon = engine::Sprite::Load("catchgame/apple_red.svg");
-    pauseButton->onClick.Add(game, &ArcanoidGame::Pause);
+    hud.pause->onClick.Add(game, &ArcanoidGame::Pause);
+    return game;
+}
 
-    // --- before play: what to do, and the button that starts it ---
+// Before play: what to do, and the button that starts it.
+void BuildStartLayer(GameObject* canvas, ArcanoidGame* game, ObjectMovement* movement) {
     engine::Image* veil = scenekit::MakeImage(canvas, "StartLayer", "", Box::Stretch(),
                                               Color{0.17f, 0.13f, 0.25f, 0.45f});
     veil->raycastTarget = true;  // nothing behind it reacts before the start
@@ -308,6 +320,27 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
         if (gameRef)
             gameRef->StartGame();
     });
+}
+
+}  // namespace
+
+void BuildCatchScene(engine::Scene& /*scene*/) {
+    // The basket's whole way from side to side and the sky the items fall through.
+    GameObject* camera = scenekit::MakeFittedCamera(
+        Color::FromRgb(kSky), {-kFieldHalfWidth - 1.3f, kBasketY - 1.0f, 2 * kFieldHalfWidth + 2.6f,
+                               kFieldTop - 0.8f - (kBasketY - 1.0f)});
+
+    // The meadow's edge stays behind the basket as far as the screen's shape allows.
+    auto* cover = scenekit::MakeBackground("catchgame/background.svg")->GetComponent<ScreenCover>();
+    cover->pin = {0.0f, -2.8f};
+    cover->holdPin = true;
+
+    const BasketParts basket = BuildBasket();
+    GameObject* canvas = scenekit::MakeCanvas("CatchCanvas");
+    const HudParts hud = BuildHud(canvas);
+    BuildMoveButtons(canvas, camera, basket.movement);
+    ArcanoidGame* game = BuildGame(basket, hud);
+    BuildStartLayer(canvas, game, basket.movement);
 
     GameObject* next = GameObject::Create("NextLoadingScene");
     next->AddComponent<NextLoadingScene>()->nameNextScene = SceneNames::ARCANOID_CUT_SCENE;

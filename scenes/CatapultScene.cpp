@@ -214,16 +214,8 @@ engine::Label* CounterLabel(GameObject* plate, const std::string& name, float wi
     return label;
 }
 
-}  // namespace
-
-void BuildCatapultScene(engine::Scene& /*scene*/) {
-    // The whole stage stays in view on every screen: the catapult, the easel and the flight
-    // between them, from the ground up.
-    GameObject* cameraObject =
-        scenekit::MakeFittedCamera(Color::FromRgb(kSky), {-8.9f, kGroundTop - 1.2f, 17.3f, 9.4f});
-    // The stage fits one screen, so the camera stays where it is.
-    cameraObject->AddComponent<CameraFollow>();
-
+// The background, and the ground with the earth under it.
+void BuildStage() {
     GameObject* background = GameObject::Create("Background");
     background->SetLocalPosition({0.0f, 0.0f, 0.0f});
     Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background");
@@ -237,26 +229,24 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     // sky below the stage.
     Picture(Thing("Soil", {0.0f, -15.0f}, ground), "catapult/soil.svg", {48.0f, 30.0f}, "Default",
             -1);
+}
 
-    Catapult* catapult = MakeCatapult();
-    std::vector<engine::Ref<GameObject>> blotPoints;
-    Easel* easel = MakeEasel(blotPoints);
-
+// Whatever flies off the stage, sideways or down, is taken away.
+void BuildDestroyers() {
     MakeDestroyer("DestroyerLeft", {-11.5f, 2.0f}, {2.0f, 30.0f});
     MakeDestroyer("DestroyerRight", {11.5f, 2.0f}, {2.0f, 30.0f});
     MakeDestroyer("DestroyerBelow", {0.0f, -8.0f}, {30.0f, 2.0f});
+}
 
-    GameObject* obstaclesPoint = Thing("ObstaclesPoint", {0.0f, 0.0f});
+// The hearts, the hits and the shots left, in a second row under the top bar.
+struct Counters {
+    engine::Label* countShots = nullptr;
+    std::vector<engine::Ref<GameObject>> shotIcons;
+};
 
-    // --- the game's counters and buttons ---
-    GameObject* canvas = scenekit::MakeCanvas("CatapultCanvas");
+Counters BuildCounters(GameObject* canvas) {
     const float m = scenekit::kSafeMargin;
     const float row2 = scenekit::kTopBar;
-    auto* fit = scenekit::FitterOf(cameraObject);
-    fit->canvas = canvas->GetComponent<engine::Canvas>();
-    // The counters and buttons take a second row under the top bar.
-    fit->sideways = {m, m, row2 + 150.0f, m};
-    fit->upright = fit->sideways;
     GameObject* hearts = MakeCounter(canvas, "HeartCounter", "ui/heart.svg",
                                      Box::Anchored({0, 1}, {m, -row2}, {240, 104}));
     engine::Label* heartLabel = CounterLabel(hearts, "HeartCount", 110);
@@ -276,7 +266,12 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
                                 Box::Anchored({0.5f, 1}, {x, -row2 - 112}, {56, 56}))
                 ->gameObject());
     }
+    return {countShots, shotIcons};
+}
 
+GameManager* BuildManager(Catapult* catapult, Easel* easel,
+                          const std::vector<engine::Ref<GameObject>>& blotPoints,
+                          const Counters& counters, GameObject* obstaclesPoint) {
     auto* manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
     for (const char* level : kLevels)
         manager->levels.push_back(CatapultLevelConfig::Load(level));
@@ -287,12 +282,17 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     }
     manager->easel = easel;
     manager->blotsPoints = blotPoints;
-    manager->availableShotsViews = shotIcons;
-    manager->countShots = countShots;
+    manager->availableShotsViews = counters.shotIcons;
+    manager->countShots = counters.countShots;
     manager->obstaclesPoint = obstaclesPoint;
     manager->hitSound = GameSounds::Clip("splash");
     manager->hitsIcon = engine::Sprite::Load("catapult/hits_icon.svg");
+    return manager;
+}
 
+void BuildGameButtons(GameObject* canvas, GameManager* manager) {
+    const float m = scenekit::kSafeMargin;
+    const float row2 = scenekit::kTopBar;
     engine::Ref<GameManager> owner = manager;
     scenekit::MakeButton(canvas, "RetryButton", "catapult/retry.svg", "",
                          Box::Anchored({1, 1}, {-m, -row2}, {128, 128}), Style(10.0f))
@@ -306,8 +306,11 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
             if (owner)
                 owner->OnExitClickButton();
         });
+}
 
-    // The game begins when the player says so, after reading what to do.
+// The game begins when the player says so, after reading what to do.
+void BuildStartPanel(GameObject* canvas, GameManager* manager) {
+    engine::Ref<GameManager> owner = manager;
     engine::Image* panel = scenekit::MakeImage(canvas, "StartPanel", "ui/panel.svg",
                                                Box::Centered({0, -60}, {980, 560}));
     panel->raycastTarget = true;
@@ -324,6 +327,39 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
             if (owner)
                 owner->StartGame(0);
         });
+}
+
+}  // namespace
+
+void BuildCatapultScene(engine::Scene& /*scene*/) {
+    // The whole stage stays in view on every screen: the catapult, the easel and the flight
+    // between them, from the ground up.
+    GameObject* cameraObject =
+        scenekit::MakeFittedCamera(Color::FromRgb(kSky), {-8.9f, kGroundTop - 1.2f, 17.3f, 9.4f});
+    // The stage fits one screen, so the camera stays where it is.
+    cameraObject->AddComponent<CameraFollow>();
+
+    BuildStage();
+    Catapult* catapult = MakeCatapult();
+    std::vector<engine::Ref<GameObject>> blotPoints;
+    Easel* easel = MakeEasel(blotPoints);
+
+    BuildDestroyers();
+    GameObject* obstaclesPoint = Thing("ObstaclesPoint", {0.0f, 0.0f});
+
+    // The game's counters and buttons.
+    GameObject* canvas = scenekit::MakeCanvas("CatapultCanvas");
+    const float m = scenekit::kSafeMargin;
+    const float row2 = scenekit::kTopBar;
+    auto* fit = scenekit::FitterOf(cameraObject);
+    fit->canvas = canvas->GetComponent<engine::Canvas>();
+    // The counters and buttons take a second row under the top bar.
+    fit->sideways = {m, m, row2 + 150.0f, m};
+    fit->upright = fit->sideways;
+    const Counters counters = BuildCounters(canvas);
+    GameManager* manager = BuildManager(catapult, easel, blotPoints, counters, obstaclesPoint);
+    BuildGameButtons(canvas, manager);
+    BuildStartPanel(canvas, manager);
 
     GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>()->nameNextScene =
         SceneNames::CATAPULT_CUT_SCENE;

@@ -1,7 +1,9 @@
-// The off-screen desktop renderer on the engine demo scene at 1280x720: frames per second of a
-// whole frame (world step plus draw pass), and the process's peak memory.
+// The off-screen desktop renderer (SDL's software renderer) on the engine demo scene at 1280x720
+// and on the first match-3 level at 1280x720 and 1920x1080: frames per second of a whole frame
+// (world step plus draw pass), and the process's peak memory.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <memory>
@@ -9,11 +11,14 @@
 
 #include "app/DemoScene.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/null/NullBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Label.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -51,6 +56,54 @@ class DemoWorld {
     std::unique_ptr<sdl::SdlPlatform> platform_;
 };
 
+// The game's first match-3 level, reached as the game reaches it: the first scene sets up the
+// objects every scene shares, then the level is loaded.
+class Match3World {
+  public:
+    Match3World(int width, int height) {
+        World::Reset();
+        sdl::PlatformConfig config;
+        config.width = width;
+        config.height = height;
+        config.headless = true;
+        config.audio = false;
+        std::string error;
+        platform_ = sdl::SdlPlatform::Create(config, error);
+        if (!platform_)
+            return;
+        // The game saves as it goes: into a folder of its own, not the player's.
+        char folder[] = "/tmp/tovrel-bench-XXXXXX";
+        if (mkdtemp(folder))
+            DataFolder::SetOverride(folder);
+        RegisterGameScenes();
+        ok_ = SceneManager::LoadSceneNow(SceneManager::SceneNameByBuildIndex(0));
+        if (ok_) {
+            Frame();  // the shared objects start: the language table is chosen
+            ok_ = SceneManager::LoadSceneNow("Match3Game");
+        }
+        for (int i = 0; ok_ && i < 60; ++i)
+            Frame();
+        // The level's task is read and closed, as a player does, before the field is played.
+        ok_ = ok_ && ScriptedPointer::TapOn("TaskOkButton");
+        for (int i = 0; ok_ && i < 120; ++i)
+            Frame();  // the field has filled and the pictures are rasterised
+    }
+    ~Match3World() {
+        World::Reset();
+        SceneManager::SetBuildList({});
+        platform_.reset();
+    }
+    bool Ok() const { return ok_; }
+    void Frame() {
+        World::Get().Step(1.0f / 60.0f);
+        Renderer::DrawFrame();
+    }
+
+  private:
+    std::unique_ptr<sdl::SdlPlatform> platform_;
+    bool ok_ = false;
+};
+
 void ReportMemory(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -72,6 +125,23 @@ void BM_DemoFrameOffscreen(benchmark::State& state) {
     ReportMemory(state);
 }
 BENCHMARK(BM_DemoFrameOffscreen)->Unit(benchmark::kMillisecond);
+
+void BM_Match3FrameOffscreen(benchmark::State& state) {
+    Match3World world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!world.Ok()) {
+        state.SkipWithError("the match-3 level did not start");
+        return;
+    }
+    for (auto _ : state)
+        world.Frame();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    ReportMemory(state);
+}
+BENCHMARK(BM_Match3FrameOffscreen)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 // A counter label that changes every frame (a score ticking up) has its text rendered anew each
 // frame; this is the cost of that against the still frame above.

@@ -47,6 +47,32 @@ bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return true;
 }
 
+// Whether no pixel lets anything behind it show through.
+bool Opaque(SDL_Surface* surface) {
+    if (!surface->format->Amask)
+        return surface->format->palette == nullptr && !SDL_HasColorKey(surface);
+    if (surface->format->BytesPerPixel != 4)
+        return false;
+    const Uint32 mask = surface->format->Amask;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    bool opaque = true;
+    for (int y = 0; opaque && y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) *
+                                                              surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return opaque;
+}
+
 int ClampFontSize(int size) {
     return std::clamp(size, kMinFontSize, kMaxFontSize);
 }
@@ -61,6 +87,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
         Log::Error(std::string("text output unavailable: ") + TTF_GetError());
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    direct_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -106,6 +134,8 @@ Vector2 SdlRenderDevice::ScreenSize() const {
 }
 
 void SdlRenderDevice::EnsureTarget() {
+    if (direct_)
+        return;
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -210,6 +240,7 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
         entry.width = surface->w;
         entry.height = surface->h;
         entry.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
+        entry.opaque = Opaque(surface);
         SDL_FreeSurface(surface);
         if (entry.texture) {
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -233,6 +264,11 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
     SDL_Color tint = ToSdl(sprite.tint);
     SDL_SetTextureColorMod(t->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t->texture, tint.a);
+    // Blending a fully covering picture gives its own pixels: copying them is the same, faster.
+    // A turned picture has uncovered corners, so it blends.
+    const bool cover = t->opaque && tint.a == 255 && sprite.rotationDegrees == 0.0f;
+    SDL_SetTextureBlendMode(t->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+
     SDL_FRect dst{d.x, d.y, d.width, d.height};
     SDL_FPoint centre{sprite.pivot.x * d.width, sprite.pivot.y * d.height};
     int flip = (sprite.flipX ? SDL_FLIP_HORIZONTAL : 0) | (sprite.flipY ? SDL_FLIP_VERTICAL : 0);

@@ -1,8 +1,9 @@
 #pragma once
 // The drawing surface of the desktop game: an SDL renderer (accelerated with vsync in a window,
-// software off-screen). Each frame is drawn into a target texture first and then copied to the
-// window, so a screenshot always reads the frame that was finished last, whatever the renderer
-// did with its back buffer when presenting.
+// software off-screen). An accelerated renderer draws each frame into a target texture first and
+// then copies it to the window, so a screenshot always reads the frame that was finished last,
+// whatever the renderer did with its back buffer when presenting. The software renderer's window
+// keeps its pixels, so it is drawn into directly.
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,7 @@ class SdlRenderDevice final : public RenderDevice {
         int height = 0;
         std::int64_t lastFrame = 0;
         std::size_t bytes = 0;
+        bool opaque = false;  // every pixel fully covers: drawn without blending
     };
     struct FontKey {
         bool bold;
@@ -95,6 +97,9 @@ class SdlRenderDevice final : public RenderDevice {
     std::string boldFont_;
     std::unordered_set<std::string> logged_;
     bool ttfReady_ = false;
+    // The software renderer keeps the window's pixels after presenting, so it draws straight
+    // into the window instead of into a frame that is then copied there.
+    bool direct_ = false;
 };
 
 }  // namespace engine::sdl

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -56,16 +58,17 @@ class DemoWorld {
     std::unique_ptr<sdl::SdlPlatform> platform_;
 };
 
-// The game's first match-3 level, reached as the game reaches it: the first scene sets up the
-// objects every scene shares, then the level is loaded.
-class Match3World {
+// The game as it starts: the first scene sets up the objects every scene shares. Off-screen,
+// or in a real window when asked for (TOVREL_BENCH_WINDOW=1, under a display).
+class GameWorld {
   public:
-    Match3World(int width, int height) {
+    GameWorld(int width, int height) {
         World::Reset();
         sdl::PlatformConfig config;
         config.width = width;
         config.height = height;
-        config.headless = true;
+        const char* window = std::getenv("TOVREL_BENCH_WINDOW");
+        config.headless = !(window && std::string(window) == "1");
         config.audio = false;
         std::string error;
         platform_ = sdl::SdlPlatform::Create(config, error);
@@ -73,35 +76,49 @@ class Match3World {
             return;
         // The game saves as it goes: into a folder of its own, not the player's.
         char folder[] = "/tmp/tovrel-bench-XXXXXX";
-        if (mkdtemp(folder))
-            DataFolder::SetOverride(folder);
+        if (mkdtemp(folder)) {
+            folder_ = folder;
+            DataFolder::SetOverride(folder_);
+        }
         RegisterGameScenes();
         ok_ = SceneManager::LoadSceneNow(SceneManager::SceneNameByBuildIndex(0));
-        if (ok_) {
+        if (ok_)
             Frame();  // the shared objects start: the language table is chosen
-            ok_ = SceneManager::LoadSceneNow("Match3Game");
-        }
-        for (int i = 0; ok_ && i < 60; ++i)
-            Frame();
-        // The level's task is read and closed, as a player does, before the field is played.
-        ok_ = ok_ && ScriptedPointer::TapOn("TaskOkButton");
-        for (int i = 0; ok_ && i < 120; ++i)
-            Frame();  // the field has filled and the pictures are rasterised
     }
-    ~Match3World() {
+    ~GameWorld() {
         World::Reset();
         SceneManager::SetBuildList({});
         platform_.reset();
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
     }
     bool Ok() const { return ok_; }
+    bool Load(const std::string& scene, int frames) {
+        ok_ = ok_ && SceneManager::LoadSceneNow(scene);
+        for (int i = 0; ok_ && i < frames; ++i)
+            Frame();
+        return ok_;
+    }
     void Frame() {
         World::Get().Step(1.0f / 60.0f);
         Renderer::DrawFrame();
     }
+    sdl::SdlRenderDevice& Render() { return platform_->Render(); }
 
   private:
     std::unique_ptr<sdl::SdlPlatform> platform_;
+    std::string folder_;
     bool ok_ = false;
+};
+
+// The first match-3 level with its task read and closed, as a player starts playing it.
+struct Match3World : GameWorld {
+    Match3World(int width, int height) : GameWorld(width, height) {
+        if (!Load("Match3Game", 60) || !ScriptedPointer::TapOn("TaskOkButton"))
+            return;
+        for (int i = 0; i < 120; ++i)
+            Frame();  // the field has filled and the pictures are rasterised
+    }
 };
 
 void ReportMemory(benchmark::State& state) {
@@ -142,6 +159,24 @@ BENCHMARK(BM_Match3FrameOffscreen)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
+
+// Every scene in build order at 1920x1080, a second each: the peak memory of a whole visit,
+// and what the picture cache holds at the end. scripts/peak-memory.sh runs it in a real window.
+void BM_VisitEveryScene(benchmark::State& state) {
+    for (auto _ : state) {
+        GameWorld world(1920, 1080);
+        for (int i = 1; world.Ok() && i < SceneManager::SceneCountInBuildSettings(); ++i)
+            world.Load(SceneManager::SceneNameByBuildIndex(i), 60);
+        if (!world.Ok()) {
+            state.SkipWithError("a scene did not load");
+            return;
+        }
+        state.counters["cached_MiB"] =
+            static_cast<double>(world.Render().CachedBytes()) / (1024.0 * 1024.0);
+    }
+    ReportMemory(state);
+}
+BENCHMARK(BM_VisitEveryScene)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A counter label that changes every frame (a score ticking up) has its text rendered anew each
 // frame; this is the cost of that against the still frame above.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 
 namespace engine::sdl {
@@ -17,11 +18,13 @@ namespace {
 
 constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Pictures stay cached until they exceed this; the least recently drawn go first.
-constexpr std::size_t kSpriteBudget = 256u << 20;
+// Pictures stay cached until they exceed this; the least recently drawn go first. A scene's
+// pictures also go once the next scene has drawn its first frame without them. The budget holds
+// a few full-screen pictures at 1920x1080 besides a scene's smaller ones.
+constexpr std::size_t kSpriteBudget = 64u << 20;
 // Rendered text is dropped once it has not been drawn for this many frames.
 constexpr std::int64_t kTextIdleFrames = 240;
-constexpr std::size_t kTextBudget = 64u << 20;
+constexpr std::size_t kTextBudget = 16u << 20;
 constexpr int kMaxRasterSide = 4096;
 constexpr int kMinFontSize = 1;
 constexpr int kMaxFontSize = 512;
@@ -162,6 +165,11 @@ void SdlRenderDevice::EnsureTarget() {
 
 void SdlRenderDevice::BeginFrame(Color clear) {
     ++frame_;
+    const Scene* scene = SceneManager::GetActiveScene();
+    if (scene != scene_) {
+        scene_ = scene;
+        sceneChanged_ = true;
+    }
     EnsureTarget();
     SDL_SetRenderTarget(renderer_, target_);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -473,6 +481,20 @@ void SdlRenderDevice::Evict() {
             it = texts_.erase(it);
         } else {
             ++it;
+        }
+    }
+    if (sceneChanged_) {
+        // The first frame of a new scene: what it did not draw belonged to the scene before.
+        sceneChanged_ = false;
+        for (auto it = sprites_.begin(); it != sprites_.end();) {
+            if (it->second.lastFrame < frame_) {
+                if (it->second.texture)
+                    SDL_DestroyTexture(it->second.texture);
+                spriteBytes_ -= it->second.bytes;
+                it = sprites_.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
     while (spriteBytes_ > kSpriteBudget) {

@@ -100,6 +100,9 @@ class SdlRenderDevice final : public RenderDevice {
     // The software renderer keeps the window's pixels after presenting, so it draws straight
     // into the window instead of into a frame that is then copied there.
     bool direct_ = false;
+    // The scene of the last frame drawn (compared, never followed).
+    const void* scene_ = nullptr;
+    bool sceneChanged_ = false;
 };
 
 }  // namespace engine::sdl

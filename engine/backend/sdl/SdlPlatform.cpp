@@ -71,7 +71,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
     p->render_ = std::make_unique<SdlRenderDevice>(p->renderer_);
     RenderDevice::SetCurrent(p->render_.get());
     if (config.audio) {
-        p->audio_ = std::make_unique<SdlAudioDevice>();
+        // Off-screen nobody listens: no mixer, no audio thread, the same clip timing.
+        p->audio_ = std::make_unique<SdlAudioDevice>(!config.headless);
         AudioDevice::SetCurrent(p->audio_.get());
     }
     return p;

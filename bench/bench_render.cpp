@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/DemoScene.h"
-#include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/null/NullBackend.h"
+#include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"

@@ -153,14 +153,13 @@ const GameObject::WorldTransform& GameObject::WorldValues() const {
         const WorldTransform& p = parent_->WorldValues();
         const Vector3 scaled{localPosition_.x * p.scale.x, localPosition_.y * p.scale.y,
                              localPosition_.z * p.scale.z};
-        const Vector3 turned =
-            p.euler.z == 0.0f ? scaled
-                              : Vector3{scaled.x * p.cos - scaled.y * p.sin,
-                                        scaled.x * p.sin + scaled.y * p.cos, scaled.z};
+        const Vector3 turned = p.euler.z == 0.0f
+                                   ? scaled
+                                   : Vector3{scaled.x * p.cos - scaled.y * p.sin,
+                                             scaled.x * p.sin + scaled.y * p.cos, scaled.z};
         w.position = p.position + turned;
         w.euler = p.euler + localEuler_;
-        w.scale = {p.scale.x * localScale_.x, p.scale.y * localScale_.y,
-                   p.scale.z * localScale_.z};
+        w.scale = {p.scale.x * localScale_.x, p.scale.y * localScale_.y, p.scale.z * localScale_.z};
     }
     if (w.euler.z != 0.0f) {
         const float r = w.euler.z * kDegToRad;

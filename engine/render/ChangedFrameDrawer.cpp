@@ -180,9 +180,9 @@ void ChangedFrameDrawer::Play(RenderDevice& device, const Recording& r) const {
                 device.FillRect(RectOf(c.rect), ColorOf(c.color));
                 break;
             case kPolyline:
-                device.DrawPolyline(std::span<const Vector2>(r.points.data() + c.pointBegin,
-                                                             c.pointCount),
-                                    c.width, ColorOf(c.color));
+                device.DrawPolyline(
+                    std::span<const Vector2>(r.points.data() + c.pointBegin, c.pointCount), c.width,
+                    ColorOf(c.color));
                 break;
             case kText: {
                 TextStyle style;

@@ -389,8 +389,8 @@ bool GamefieldModel::ProcessFall() {
     settledValid_ = false;
     if (rows < 2)
         return false;
-    if (topRowOnly &&
-        gamefieldElements.size() == static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {
+    if (topRowOnly && gamefieldElements.size() ==
+                          static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {
         result = FallOnTopRow();
         settledValid_ = true;
         return result;

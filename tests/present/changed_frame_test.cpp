@@ -54,10 +54,19 @@ TEST_F(ChangedFrameTest, AStillWorldIsDrawnOnceAndEachChangeDrawsAgain) {
     };
     const std::vector<Case> cases{
         {"label text", [&] { label->SetText("Hello!"); }},
-        {"sprite colour", [&] { sprite->GetComponent<SpriteRenderer>()->SetColor({1, 0, 0, 1}); }},
-        {"object moved", [&] { sprite->SetPosition({0.5f, 0, 0}); }},
+        {"sprite colour",
+         [&] {
+             sprite->GetComponent<SpriteRenderer>()->SetColor({1, 0, 0, 1});
+         }},
+        {"object moved",
+         [&] {
+             sprite->SetPosition({0.5f, 0, 0});
+         }},
         {"object hidden", [&] { sprite->SetActive(false); }},
-        {"resize", [&] { backend->Resize({1024, 768}); }},
+        {"resize",
+         [&] {
+             backend->Resize({1024, 768});
+         }},
     };
     for (const Case& c : cases) {
         const int before = backend->render.FrameCount();

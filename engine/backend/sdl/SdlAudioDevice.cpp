@@ -58,7 +58,8 @@ float OggLength(const std::string& path) {
     const bool read = !data.empty() && SDL_RWread(rw, data.data(), 1, data.size()) == data.size();
     SDL_RWclose(rw);
     auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(data[at]) | static_cast<std::uint32_t>(data[at + 1]) << 8 |
+        return static_cast<std::uint32_t>(data[at]) |
+               static_cast<std::uint32_t>(data[at + 1]) << 8 |
                static_cast<std::uint32_t>(data[at + 2]) << 16 |
                static_cast<std::uint32_t>(data[at + 3]) << 24;
     };

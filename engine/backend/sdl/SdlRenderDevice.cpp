@@ -61,9 +61,9 @@ bool Opaque(SDL_Surface* surface) {
         return false;
     bool opaque = true;
     for (int y = 0; opaque && y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                          static_cast<std::ptrdiff_t>(y) *
-                                                              surface->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             if ((row[x] & mask) != mask) {
                 opaque = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -119,6 +120,8 @@ SdlRenderDevice::~SdlRenderDevice() {
     }
     if (target_)
         SDL_DestroyTexture(target_);
+    if (backdrop_.texture)
+        SDL_DestroyTexture(backdrop_.texture);
     if (ttfReady_)
         TTF_Quit();
 }
@@ -290,8 +293,68 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
     SDL_FRect dst{d.x, d.y, d.width, d.height};
     SDL_FPoint centre{sprite.pivot.x * d.width, sprite.pivot.y * d.height};
     int flip = (sprite.flipX ? SDL_FLIP_HORIZONTAL : 0) | (sprite.flipY ? SDL_FLIP_VERTICAL : 0);
+    // A picture that covers the whole screen (a background) is scaled once into a picture of
+    // the screen's size, which later frames copy as it is: the scaling is the frame's dearest
+    // step, and the copy holds exactly the pixels the scaling wrote.
+    const bool backdrop = cover && d.x <= 0.0f && d.y <= 0.0f &&
+                          d.x + d.width >= static_cast<float>(FrameWidth()) &&
+                          d.y + d.height >= static_cast<float>(FrameHeight());
+    const float dest[4] = {dst.x, dst.y, dst.w, dst.h};
+    const std::uint32_t rgb =
+        static_cast<std::uint32_t>(tint.r) << 16 | static_cast<std::uint32_t>(tint.g) << 8 | tint.b;
+    if (backdrop && DrawBackdrop(t->texture, dest, sprite.rotationDegrees, centre, flip, rgb))
+        return;
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, sprite.rotationDegrees, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+int SdlRenderDevice::FrameWidth() const {
+    return target_ ? targetW_ : static_cast<int>(ScreenSize().x);
+}
+
+int SdlRenderDevice::FrameHeight() const {
+    return target_ ? targetH_ : static_cast<int>(ScreenSize().y);
+}
+
+bool SdlRenderDevice::DrawBackdrop(SDL_Texture* picture, const float (&dest)[4], float rotation,
+                                   const SDL_FPoint& centre, int flip, std::uint32_t tint) {
+    const int w = FrameWidth();
+    const int h = FrameHeight();
+    Backdrop& b = backdrop_;
+    const bool same = b.texture && b.picture == picture && b.width == w && b.height == h &&
+                      b.flip == flip && b.tint == tint &&
+                      std::memcmp(b.dest, dest, sizeof dest) == 0;
+    if (!same) {
+        if (b.texture && (b.width != w || b.height != h)) {
+            SDL_DestroyTexture(b.texture);
+            b.texture = nullptr;
+        }
+        if (!b.texture) {
+            b.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!b.texture)
+                return false;
+            SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+        }
+        SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        SDL_SetRenderTarget(renderer_, b.texture);
+        const SDL_FRect dst{dest[0], dest[1], dest[2], dest[3]};
+        SDL_RenderCopyExF(renderer_, picture, nullptr, &dst, rotation, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
+        SDL_SetRenderTarget(renderer_, frame);
+        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        b.picture = picture;
+        b.width = w;
+        b.height = h;
+        b.flip = flip;
+        b.tint = tint;
+        std::memcpy(b.dest, dest, sizeof dest);
+    }
+    SDL_RenderCopy(renderer_, b.texture, nullptr, nullptr);
+    return true;
 }
 
 void SdlRenderDevice::FillRect(const Rect& rect, Color color) {
@@ -498,6 +561,7 @@ void SdlRenderDevice::Evict() {
         sceneChanged_ = false;
         for (auto it = sprites_.begin(); it != sprites_.end();) {
             if (it->second.lastFrame < frame_) {
+                ForgetBackdropOf(it->second.texture);
                 if (it->second.texture)
                     SDL_DestroyTexture(it->second.texture);
                 spriteBytes_ -= it->second.bytes;
@@ -517,10 +581,17 @@ void SdlRenderDevice::Evict() {
         }
         if (oldest == sprites_.end())
             break;  // everything cached was drawn this frame
+        ForgetBackdropOf(oldest->second.texture);
         SDL_DestroyTexture(oldest->second.texture);
         spriteBytes_ -= oldest->second.bytes;
         sprites_.erase(oldest);
     }
+}
+
+void SdlRenderDevice::ForgetBackdropOf(SDL_Texture* picture) {
+    // A new picture may be made at the same address: the scaled copy must not be taken for it.
+    if (backdrop_.picture == picture)
+        backdrop_.picture = nullptr;
 }
 
 bool SdlRenderDevice::Screenshot(const std::string& pngPath) {

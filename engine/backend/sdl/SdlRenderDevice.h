@@ -14,6 +14,7 @@
 #include "engine/render/RenderDevice.h"
 
 struct SDL_Renderer;
+struct SDL_FPoint;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -75,6 +76,22 @@ class SdlRenderDevice final : public RenderDevice {
         }
     };
 
+    // The last full-screen picture, scaled to the frame's size.
+    struct Backdrop {
+        SDL_Texture* texture = nullptr;
+        SDL_Texture* picture = nullptr;
+        int width = 0;
+        int height = 0;
+        int flip = 0;
+        std::uint32_t tint = 0;  // red, green, blue
+        float dest[4] = {0, 0, 0, 0};
+    };
+    int FrameWidth() const;
+    int FrameHeight() const;
+    bool DrawBackdrop(SDL_Texture* picture, const float (&dest)[4], float rotation,
+                      const SDL_FPoint& centre, int flip, std::uint32_t tint);
+    void ForgetBackdropOf(SDL_Texture* picture);
+
     void EnsureTarget();
     CachedTexture* SpriteTexture(const std::string& path, int w, int h);
     CachedTexture* TextTexture(std::string_view utf8, const TextStyle& style);
@@ -103,6 +120,7 @@ class SdlRenderDevice final : public RenderDevice {
     // The scene of the last frame drawn (compared, never followed).
     const void* scene_ = nullptr;
     bool sceneChanged_ = false;
+    Backdrop backdrop_;
 };
 
 }  // namespace engine::sdl

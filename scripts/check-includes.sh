@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Holds the layers: a folder may include its own headers and those of the layers below it,
-# never one above (README, "Layers"). Every quoted include of the engine and the game is
-# checked; an include that points upward is named with its file and line, and the check fails.
+# never one above (README, "Layers"). Every include of the engine and the game is checked; an
+# include that points upward is named with its file and line, and the check fails.
 # Tests, benchmarks and the fuzz target may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +40,7 @@ mapfile -t files < <(for d in $folders; do
 done | sort -u)
 [ ${#files[@]} -eq 0 ] && { echo "include order: nothing to check"; exit 0; }
 
-grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" |
+grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}" |
   awk -v rules="$rules" '
     BEGIN {
       n = split(rules, lines, "\n")
@@ -68,7 +68,10 @@ grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" |
     {
       c1 = index($0, ":"); rest = substr($0, c1 + 1)
       c2 = index(rest, ":"); file = substr($0, 1, c1 - 1); line = substr(rest, 1, c2 - 1)
-      q = index($0, "\""); inc = substr($0, q + 1); inc = substr(inc, 1, index(inc, "\"") - 1)
+      # The path between the quotes or the angle brackets (system headers match no layer).
+      inc = substr($0, c1 + c2 + 1)
+      sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]/, "", inc)
+      sub(/[>"].*$/, "", inc)
       from = layerOf(file); to = layerOf(inc)
       if (from == "" || to == "" || ((from, to) in may)) next
       printf "%s:%s: includes \"%s\": %s may include only %s\n", file, line, inc, from, list[from] > "/dev/stderr"

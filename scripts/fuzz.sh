@@ -20,7 +20,8 @@ else
   echo "note: no test_saves found, starting without the seeds" >&2
 fi
 
-sources=(fuzz/nrbf_fuzz.cpp engine/io/Nrbf.cpp engine/io/File.cpp engine/io/DataFolder.cpp
+sources=(fuzz/nrbf_fuzz.cpp engine/io/NrbfRecords.cpp engine/io/NrbfReader.cpp engine/io/NrbfWriter.cpp
+  engine/io/File.cpp engine/io/DataFolder.cpp
   engine/core/Log.cpp shell/save/BinarySaveSystem.cpp shell/save/StringList.cpp)
 clang++ -std=c++20 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   "${sources[@]}" -o "$out/nrbf_fuzz"

@@ -35,6 +35,21 @@ app:$popups m3core m3game $games scenes app
 "
 
 folders=$(printf '%s\n' "$rules" | sed -n 's/:.*//p' | grep -v '^$' | tr '\n' ' ')
+
+# Code outside the layers would go unchecked: every folder holding C++ is a layer, a test or a
+# tool (the package's icon rasteriser, the browser page). The game's folders were renamed once
+# (ui/ to popups/, audio/ to sound/, m3game/view/ to m3view/); code that arrives in an old
+# folder belongs in the new one.
+stray=$({ git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp' 2>/dev/null || true; } |
+  awk -v known="$folders tests bench fuzz packaging web" '
+    BEGIN { n = split(known, k, " "); for (i = 1; i <= n; i++) ok[k[i]] = 1 }
+    { split($0, part, "/"); top = part[1]
+      if ($0 ~ /^m3game\/view\// || !(top in ok)) print $0 }')
+if [ -n "$stray" ]; then
+  printf '%s\n' "$stray" | sed 's/^/outside the layers: /' >&2
+  echo "include order: C++ outside the layers (README, \"Layers\"): move it into its layer" >&2
+  exit 1
+fi
 mapfile -t files < <(for d in $folders; do
   [ -d "$d" ] && find "$d" \( -name '*.h' -o -name '*.cpp' \)
 done | sort -u)

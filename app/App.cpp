@@ -87,14 +87,7 @@ int RunInteractive(SdlPlatform& platform) {
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = 1.0f / 60.0f;
     while (platform.PumpEvents() && !Application::QuitRequested()) {
-        SyncScreen(platform);
-        try {
-            World::Get().Step(dt);
-        } catch (const std::exception& e) {
-            // As in any engine: a failing frame is reported and the game goes on.
-            Log::Error(std::string("frame failed: ") + e.what());
-        }
-        Renderer::DrawFrame();
+        RunFrame(platform, dt);
 
         // Vsync paces the loop where the display really waits; where it only claims to (a
         // virtual display, a driver that ignores it) the loop would spin, so it also sleeps
@@ -115,6 +108,17 @@ int RunInteractive(SdlPlatform& platform) {
 }
 
 }  // namespace
+
+void RunFrame(SdlPlatform& platform, float dt) {
+    SyncScreen(platform);
+    try {
+        World::Get().Step(dt);
+    } catch (const std::exception& e) {
+        // As in any engine: a failing frame is reported and the game goes on.
+        Log::Error(std::string("frame failed: ") + e.what());
+    }
+    Renderer::DrawFrame();
+}
 
 std::string RegisterScenes(bool demo) {
 #ifdef TOVREL_HAS_GAME_SCENES

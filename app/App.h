@@ -7,7 +7,16 @@
 
 #include "engine/backend/sdl/CommandLine.h"
 
+namespace engine::sdl {
+class SdlPlatform;
+}
+
 namespace app {
+
+/// One real-time frame, after the window's events were pumped: the world steps by `dt` seconds
+/// (a failing step is logged and the game goes on) and the frame is drawn. The desktop loop and
+/// the browser's main loop both call it.
+void RunFrame(engine::sdl::SdlPlatform& platform, float dt);
 
 /// Runs the game until it is closed; returns the process exit code.
 int Run(const engine::sdl::AppOptions& options, std::string_view program);

@@ -8,12 +8,13 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/io/AssetError.h"
 
 namespace engine {
 namespace {
 
 std::string& ArtRootStorage() {
-    static std::string root = std::string(TOVREL_ASSET_DIR) + "/art";
+    static std::string root = AssetFolder::Path() + "/art";
     return root;
 }
 

@@ -10,11 +10,10 @@
 // through `tovrel_automation`, with generous limits, rather than for fixed times.
 
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
 import { serve } from '../../web/serve.mjs';
+import { check, kCoinNames, launchChromium, sleep, solvePours } from './common.mjs';
 
 const pageDir = path.resolve(process.argv[2] || 'build/web');
 const outDir = path.resolve(process.argv[3] || 'build/web-test');
@@ -22,66 +21,6 @@ fs.mkdirSync(outDir, { recursive: true });
 
 function fail(message) {
   throw new Error(message);
-}
-function check(condition, message) {
-  if (!condition) fail(message);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(dir, name);
-      try {
-        fs.accessSync(file, fs.constants.X_OK);
-        return file;
-      } catch {
-        // not here
-      }
-    }
-  }
-  fail('chromium was not found on PATH (install it with scripts/install-deps.sh --web)');
-}
-
-// The same breadth-first search over pours as the desktop test's solver: a pour moves the
-// giver's top run of one colour as far as the receiver takes it; solved when every bottle
-// that holds anything holds four of one colour.
-function solvePours(start, capacity = 4) {
-  const key = (row) => row.map((b) => b.join(',')).join('|');
-  const solved = (row) => row.every((b) => b.length === 0 ||
-      (b.length === capacity && b.every((c) => c === b[0])));
-  const pour = (row, from, to) => {
-    const next = row.map((b) => b.slice());
-    const a = next[from];
-    const b = next[to];
-    let moved = false;
-    while (a.length && (b.length === 0 || (b.length < capacity && b[b.length - 1] === a[a.length - 1]))) {
-      b.push(a.pop());
-      moved = true;
-    }
-    return moved ? next : null;
-  };
-  const seen = new Map([[key(start), null]]);
-  const queue = [start];
-  while (queue.length) {
-    const row = queue.shift();
-    if (solved(row)) {
-      const pours = [];
-      for (let k = key(row); seen.get(k); k = seen.get(k).from) pours.unshift(seen.get(k).pour);
-      return pours;
-    }
-    for (let i = 0; i < row.length; i++) {
-      for (let j = 0; j < row.length; j++) {
-        if (i === j) continue;
-        const next = pour(row, i, j);
-        if (next && !seen.has(key(next))) {
-          seen.set(key(next), { from: key(row), pour: [i, j] });
-          queue.push(next);
-        }
-      }
-    }
-  }
-  return null;
 }
 
 class Game {
@@ -199,14 +138,8 @@ async function main() {
   check(fs.existsSync(path.join(pageDir, 'index.html')), `${pageDir}/index.html is missing (make web)`);
   const server = await serve(pageDir, '127.0.0.1', 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrel-web-test-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--hide-scrollbars', '--mute-audio', '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, args, userDataDir: profile,
-    protocolTimeout: 120000, defaultViewport: null });
+  const chromium = await launchChromium();
+  const browser = chromium.browser;
   const figures = {};
   try {
     const page = await browser.newPage();
@@ -270,11 +203,10 @@ async function main() {
       const puzzle = await game.component('WaterColorSortPuzzle', 'WaterColorSortPuzzleController');
       const count = puzzle.bottles;
       check(count >= 3, `bottles: ${count}`);
-      const names = ['brown', 'silver', 'yellow', 'gold'];
       const row = [];
       for (let i = 1; i <= count; i++) {
         const bottle = await game.component(`Bottle${i}`, 'Bottle');
-        row.push((bottle.colors || '').split(',').filter(Boolean).map((n) => names.indexOf(n)));
+        row.push((bottle.colors || '').split(',').filter(Boolean).map((n) => kCoinNames.indexOf(n)));
       }
       const pours = solvePours(row);
       check(pours, `the puzzle has no solution: ${JSON.stringify(row)}`);
@@ -366,9 +298,8 @@ async function main() {
       throw e;
     }
   } finally {
-    await browser.close();
+    await chromium.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
 }
 

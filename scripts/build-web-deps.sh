@@ -10,18 +10,30 @@
 # The packages it needs (emscripten, dpkg-dev and a deb-src list) come from
 # scripts/install-deps.sh --web. Emscripten's own ports download, so they are not used.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
 
 emver="$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || echo none)"
 # The prefix is named after this script and the compiler: changing either builds afresh.
 key="$( (cat "$0"; echo "$emver") | sha256sum | cut -c1-12)"
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/tovrel-tales"
+cache="${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/tovrel-tales"
 prefix="$cache/web-deps-$key"
 stamp="$prefix/.complete"
 
 if [ "${1:-}" = "--prefix" ]; then
   echo "$prefix"
   exit 0
+fi
+if [ -f "$stamp" ]; then
+  echo "web-deps: reusing $prefix" >&2
+  echo "$prefix"
+  exit 0
+fi
+
+# One build at a time (two checkouts may ask at once); the second then finds it done.
+mkdir -p "$cache"
+exec 9>"$cache/web-deps-$key.lock"
+if ! flock -n 9; then
+  echo "web-deps: waiting for another build of $prefix" >&2
+  flock 9
 fi
 if [ -f "$stamp" ]; then
   echo "web-deps: reusing $prefix" >&2

@@ -1,6 +1,7 @@
 // The browser build played in Debian's chromium, headless, through its DevTools protocol: a new
 // player chooses the second language, hears the greeting, waits through the preloader and the
-// opening dialog, reaches the map and wins the colour sort, all with real touch events. The
+// opening dialog, reaches the map and wins the colour sort, all with real touch events (a
+// second finger is ignored). The
 // picture must not be blank; a reload must keep coins, language and progress; a hidden page must
 // stop the clock; a save whose copy to IndexedDB fails must leave the previous record in place.
 //
@@ -88,6 +89,12 @@ class Game {
 
   // A real touch (touchstart, touchend) at the centre of the named object's tap area.
   async touch(name) {
+    const at = await this.pointOf(name);
+    await this.page.touchscreen.tap(at.x, at.y);
+    await this.waitFrames(2);
+  }
+  // The page point (CSS pixels) of the centre of the named object's tap area.
+  async pointOf(name) {
     const at = await this.page.evaluate((n) => {
       const p = JSON.parse(Module.ccall('tovrel_web_tap_point', 'string', ['string'], [n]));
       if (!p.ok) return p;
@@ -97,8 +104,7 @@ class Game {
                y: r.top + p.y * r.height / canvas.height };
     }, name);
     check(at.ok, `touch ${name}: ${at.error}`);
-    await this.page.touchscreen.tap(at.x, at.y);
-    await this.waitFrames(2);
+    return at;
   }
   async storage() {
     return this.page.evaluate(() => {
@@ -210,6 +216,32 @@ async function main() {
       }
       const pours = solvePours(row);
       check(pours, `the puzzle has no solution: ${JSON.stringify(row)}`);
+      // Two fingers: the first is the pointer, the second changes nothing. The first finger
+      // lands on the first giver, the second on another bottle and lifts first: only the
+      // giver is selected (a second pointer would have poured or selected the other one).
+      const giver = `Bottle${pours[0][0] + 1}`;
+      const other = `Bottle${pours[0][0] === 0 ? 2 : 1}`;
+      const a = await game.pointOf(giver);
+      const b = await game.pointOf(other);
+      const cdp = await page.createCDPSession();
+      const touchEvent = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+        type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i })) });
+      await touchEvent('touchStart', [{ ...a, id: 1 }]);
+      await game.waitFrames(2);
+      await touchEvent('touchStart', [{ ...a, id: 1 }, { ...b, id: 2 }]);
+      await game.waitFrames(2);
+      await touchEvent('touchEnd', [{ ...a, id: 1 }]);
+      await game.waitFrames(2);
+      await touchEvent('touchEnd', []);
+      await game.waitFrames(3);
+      const selected = (await game.component('WaterColorSortPuzzle', 'WaterColorSortPuzzleController'))
+        .selectedBottle;
+      check(selected === giver, `after a two-finger touch the selection is '${selected}', not ${giver}`);
+      await game.touch(giver);
+      await sleep(250);
+      check((await game.component('WaterColorSortPuzzle', 'WaterColorSortPuzzleController'))
+        .selectedBottle === '', 'a second tap on the giver does not put it back');
+
       await page.evaluate(() => Module.ccall('tovrel_web_frame_stats', 'string', ['number'], [1]));
       const money0 = (await game.component('MainController', 'GameData')).Money;
       for (const [from, to] of pours) {

@@ -1,9 +1,9 @@
 // The browser build played in Debian's chromium, headless, through its DevTools protocol: a new
 // player chooses the second language, hears the greeting, waits through the preloader and the
 // opening dialog, reaches the map and wins the colour sort, all with real touch events (a
-// second finger is ignored). The
-// picture must not be blank; a reload must keep coins, language and progress; a hidden page must
-// stop the clock; a save whose copy to IndexedDB fails must leave the previous record in place.
+// second finger is ignored). The picture must not be blank; a reload must keep coins, language
+// and progress; the canvas must follow the page's size; a hidden page must stop the clock; a
+// save whose copy to IndexedDB fails must leave the previous record in place.
 //
 //   node tests/web/e2e.mjs [PAGE_DIR] [OUT_DIR]     (defaults: build/web, build/web-test)
 //
@@ -282,6 +282,21 @@ async function main() {
             `after the reload: progress ${kept.SavingScenes}`);
       check((await game.component('LanguageDropdown', 'Dropdown')).value === 1,
             'after the reload: the language choice shows the first language');
+
+      // --- the canvas follows the page: another shape (a tablet's 4:3), then back --------
+      const canvasIs = (w, h) => game.until(`the canvas at ${w}x${h}`, () => page.evaluate(
+        (cw, ch) => Module.canvas.width === cw && Module.canvas.height === ch, w, h), 10000);
+      await page.setViewport({ width: 1024, height: 768, hasTouch: true });
+      await canvasIs(1024, 768);
+      await game.waitFrames(3);
+      const shot = await game.ask('screenshot /tmp/resized.png');
+      check(shot.width === 1024 && shot.height === 768,
+            `the game draws ${shot.width}x${shot.height} in a 1024x768 page`);
+      check(await page.evaluate(() => Module.FS.stat('/tmp/resized.png').size > 1000),
+            'the automation screenshot is empty');
+      await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+      await canvasIs(1280, 720);
+      await game.waitFrames(3);
 
       // --- a hidden page keeps its time and its sound off --------------------------------
       const setVisibility = (state) => page.evaluate((s) => {

@@ -50,14 +50,16 @@ web-deps:
 	@scripts/install-deps.sh --web
 
 # The libraries are built for the browser once, into a cache folder outside the tree
-# (scripts/build-web-deps.sh prints it); later builds reuse them.
+# (scripts/build-web-deps.sh prints it); later builds reuse them. A build folder made against
+# another library folder starts afresh.
 web: web-deps
 	@mkdir -p build && prefix="$$(scripts/build-web-deps.sh)" && export NODE_PATH=/usr/share/nodejs && \
+	  { [ "$$(cat build/web-build/deps-prefix 2>/dev/null)" = "$$prefix" ] || rm -rf build/web-build; } && \
 	  emcmake cmake -S . -B build/web-build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	    -DTOVREL_TESTS=OFF -DTOVREL_BENCH=OFF -DTOVREL_WERROR=$(WERROR) \
 	    -DCMAKE_PREFIX_PATH="$$prefix" -DCMAKE_FIND_ROOT_PATH="$$prefix" \
-	    -DTOVREL_WEB_OUT="$(CURDIR)/build/web" >build/web-configure.log || \
-	  { cat build/web-configure.log; exit 1; }
+	    -DTOVREL_WEB_OUT="$(CURDIR)/build/web" >build/web-configure.log && \
+	  echo "$$prefix" >build/web-build/deps-prefix || { cat build/web-configure.log; exit 1; }
 	NODE_PATH=/usr/share/nodejs cmake --build build/web-build -j $(JOBS) --target tovrel-tales
 	@echo "web: build/web holds $$(du -cb build/web/* | tail -1 | cut -f1) bytes"
 

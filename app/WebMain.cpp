@@ -160,8 +160,6 @@ EMSCRIPTEN_KEEPALIVE void tovrel_web_storage_saved(int ok, const char* reason) {
         engine::Log::Error(std::string("browser storage: the save was not stored (") +
                            (reason ? reason : "unknown reason") +
                            "); the previous one is kept and the next save tries again");
-        // Try again with the next change of the files.
-        ThePage().synced.clear();
     }
 }
 

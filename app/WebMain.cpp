@@ -55,6 +55,7 @@ struct Page {
     bool storageUsable = false;
     bool started = false;
     bool hidden = false;
+    bool drawn = false;
     double lastMs = 0.0;
     std::vector<FileMark> synced;
     // Frame cost of the last frames (step and draw), for the page's own measurements.
@@ -133,8 +134,10 @@ void Frame() {
     page.frameMsTotal += spent;
     page.frameMsMax = std::max(page.frameMsMax, spent);
     SyncSavesIfChanged(page);
-    if (page.frames == 1)
+    if (!page.drawn) {
+        page.drawn = true;
         EM_ASM({ Module.tovrelFirstFrame(); });
+    }
 }
 
 }  // namespace
@@ -209,7 +212,8 @@ EMSCRIPTEN_KEEPALIVE const char* tovrel_web_tap_point(const char* name) {
     return page.answer.c_str();
 }
 
-/// Frames drawn in real time so far and their cost in milliseconds (step and draw).
+/// Frames drawn in real time since the start (or the last reset) and their cost in
+/// milliseconds (events, step and draw); `reset` non-zero starts counting again after answering.
 EMSCRIPTEN_KEEPALIVE const char* tovrel_web_frame_stats(int reset) {
     Page& page = ThePage();
     engine::sdl::JsonWriter w;
@@ -219,7 +223,7 @@ EMSCRIPTEN_KEEPALIVE const char* tovrel_web_frame_stats(int reset) {
     w.Key("maxMs").Number(page.frameMsMax).EndObject();
     page.answer = w.Str();
     if (reset) {
-        page.frames = 1;  // not 0: the first frame's notice is given once
+        page.frames = 0;
         page.frameMsTotal = 0.0;
         page.frameMsMax = 0.0;
     }

@@ -311,9 +311,11 @@ async function main() {
       check((await game.time()) === hiddenAt, 'the clock ran on while the page was hidden');
       const audioWhileHidden = await page.evaluate(() =>
         Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
-      check(audioWhileHidden !== 'running', `sound while hidden: ${audioWhileHidden}`);
+      check(audioWhileHidden === 'suspended', `sound while hidden: ${audioWhileHidden}`);
       await setVisibility('visible');
       await game.until('the clock running again', async () => (await game.time()) > hiddenAt, 10000);
+      await game.until('the sound back', () => page.evaluate(
+        () => Module.SDL2.audioContext.state === 'running'), 10000);
 
       // --- a save that cannot be stored: logged, and the stored record stays -----------
       await page.evaluate(() => {

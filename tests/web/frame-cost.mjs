@@ -135,7 +135,7 @@ async function main() {
   const best = (l) => Math.min(...l);
   console.log(`match-3 frame, desktop (ms): ${fmt(desktopMs)}`);
   console.log(`match-3 frame, browser (ms): ${fmt(pageMs)}`);
-  console.log(`browser real-time frames over 3 s: ${realTime.frames - 1}, ` +
+  console.log(`browser real-time frames over 3 s: ${realTime.frames}, ` +
               `mean ${realTime.meanMs.toFixed(3)} ms, max ${realTime.maxMs.toFixed(1)} ms`);
   console.log(`browser / desktop (best of three): ${(best(pageMs) / best(desktopMs)).toFixed(2)}x`);
 }

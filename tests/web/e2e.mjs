@@ -317,6 +317,14 @@ async function main() {
       await game.until('the sound back', () => page.evaluate(
         () => Module.SDL2.audioContext.state === 'running'), 10000);
 
+      // --- the browser's back button stays in the game (it is the game's Back) -----------
+      const startedAt = await page.evaluate(() => Module.tovrelStartedAt);
+      await page.evaluate(() => history.back());
+      await game.waitFrames(10);
+      check(await page.evaluate((t) => window.Module && Module.tovrelStartedAt === t, startedAt),
+            'the back button left the game');
+      check((await game.scene()) === 'ChangeLanguage', 'the back button changed the scene');
+
       // --- a save that cannot be stored: logged, and the stored record stays -----------
       await page.evaluate(() => {
         Module.FS.syncfs = (populate, done) => setTimeout(() => done(new Error('disk full (test)')), 0);

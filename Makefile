@@ -66,11 +66,12 @@ web: web-deps
 serve-web: web
 	@node web/serve.mjs build/web $(HOST) $(PORT)
 
-# The browser test: Debian's chromium headless, driven by puppeteer-core from npm (which is
-# told not to download a browser).
+# The browser tests: the protocol's numbers read and written as on the desktop, then the game in
+# Debian's chromium headless, driven by puppeteer-core from npm (told not to download a browser).
 test-web: web
 	@cd tests/web && if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then \
 	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; fi
+	@tests/web/numbers-check.sh build/web-numbers
 	node tests/web/e2e.mjs build/web build/web-test
 
 clean:

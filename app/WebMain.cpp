@@ -99,7 +99,9 @@ void Start(Page& page) {
     page.synced = DataFiles();
     std::string first = app::RegisterScenes(false);
     if (!engine::SceneManager::LoadSceneNow(first)) {
-        std::fprintf(stderr, "tovrel-tales: cannot load the first scene '%s'\n", first.c_str());
+        std::string error = "cannot load the first scene '" + first + "'";
+        std::fprintf(stderr, "tovrel-tales: %s\n", error.c_str());
+        EM_ASM({ Module.tovrelFailed(UTF8ToString($0)); }, error.c_str());
         emscripten_cancel_main_loop();
         return;
     }

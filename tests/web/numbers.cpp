@@ -12,13 +12,34 @@
 
 int main() {
     using engine::sdl::JsonWriter;
-    const double doubles[] = {0.0, -0.0, 1.0, -1.0, 100.0, 1920.0, 1080.5, 0.5, 0.25, 1.5e-7,
-                              2.5e-5, 0.001, 1e15, 1e16, 1e17, 1e20, 123456789.0, 0.1 + 0.2,
-                              0.3, 1.0 / 3.0, 2.0 / 3.0, 4.35, 1e-300, 1.7976931348623157e308,
+    const double doubles[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.0,
+                              100.0,
+                              1920.0,
+                              1080.5,
+                              0.5,
+                              0.25,
+                              1.5e-7,
+                              2.5e-5,
+                              0.001,
+                              1e15,
+                              1e16,
+                              1e17,
+                              1e20,
+                              123456789.0,
+                              0.1 + 0.2,
+                              0.3,
+                              1.0 / 3.0,
+                              2.0 / 3.0,
+                              4.35,
+                              1e-300,
+                              1.7976931348623157e308,
                               std::numeric_limits<double>::denorm_min(),
                               std::numeric_limits<double>::infinity()};
-    const float floats[] = {0.1f, -0.1f, 0.3f, 1.0f / 3.0f, 16.666666f, 640.5f, 3.4e38f, 1e-20f,
-                            123456.79f, 7.0f};
+    const float floats[] = {0.1f,   -0.1f,   0.3f,   1.0f / 3.0f, 16.666666f,
+                            640.5f, 3.4e38f, 1e-20f, 123456.79f,  7.0f};
     for (double d : doubles) {
         JsonWriter w;
         w.BeginArray().Number(d).EndArray();
@@ -29,9 +50,11 @@ int main() {
         w.BeginArray().Number(f).EndArray();
         std::printf("float %.9g -> %s\n", static_cast<double>(f), w.Str().c_str());
     }
-    const char* words[] = {"1.5", "0", "-0", "+1", "1e3", "1E-2", ".5", "5.", "0x10", "0X1p3",
-                           "inf", "-inf", "nan", "infinity", "1e400", "-1e400", "1e-400", "1,5",
-                           "1.5.2", "--1", "", "e5", "12abc", "4.2", "0.016666666666666666"};
+    const char* words[] = {"1.5",    "0",      "-0",    "+1",       "1e3",
+                           "1E-2",   ".5",     "5.",    "0x10",     "0X1p3",
+                           "inf",    "-inf",   "nan",   "infinity", "1e400",
+                           "-1e400", "1e-400", "1,5",   "1.5.2",    "--1",
+                           "",       "e5",     "12abc", "4.2",      "0.016666666666666666"};
     for (const char* word : words) {
         const std::string line = std::string("wait ") + word;
         engine::sdl::CommandParse p = engine::sdl::ParseAutomationCommand(line);

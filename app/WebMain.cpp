@@ -3,6 +3,7 @@
 // system copied to and from IndexedDB, a hidden page stops the clock, and the page's own script
 // (web/page.js) talks to the game through the exported functions at the end of this file.
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -239,6 +240,11 @@ int main() {
     engine::AssetFolder::SetOverride(kAssets);
     GameSounds::SetFolder(kGenerated);
     engine::DataFolder::SetOverride(kData);
+
+    // `?renderer=software` in the address draws without WebGL: for a device whose WebGL
+    // misdraws, and to compare frame costs with the desktop's software renderer.
+    if (EM_ASM_INT({ return new URLSearchParams(location.search).get('renderer') === 'software'; }))
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 
     // The canvas is sized by the page's style sheet; the window takes its size and follows it.
     engine::sdl::PlatformConfig config;

@@ -104,40 +104,45 @@ async function main() {
 
   const server = await serve(pageDir, '127.0.0.1', 0);
   const chromium = await launchChromium();
-  let pageMs;
-  let realTime;
+  const browserRuns = {};
   try {
-    const page = await chromium.browser.newPage();
-    await page.setViewport({ width: 1280, height: 720 });
-    await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: 'load' });
-    const started = () => page.waitForFunction(
-      () => window.Module && Module.tovrelStartedAt !== undefined, { timeout: 60000 });
-    await started();
-    // The record goes into the page's data folder, which the page copies to IndexedDB; the
-    // reload then starts from it.
-    await page.evaluate((bytes) => Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes)),
-                        [...save]);
-    await page.waitForFunction(() => Module.tovrelStorage.saves > 0 && !Module.tovrelStorage.busy,
-                               { timeout: 20000 });
-    await page.reload({ waitUntil: 'load' });
-    await started();
-    const game = pageGame(page);
-    await toMatch3(game);
-    pageMs = await measure(game);
-    await page.evaluate(() => Module.ccall('tovrel_web_frame_stats', 'string', ['number'], [1]));
-    await sleep(3000);
-    realTime = JSON.parse(await page.evaluate(
-      () => Module.ccall('tovrel_web_frame_stats', 'string', ['number'], [0])));
+    for (const [label, query] of [['WebGL', ''], ['software', '?renderer=software']]) {
+      const page = await chromium.browser.newPage();
+      await page.setViewport({ width: 1280, height: 720 });
+      await page.goto(`http://127.0.0.1:${server.address().port}/${query}`, { waitUntil: 'load' });
+      const started = () => page.waitForFunction(
+        () => window.Module && Module.tovrelStartedAt !== undefined, { timeout: 60000 });
+      await started();
+      // The record goes into the page's data folder, which the page copies to IndexedDB; the
+      // reload then starts from it.
+      await page.evaluate((bytes) => Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes)),
+                          [...save]);
+      await page.waitForFunction(() => Module.tovrelStorage.saves > 0 && !Module.tovrelStorage.busy,
+                                 { timeout: 20000 });
+      await page.reload({ waitUntil: 'load' });
+      await started();
+      const game = pageGame(page);
+      await toMatch3(game);
+      const ms = await measure(game);
+      await page.evaluate(() => Module.ccall('tovrel_web_frame_stats', 'string', ['number'], [1]));
+      await sleep(3000);
+      const realTime = JSON.parse(await page.evaluate(
+        () => Module.ccall('tovrel_web_frame_stats', 'string', ['number'], [0])));
+      browserRuns[label] = { ms, realTime };
+      await page.close();
+    }
   } finally {
     await chromium.close();
     server.close();
   }
   const best = (l) => Math.min(...l);
-  console.log(`match-3 frame, desktop (ms): ${fmt(desktopMs)}`);
-  console.log(`match-3 frame, browser (ms): ${fmt(pageMs)}`);
-  console.log(`browser real-time frames over 3 s: ${realTime.frames}, ` +
-              `mean ${realTime.meanMs.toFixed(3)} ms, max ${realTime.maxMs.toFixed(1)} ms`);
-  console.log(`browser / desktop (best of three): ${(best(pageMs) / best(desktopMs)).toFixed(2)}x`);
+  console.log(`match-3 frame, desktop, software renderer (ms): ${fmt(desktopMs)}`);
+  for (const [label, { ms, realTime }] of Object.entries(browserRuns)) {
+    console.log(`match-3 frame, browser, ${label} (ms): ${fmt(ms)}; ` +
+                `browser / desktop (best of three) ${(best(ms) / best(desktopMs)).toFixed(2)}x`);
+    console.log(`  real-time frames over 3 s: ${realTime.frames}, ` +
+                `mean ${realTime.meanMs.toFixed(3)} ms, max ${realTime.maxMs.toFixed(1)} ms`);
+  }
 }
 
 main().catch((e) => {

@@ -243,8 +243,7 @@ int main() {
 
     // `?renderer=software` in the address draws without WebGL: for a device whose WebGL
     // misdraws, and to compare frame costs with the desktop's software renderer.
-    if (EM_ASM_INT(
-            { return new URLSearchParams(location.search).get('renderer') == = 'software'; }))
+    if (EM_ASM_INT({ return Module.tovrelSoftwareRenderer() ? 1 : 0; }))
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 
     // The canvas is sized by the page's style sheet; the window takes its size and follows it.

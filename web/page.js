@@ -50,6 +50,11 @@
   };
   Module.tovrelStorage = storage;
 
+  // `?renderer=software` in the address: draw without WebGL.
+  Module.tovrelSoftwareRenderer = function () {
+    return new URLSearchParams(window.location.search).get('renderer') === 'software';
+  };
+
   function audioContext() {
     return Module.SDL2 && Module.SDL2.audioContext;
   }

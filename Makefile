@@ -8,7 +8,7 @@ WERROR := ON
 HOST ?= 127.0.0.1
 PORT ?= 8080
 
-.PHONY: play build test deps test-deps format format-check portable bench clean web web-deps serve-web test-web
+.PHONY: play build test deps test-deps format format-check portable bench package clean web web-deps serve-web test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -22,6 +22,14 @@ build: deps
 
 play: build
 	build/release/app/tovrel-tales $(ARGS)
+
+# The Debian package, built with Debian's hardening flags: build/package/tovrel-tales_<version>_<arch>.deb
+package: deps
+	cmake -S . -B build/package $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF -DTOVREL_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+	cmake --build build/package -j $(JOBS) --target package
+	@ls -l build/package/*.deb
 
 format:
 	@scripts/format.sh fix

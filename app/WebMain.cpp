@@ -26,7 +26,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerRouter.h"
-#include "engine/io/AssetError.h"
+#include "engine/io/AssetFolder.h"
 #include "engine/io/DataFolder.h"
 #include "engine/render/Renderer.h"
 

@@ -217,21 +217,44 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
                             MakeCellTemplate("CellDark", "cell_dark")};
     field->pointEffect = pointEffect;
     field->hitEffect = MakeEffectTemplate("HitEffect", Art("effect_hit"), 0.5f);
+    // The hammer comes down on the cell, turning about the end of its handle, as the star
+    // bursts; its head lands on the cell's centre.
+    GameObject* hammerPivot = GameObject::Create("HammerPivot", field->hitEffect.Get());
+    hammerPivot->SetLocalPosition({0.44f, -0.63f, 0.0f});
+    GameObject* hammer = GameObject::Create("Hammer", hammerPivot);
+    hammer->SetLocalPosition({-0.29f, 0.41f, 0.0f});
+    AddPicture(hammer, Art("booster_hammer"), 6);
+    auto* hit = field->hitEffect->GetComponent<Game::BoosterEffect>();
+    hit->swinging = hammerPivot;
+    hit->swingFrom = -70.0f;
     field->lightEffect =
         MakeEffectTemplate("LightEffect",
                            engine::Sprite::Create("match3/effect_light.svg",
                                                   {kFieldScale, kFieldScale * pitch * kFieldSide}),
                            0.6f);
     field->tornadoEffect = MakeEffectTemplate("TornadoEffect", Art("effect_tornado"), 0.8f);
+    // The bolt is as tall as the field: it widens a little as it fades, never past the board
+    // (not even on an edge column), and never grows past the column's ends.
+    auto* bolt = field->lightEffect->GetComponent<Game::BoosterEffect>();
+    bolt->keepHeight = true;
+    bolt->growTo = 1.25f;
+    field->tornadoEffect->GetComponent<Game::BoosterEffect>()->spin = -540.0f;
+    field->effectArt.beam = engine::Sprite::Create("match3/effect_beam.svg", {1.0f, 0.5f});
+    field->effectArt.spark = Art("effect_spark");
+    field->effectArt.glow = Art("hint_glow");
+    field->effectArt.crackedCrate = Art("crate_cracked");
     field->selectElementSound = GameSounds::Clip("tap");
     field->swapSound = GameSounds::Clip("tap");
     field->destroedElementSound = GameSounds::Clip("match_pop");
     // A whole cascade starts dozens of moves at once: the fall stays silent.
     field->fallSound = nullptr;
+    // One soft landing at the end of each fall instead.
+    field->landSound = GameSounds::Clip("land");
     for (int type = 1; type <= 5; ++type)
         field->elements.push_back(Art("element_" + std::to_string(type)));
     field->supertileOpaueBlocker = Art("crate");
-    field->supertileTransparentBlocker = Art("ice");
+    // The ice on a piece is mostly clear; the target needs a solid block to read on the panel.
+    field->supertileTransparentBlocker = Art("target_ice");
     field->supertileBellowDestroy = Art("chest");
 
     // ---- the level's data ----

@@ -11,6 +11,10 @@ packages=(
   fonts-dejavu-core espeak-ng sox
 )
 mode="${1:-}"
+if [ "$mode" = "--test" ]; then
+  # The package test's checkers of packages, menu entries and AppStream files.
+  packages+=(lintian desktop-file-utils appstream)
+fi
 if [ "$mode" = "--test" ] || [ "$mode" = "--web" ]; then
   # The browser-toolchain syntax check and the real-window checks.
   packages+=(emscripten xvfb)

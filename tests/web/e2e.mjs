@@ -184,7 +184,7 @@ async function main() {
       await game.touch('PlayButton');
       await game.waitScene('StartScreen');
       const greeting = (await game.component('StartScreen', 'StartScreen')).greeting || '';
-      check(greeting.includes('voices/tatar/greeting.wav'), `greeting: ${greeting}`);
+      check(/voices\/tatar\/greeting\.ogg$/.test(greeting), `greeting: ${greeting}`);
       await game.waitFrames(10);
       await game.touch('TapToContinue');
       await game.waitScene('PreloaderScene');

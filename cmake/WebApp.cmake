@@ -55,7 +55,11 @@ target_link_options(tovrel-tales PRIVATE
   "--pre-js=${web_src}/page.js"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${TOVREL_GENERATED_DIR}@/generated"
-  "--preload-file=${web_fonts}@/fonts")
+  "--preload-file=${web_fonts}@/fonts"
+  # The game plays the Ogg clips; the sound recipes and any older WAV output stay out.
+  "SHELL:--exclude-file *.wav"
+  "SHELL:--exclude-file *.sound"
+  "SHELL:--exclude-file *.cmake")
 
 # The packed data is made at link time: relink when any of it changes.
 file(GLOB_RECURSE web_asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

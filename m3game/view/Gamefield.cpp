@@ -12,6 +12,7 @@
 #include "m3core/events/data/MatchFoundEventData.h"
 #include "m3game/events/ElementsDeletedData.h"
 #include "m3game/view/BoosterEffect.h"
+#include "m3game/view/TargetsUI.h"
 
 namespace Tovrel::VantleMatch3Game {
 
@@ -612,14 +613,9 @@ void Gamefield::ShowBoosterStates() {
 // ---- Targets, moves and the level end ----------------------------------------------------
 
 void Gamefield::UpdateTargets() {
-    const bool two = _targets.size() >= 2;
-    SetShown(imageTarget2.Get(), two);
-    SetShown(textTarget2.Get(), two);
-    // A level without targets shows none rather than failing to start.
-    SetShown(imageTarget1.Get(), !_targets.empty());
-    SetShown(textTarget1.Get(), !_targets.empty());
-
-    const auto draw = [this](const Target& target, engine::Image* image, engine::Label* text) {
+    // Every target shows, also past the two slots the scene lays out: the player must see
+    // what is left of each.
+    const auto pictureOf = [this](const Target& target) {
         engine::Sprite* picture = nullptr;
         switch (target.targetType) {
             case TargetType::Element:
@@ -635,15 +631,9 @@ void Gamefield::UpdateTargets() {
                 picture = supertileBellowDestroy;
                 break;
         }
-        if (image != nullptr)
-            image->SetSprite(picture);
-        if (text != nullptr)
-            text->SetText(std::to_string(target.count));
+        return picture;
     };
-    if (!_targets.empty())
-        draw(_targets[0], imageTarget1.Get(), textTarget1.Get());
-    if (two)
-        draw(_targets[1], imageTarget2.Get(), textTarget2.Get());
+    TargetList::Show(_targets, pictureOf, {imageTarget1, textTarget1}, {imageTarget2, textTarget2});
 }
 
 void Gamefield::ProcessTargets(GamefieldElement* element) {

@@ -1,9 +1,10 @@
 // The browser build played in Debian's chromium, headless, through its DevTools protocol: a new
 // player chooses the second language, hears the greeting, waits through the preloader and the
 // opening dialog, reaches the map and wins the colour sort, all with real touch events (a
-// second finger is ignored). The picture must not be blank; a reload must keep coins, language
-// and progress; the canvas must follow the page's size; a hidden page must stop the clock; a
-// save whose copy to IndexedDB fails must leave the previous record in place.
+// second finger is ignored; the back button and Escape are the game's Back). The picture must
+// not be blank; a reload must keep coins, language and progress; the canvas must follow the
+// page's size; a hidden page must stop the clock; a save whose copy to IndexedDB fails must
+// leave the previous record in place.
 //
 //   node tests/web/e2e.mjs [PAGE_DIR] [OUT_DIR]     (defaults: build/web, build/web-test)
 //
@@ -216,6 +217,18 @@ async function main() {
       }
       const pours = solvePours(row);
       check(pours, `the puzzle has no solution: ${JSON.stringify(row)}`);
+      // The browser's back button is the game's Back: here it opens the settings; Escape
+      // closes them again.
+      const settingsOpen = async () => (await game.object('SettingsPopup')).active === true;
+      check(!(await settingsOpen()), 'the settings are open before Back');
+      await page.evaluate(() => history.back());
+      await game.until('the settings opened by the back button', settingsOpen, 10000);
+      check((await game.component('MainController', 'MainController')).IsPause === true,
+            'the game goes on under the settings');
+      await page.keyboard.press('Escape');
+      await game.until('the settings closed by Escape', async () => !(await settingsOpen()), 10000);
+      await game.waitFrames(5);
+
       // Two fingers: the first is the pointer, the second changes nothing. The first finger
       // lands on the first giver, the second on another bottle and lifts first: only the
       // giver is selected (a second pointer would have poured or selected the other one).

@@ -28,6 +28,7 @@
 #include "engine/input/PointerRouter.h"
 #include "engine/io/AssetFolder.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -50,6 +51,8 @@ using FileMark = std::tuple<std::string, ino_t, long long, long long>;
 
 struct Page {
     std::unique_ptr<SdlPlatform> platform;
+    // A still screen is not drawn again: the canvas keeps showing the last frame.
+    engine::ChangedFrameDrawer drawer;
     std::unique_ptr<engine::sdl::AutomationSession> automation;
     std::string answer;
     bool storageLoaded = false;
@@ -108,8 +111,9 @@ void Start(Page& page) {
     }
     page.automation = std::make_unique<engine::sdl::AutomationSession>(
         [&page](float dt) {
+            // As in the desktop's automation in a window, every frame is drawn.
             page.platform->PumpEvents();
-            app::RunFrame(*page.platform, dt);
+            app::RunFrame(*page.platform, dt, page.drawer, true);
             SyncSavesIfChanged(page);
         },
         [] { engine::Renderer::DrawFrame(); });
@@ -130,8 +134,9 @@ void Frame() {
     // A hidden page keeps its time: nothing moves until the player looks again.
     if (page.hidden)
         return;
+    const bool windowChanged = app::WindowNeedsRedraw();
     page.platform->PumpEvents();
-    app::RunFrame(*page.platform, static_cast<float>(dt));
+    app::RunFrame(*page.platform, static_cast<float>(dt), page.drawer, windowChanged);
     const double spent = emscripten_get_now() - now;
     page.frames++;
     page.frameMsTotal += spent;
@@ -174,6 +179,8 @@ EMSCRIPTEN_KEEPALIVE void tovrel_web_hidden(int hidden) {
     Page& page = ThePage();
     page.hidden = hidden != 0;
     page.lastMs = emscripten_get_now();
+    // Back on screen, the first frame is drawn whatever it shows.
+    page.drawer.Invalidate();
 }
 
 /// The browser's back button: the game's Back key.

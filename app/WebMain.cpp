@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "audio/GameSounds.h"
+#include "sound/GameSounds.h"
 #include "engine/backend/sdl/AutomationSession.h"
 #include "engine/backend/sdl/JsonWriter.h"
 #include "engine/backend/sdl/SdlPlatform.h"

@@ -94,4 +94,16 @@ grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}" |
     }
     END { exit bad }
   ' || { echo "include order: an include points against the layers (README, \"Layers\")" >&2; exit 1; }
+# A header that is not there fails the compiler only in a build that compiles the file (the
+# browser's own files, say); a folder's old name shows here in every build.
+missing=$(grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" |
+  sed -E 's/^([^:]+):([0-9]+):[^"]*"([^"]+)".*/\1 \2 \3/' |
+  while read -r file line inc; do
+    [ -f "$inc" ] || [ -f "$(dirname "$file")/$inc" ] || echo "$file:$line: includes \"$inc\", which is not there"
+  done)
+if [ -n "$missing" ]; then
+  printf '%s\n' "$missing" >&2
+  echo "include order: an include names a header that is not there" >&2
+  exit 1
+fi
 echo "include order: ${#files[@]} files, every include points down"

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/App.h"
-#include "sound/GameSounds.h"
 #include "engine/backend/sdl/AutomationSession.h"
 #include "engine/backend/sdl/JsonWriter.h"
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -28,6 +27,7 @@
 #include "engine/io/File.h"
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
+#include "sound/GameSounds.h"
 
 namespace {
 

@@ -151,7 +151,7 @@ void WaterColorSortPuzzleController::OnCompleteMoving() {
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlayWinSound();
     if (data)
-        data->SetMoney(data->Money() + score);
+        data->AddMoney(score);
     if (controller) {
         controller->Save();
         if (UIController* ui = controller->UIController())

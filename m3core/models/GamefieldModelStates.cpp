@@ -1,6 +1,7 @@
 // The five states of GamefieldModel. Each finishes its work in OnEnter and requests its
 // successor as the very last step.
 
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/Random.h"
@@ -65,9 +66,18 @@ void GamefieldModel::CheckMatchesGamefieldState::OnEnter() {
     }
     if (processed || m.PostProcessMatches()) {
         m.consecutiveReshuffles_ = 0;
+        // Refills that always make new matches (a generator with a single element type) would
+        // cascade for ever: give up with an error, as the reshuffles do.
+        if (m.cascadeRounds_ >= kMaxCascadeRounds) {
+            m.cascadeRounds_ = 0;
+            throw Exception("Gamefield cascade did not settle after " +
+                            std::to_string(kMaxCascadeRounds) + " rounds of matches.");
+        }
+        ++m.cascadeRounds_;
         SwitchState(fallGamefieldState);
         return;
     }
+    m.cascadeRounds_ = 0;
     if (auto combination = m.GetFirstPossibleCombination()) {
         m.consecutiveReshuffles_ = 0;
         m.SendFirstPossibleCompination(std::move(combination));

@@ -30,10 +30,9 @@ class Actor : public ComponentT<Actor> {
         ++acted;
         act();
         aliveAfter = Object::IsAlive(me);
-        if (aliveAfter)
-            touched = true;  // the caller goes on using itself, as real code does
+        ++calls;  // the caller goes on using itself, as real code does (ASan sees a freed one)
     }
-    bool touched = false;
+    int calls = 0;
 };
 
 class WorldLockTest : public ::testing::Test {

@@ -22,10 +22,9 @@ namespace app {
 
 using namespace engine;
 
-namespace {
-
 // The message alone on a dark screen: whatever the game had built may be half made.
-void BuildMessage(const std::string& why) {
+void ShowFailureScreen(const std::string& why) {
+    World::Reset();
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
     cameraObject->SetPosition({0, 0, -10});
@@ -44,8 +43,6 @@ void BuildMessage(const std::string& why) {
     label->SetText("The game cannot go on.\n\n" + why + "\n\nClose the window to exit.");
 }
 
-}  // namespace
-
 void CheckBeforeStart() {
     const std::string folder = AssetFolder::Path();
     std::error_code error;
@@ -60,8 +57,7 @@ int ReportFatal(sdl::SdlPlatform& platform, std::string_view program, const std:
     std::fflush(stderr);
     if (!onScreen)
         return kFatalExitCode;
-    World::Reset();
-    BuildMessage(why);
+    ShowFailureScreen(why);
     while (platform.PumpEvents() && !Application::QuitRequested()) {
         const Vector2 size = platform.Render().ScreenSize();
         Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));

@@ -19,6 +19,10 @@ inline constexpr int kFatalExitCode = 1;
 /// fatal failure (engine/core/ErrorPolicy.h) naming what is missing.
 void CheckBeforeStart();
 
+/// Replaces whatever the world holds with the message on a dark screen (the window shows it
+/// from the next drawn frame).
+void ShowFailureScreen(const std::string& why);
+
 /// Reports `why` on standard error as "<program>: cannot go on: <why>"; when `onScreen`, also
 /// shows it in the window until the player closes it. Returns kFatalExitCode.
 int ReportFatal(engine::sdl::SdlPlatform& platform, std::string_view program,

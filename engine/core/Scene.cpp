@@ -1,7 +1,5 @@
 #include "engine/core/Scene.h"
 
-#include <exception>
-
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -129,7 +129,7 @@ void Run(Task& t) {
         }
         Routine::Item& item = t.items[t.next++];
         if (item.step) {
-            // A copy: the step may start tasks, and the chain it belongs to must outlive it.
+            // A copy, so that the running step stays whole whatever happens to its chain.
             const std::function<void()> step = item.step;
             Step(t, step);
         } else if (item.repeat) {

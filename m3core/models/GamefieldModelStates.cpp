@@ -19,6 +19,17 @@ using Events::Data::ElementCreatedData;
 using Events::Data::ElementMovedData;
 using Events::Data::NoMatchesEventData;
 
+namespace {
+
+// Out of line: the message's temporaries would otherwise widen the check's stack frame, which
+// every step of a cascade passes through.
+[[noreturn]] void ThrowUnsettledCascade() {
+    throw Exception("Gamefield cascade did not settle after " +
+                    std::to_string(GamefieldModel::kMaxCascadeRounds) + " rounds of matches.");
+}
+
+}  // namespace
+
 void GamefieldModel::AbstractGamefieldState::SwitchState(AbstractGamefieldState* nextState) {
     OnNextState.Raise(nextState);
 }
@@ -70,8 +81,7 @@ void GamefieldModel::CheckMatchesGamefieldState::OnEnter() {
         // cascade for ever: give up with an error, as the reshuffles do.
         if (m.cascadeRounds_ >= kMaxCascadeRounds) {
             m.cascadeRounds_ = 0;
-            throw Exception("Gamefield cascade did not settle after " +
-                            std::to_string(kMaxCascadeRounds) + " rounds of matches.");
+            ThrowUnsettledCascade();
         }
         ++m.cascadeRounds_;
         SwitchState(fallGamefieldState);

@@ -46,10 +46,11 @@ TEST_F(M3CascadeBoundTest, TheBoundCountsOneCascadeNotTheWholeGame) {
         ASSERT_NE(hint, nullptr);
         const auto* combination = hint->DataAs<::CombinationFoundData>();
         ASSERT_NE(combination, nullptr) << trace.lines.back();
+        const int first = combination->firstElementIndex;
+        const int second = combination->secondElementIndex;
         trace.lines.clear();
         trace.events.clear();
-        ASSERT_NO_THROW(
-            model->SwapElements(combination->firstElementIndex, combination->secondElementIndex));
+        ASSERT_NO_THROW(model->SwapElements(first, second));
         const auto states = trace.States();
         rounds += static_cast<int>(std::count(states.begin(), states.end(), "[Fall]"));
         ++swaps;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -44,7 +45,13 @@ void ShowFailureScreen(const std::string& why) {
 }
 
 void CheckBeforeStart() {
-    const std::string folder = AssetFolder::Path();
+    std::string folder;
+    try {
+        folder = AssetFolder::Path();
+    } catch (const std::exception& e) {
+        RecordFatalFailure(e.what());  // where it was looked for, in the finder's own words
+        return;
+    }
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         RecordFatalFailure("the assets folder '" + folder + "' is missing");

@@ -20,7 +20,9 @@ class StartFailureTest : public ::testing::Test {
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         assets = data.Path() + "/assets";
-        std::filesystem::copy(TOVREL_ASSET_DIR, assets, std::filesystem::copy_options::recursive);
+        engine::AssetFolder::Reset();
+        std::filesystem::copy(engine::AssetFolder::Path(), assets,
+                              std::filesystem::copy_options::recursive);
         engine::AssetFolder::SetOverride(assets);
         options.headless = true;
         options.dataDir = data.Path() + "/save";

@@ -38,7 +38,9 @@ void UnknownName(const std::string& name) {
 struct SceneLoader {
     static void Perform(int index) {
         SceneState& s = S();
-        const auto [name, builder] = s.build[static_cast<std::size_t>(index)];
+        // Copies: a builder may add to the build list.
+        const std::string name = s.build[static_cast<std::size_t>(index)].first;
+        const SceneManager::Builder builder = s.build[static_cast<std::size_t>(index)].second;
         if (s.active) {
             World::Get().UnloadScene(s.active.get());
             s.active->loaded_ = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TweenFixture.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 
@@ -109,6 +110,43 @@ TEST_F(TweenErrorTest, TheErrorNamesTheTweensObject) {
     Frames(0.2f);
     EXPECT_TRUE(Log::ContainsError("OnComplete of 'mover'"));
     EXPECT_TRUE(Log::ContainsError("tween boom"));
+}
+
+struct ThrowingBehaviour : engine::StateMachineBehaviourT<ThrowingBehaviour> {
+    void OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) override {
+        throw std::runtime_error("enter boom");
+    }
+    void OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&, int) override {
+        throw std::runtime_error("exit boom");
+    }
+};
+
+// Animation events and state behaviours are callbacks too: a throwing one leaves its
+// animator playing on, and the animators after it their frame.
+TEST_F(TweenErrorTest, AThrowingAnimationCallbackLeavesTheAnimatorsPlaying) {
+    engine::AnimationClip clip;
+    clip.length = 0.25f;
+    GameObject* broken = Make("broken");
+    auto* a = broken->AddComponent<engine::Animator>();
+    a->AddState("Blink", clip);
+    a->AddState("Rest");
+    a->AddExitTransition("Blink", "Rest");
+    a->AddBehaviour<ThrowingBehaviour>("Blink");
+    a->AddEvent("Blink", 0.1f, Boom);
+    a->SetDefaultState("Blink");
+    GameObject* fine = Make("fine");
+    auto* b = fine->AddComponent<engine::Animator>();
+    b->AddState("Blink", clip);
+    int heard = 0;
+    b->AddEvent("Blink", 0.1f, [&heard] { ++heard; });
+    b->SetDefaultState("Blink");
+    Frames(0.5f);
+    EXPECT_EQ(escaped, 0);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(a->CurrentStateName(), "Rest");  // its exit transition was still taken
+    EXPECT_TRUE(Log::ContainsError("OnStateEnter of 'broken' (Animator) failed: enter boom"));
+    EXPECT_TRUE(Log::ContainsError("OnStateExit of 'broken' (Animator) failed: exit boom"));
+    EXPECT_TRUE(Log::ContainsError("animation event of 'broken' (Animator) failed: tween boom"));
 }
 
 }  // namespace

@@ -147,6 +147,14 @@ int Run(const engine::sdl::AppOptions& options, std::string_view program) {
         }
     }
 
+    // A second copy on the same folder could write over the first one's record: it stops here.
+    if (std::string why; !DataFolder::Lock(why)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), why.c_str());
+        return 1;
+    } else if (!why.empty()) {
+        Log::Warning(why);
+    }
+
     std::FILE* answers = nullptr;
     if (options.automation) {
         // Standard output carries the answers alone: whatever else writes to it (a library,

@@ -51,8 +51,9 @@ void MainController::Awake() {
     if (!_instance || _instance.Get() == this) {
         engine::SceneManager::sceneLoaded().Add(this, &MainController::OnSceneLoaded);
     }
-    // A player must never lose what they had because of one bad file: a record that cannot be
-    // read is moved aside by the save system and the game starts from the default record.
+    // A player must never lose what they had because of one bad file: a damaged record is
+    // moved aside by the save system, one that cannot be read at all is kept and never saved
+    // over during this run, and the game starts from the default record.
     try {
         auto binary = std::make_shared<BinarySaveSystem>();
         saveSystem = binary;

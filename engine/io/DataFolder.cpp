@@ -1,6 +1,14 @@
 #include "engine/io/DataFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/file.h>
+#endif
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "engine/io/File.h"
@@ -51,6 +59,76 @@ void DataFolder::SetOverride(std::string path) {
 
 void DataFolder::Reset() {
     Override().reset();
+}
+
+namespace {
+
+// The descriptor that holds the lock, and the folder it locks.
+struct HeldLock {
+    int fd = -1;
+    std::string folder;
+};
+
+HeldLock& Held() {
+    static HeldLock held;
+    return held;
+}
+
+}  // namespace
+
+bool DataFolder::Lock(std::string& why) {
+    why.clear();
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    std::string folder;
+    try {
+        folder = Path();
+    } catch (const std::exception& e) {
+        // Saving will fail and say why; the game itself can still be played.
+        why = std::string("cannot lock the data folder: ") + e.what();
+        return true;
+    }
+    HeldLock& held = Held();
+    if (held.fd >= 0) {
+        if (held.folder == folder) {
+            return true;
+        }
+        Unlock();
+    }
+    const std::string path = folder + "/" + kLockName;
+    // The lock belongs to the open file, not to the process: a second open of it, even in
+    // this process, is refused while the first holds it. The file itself stays: removing it
+    // would let a third copy lock a new file while the second still holds the old one.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "cannot open " + path + " to lock the data folder: " + std::strerror(errno) +
+              "; going on without the lock";
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            why = "another copy of the game is using the data folder " + folder;
+            return false;
+        }
+        why = "cannot lock " + path + ": " + std::strerror(error) + "; going on without the lock";
+        return true;
+    }
+    held.fd = fd;
+    held.folder = folder;
+    return true;
+#endif
+}
+
+void DataFolder::Unlock() {
+    HeldLock& held = Held();
+    if (held.fd >= 0) {
+        ::close(held.fd);
+    }
+    held.fd = -1;
+    held.folder.clear();
 }
 
 }  // namespace engine

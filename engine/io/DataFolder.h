@@ -20,6 +20,17 @@ class DataFolder {
     static void Reset();
     /// The platform folder as the environment gives it, without creating it.
     static std::string PlatformPath();
+
+    /// One copy of the game per data folder: takes an exclusive lock on the file kLockName in
+    /// the folder (created if missing), held until Unlock or the end of the process. True when
+    /// this process holds it (again true when it held it already). False when another process
+    /// holds it; `why` then says so, naming the folder. A file system that cannot lock at all
+    /// is not a reason to refuse: that is true too, with `why` telling it for the log.
+    /// In the browser there is no other copy to keep out: always true.
+    static bool Lock(std::string& why);
+    /// Lets the folder go (for tests; a process that ends lets it go anyway).
+    static void Unlock();
+    static constexpr const char* kLockName = "instance.lock";
 };
 
 }  // namespace engine

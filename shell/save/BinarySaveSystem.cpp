@@ -164,6 +164,9 @@ SaveData BinarySaveSystem::Decode(const std::string& bytes, const std::string& p
 }
 
 void BinarySaveSystem::Save(const SaveData& data) {
+    if (!_savingRefused.empty()) {
+        throw SaveError(SaveError::Kind::Io, _filePath, "not saved: " + _savingRefused);
+    }
     const std::string bytes = Encode(data);
     try {
         engine::File::CreateFolders(engine::File::FolderOf(_filePath));
@@ -179,7 +182,10 @@ SaveData BinarySaveSystem::Load() {
     }
     std::string bytes;
     try {
-        bytes = engine::File::ReadAll(_filePath);
+        bytes = engine::File::ReadAll(_filePath, kMaxFileBytes);
+    } catch (const engine::FileTooLarge& e) {
+        throw SaveFileCorrupt(SaveError::Kind::Format, _filePath,
+                              "too large for a saved game, not read: " + e.reason());
     } catch (const engine::FileError& e) {
         throw SaveError(SaveError::Kind::Io, _filePath, e.reason());
     }
@@ -187,6 +193,7 @@ SaveData BinarySaveSystem::Load() {
 }
 
 SaveData BinarySaveSystem::LoadOrRecover() {
+    engine::File::RemoveTemporaries(_filePath);
     try {
         return Load();
     } catch (const SaveFileCorrupt& e) {
@@ -194,16 +201,31 @@ SaveData BinarySaveSystem::LoadOrRecover() {
         try {
             where = "moved to " + MoveUnreadableAside(_filePath);
         } catch (const SaveError& m) {
-            where = std::string("could not be moved aside: ") + m.what();
+            // Still in place: saving over it would destroy it.
+            _savingRefused =
+                std::string("the damaged save file could not be moved aside: ") + m.what();
+            where = "could not be moved aside (" + std::string(m.what()) +
+                    "), so nothing will be saved over it during this run";
         }
         engine::Log::Error(std::string("The save file cannot be read, starting anew: ") + e.what() +
                            "; the file " + where);
     } catch (const SaveError& e) {
         if (e.kind() != SaveError::Kind::NoRecord) {
-            throw;
+            RefuseSaving(e.what());
+        } else {
+            engine::Log::Warning(std::string("The save file holds no record, starting anew: ") +
+                                 e.what());
         }
-        engine::Log::Warning(std::string("The save file holds no record, starting anew: ") +
-                             e.what());
+    } catch (const std::exception& e) {
+        RefuseSaving(e.what());
     }
     return SaveData();
+}
+
+void BinarySaveSystem::RefuseSaving(const std::string& why) {
+    _savingRefused =
+        std::string("the save file could not be read at start (") + why + "); it is kept as it is";
+    engine::Log::Error("The save file could not be read, starting anew without saving: " + why +
+                       "; the file is left as it is and nothing will be saved over it during "
+                       "this run");
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/io/File.h"
+#include "io/FakeFileSystem.h"
 #include "io/FileSizeLimit.h"
 #include "io/TempFolder.h"
 
@@ -20,16 +21,26 @@ TEST(File, WriteAtomicReplacesTheWholeFileAndLeavesNoTemporary) {
     File::WriteAtomic(path, std::string(1000, 'a'));
     File::WriteAtomic(path, "short");
     EXPECT_EQ(File::ReadAll(path), "short");
-    EXPECT_FALSE(fs::exists(File::TemporaryPathFor(path)));
+    EXPECT_TRUE(File::TemporariesOf(path).empty());
 }
 
-TEST(File, WriteAtomicIgnoresAStaleTemporaryFromAKilledSave) {
+TEST(File, WriteAtomicLeavesTemporariesOfOtherWritesAloneUntilTheyAreRemoved) {
     TempFolder dir;
     const std::string path = dir / "data.bin";
-    File::WriteText(File::TemporaryPathFor(path), "half a reco");
+    // One left by a killed save of an earlier version (the fixed name), one by another copy.
+    const std::string fixedName = File::TemporaryPrefixFor(path);
+    const std::string otherCopy = File::TemporaryPrefixFor(path) + "-1-1";
+    File::WriteText(fixedName, "half a reco");
+    File::WriteText(otherCopy, "another wri");
     File::WriteAtomic(path, "whole");
     EXPECT_EQ(File::ReadAll(path), "whole");
-    EXPECT_FALSE(fs::exists(File::TemporaryPathFor(path)));
+    EXPECT_EQ(File::ReadAll(otherCopy), "another wri");
+    EXPECT_EQ(File::TemporariesOf(path), (std::vector<std::string>{fixedName, otherCopy}));
+    File::WriteText(dir / "data.bin.tmpfile", "not ours");
+    EXPECT_EQ(File::RemoveTemporaries(path), 2);
+    EXPECT_TRUE(File::TemporariesOf(path).empty());
+    EXPECT_EQ(File::ReadAll(path), "whole");
+    EXPECT_TRUE(File::Exists(dir / "data.bin.tmpfile"));
 }
 
 TEST(File, FailedAtomicWriteKeepsThePreviousContent) {
@@ -50,11 +61,12 @@ TEST(File, FailedAtomicWriteKeepsThePreviousContent) {
         }
     }
     EXPECT_EQ(File::ReadAll(path), old);
-    EXPECT_FALSE(fs::exists(File::TemporaryPathFor(path)));
+    EXPECT_TRUE(File::TemporariesOf(path).empty());
 
-    // Something that cannot be removed stands where the temporary file goes.
-    fs::create_directories(File::TemporaryPathFor(path) + "/inside");
+    // The temporary file cannot even be made.
+    FailingFileSystem noRoom(FileStep::Kind::Open, ENOSPC, ".tmp");
     EXPECT_THROW(File::WriteAtomic(path, "new"), FileError);
+    EXPECT_EQ(noRoom.failures, 1);
     EXPECT_EQ(File::ReadAll(path), old);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/File.h"
 #include "engine/io/KeyValueStore.h"
+#include "io/FakeFileSystem.h"
 #include "io/TempFolder.h"
 
 using engine::KeyValueStore;
@@ -93,9 +94,12 @@ TEST_F(KeyValueStoreTest, FollowsTheDataFolder) {
 TEST_F(KeyValueStoreTest, FailedFlushKeepsThePreviousFile) {
     KeyValueStore::SetInt("Money", 1);
     KeyValueStore::Flush();
-    std::filesystem::create_directories(File::TemporaryPathFor(KeyValueStore::FilePath()) + "/x");
     KeyValueStore::SetInt("Money", 2);
-    EXPECT_THROW(KeyValueStore::Flush(), engine::FileError);
+    {
+        FailingFileSystem full(FileStep::Kind::Write, ENOSPC);
+        EXPECT_THROW(KeyValueStore::Flush(), engine::FileError);
+        EXPECT_EQ(full.failures, 1);
+    }
     Restart();
     EXPECT_EQ(KeyValueStore::GetInt("Money"), 1);
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/io/File.h"
+#include "io/FakeFileSystem.h"
 #include "io/FileSizeLimit.h"
 #include "io/NrbfBytes.h"
 #include "saves/SaveFixture.h"
@@ -177,11 +178,12 @@ TEST_F(BinarySave, AFailedSaveKeepsThePreviousRecord) {
         }
     }
     ExpectSameRecord(save.Load(), old);
-    EXPECT_FALSE(fs::exists(File::TemporaryPathFor(save.FilePath())));
+    EXPECT_TRUE(File::TemporariesOf(save.FilePath()).empty());
 
     // The temporary file cannot even be made.
-    fs::create_directories(File::TemporaryPathFor(save.FilePath()) + "/blocked");
+    FailingFileSystem noRoom(FileStep::Kind::Open, ENOSPC, ".tmp");
     EXPECT_THROW(save.Save(bigger), SaveError);
+    EXPECT_EQ(noRoom.failures, 1);
     ExpectSameRecord(save.Load(), old);
 }
 
@@ -191,7 +193,7 @@ TEST_F(BinarySave, ASaveKilledBeforeTheRenameLeavesTheRecordReadable) {
     const SaveData old = Record(8, 0, {"MapScene"});
     save.Save(old);
     const std::string partial = BinarySaveSystem::Encode(Record(9, 0, {"MapScene", "X"}));
-    File::WriteText(File::TemporaryPathFor(save.FilePath()), partial.substr(0, 40));
+    File::WriteText(File::TemporaryPrefixFor(save.FilePath()) + "-99999-1", partial.substr(0, 40));
     ExpectSameRecord(BinarySaveSystem().Load(), old);
     save.Save(Record(9, 0, {}));
     EXPECT_EQ(BinarySaveSystem().Load().Money, 9);

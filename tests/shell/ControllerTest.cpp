@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/io/File.h"
 #include "engine/ui/Dropdown.h"
+#include "io/FakeFileSystem.h"
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
@@ -213,8 +214,8 @@ TEST_F(ShellTest, AgainReloadsTheActiveSceneAndExitGoesToTheMapBothWithTimeRunni
 TEST_F(ShellTest, AFailedSaveIsLoggedKeepsThePreviousFileAndTheGameGoesOn) {
     WriteRecord(300, 0, {"CatapultScene"});
     const std::string before = engine::File::ReadAll(SavePath());
-    // A folder where the temporary file must go makes every write fail.
-    std::filesystem::create_directory(engine::File::TemporaryPathFor(SavePath()));
+    // The disk is full for every write of the record.
+    FailingFileSystem full(FileStep::Kind::Write, ENOSPC, "/Save.dat.tmp");
     Launch();
     auto* dropdown = engine::FindObjectOfType<engine::Dropdown>();
     dropdown->SetValue(1);

@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 WERROR := ON
 
-.PHONY: play build test deps test-deps format format-check portable bench clean
+.PHONY: play build test deps test-deps format format-check portable bench package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -17,6 +17,14 @@ build: deps
 
 play: build
 	build/release/app/tovrel-tales $(ARGS)
+
+# The Debian package, built with Debian's hardening flags: build/package/tovrel-tales_<version>_<arch>.deb
+package: deps
+	cmake -S . -B build/package $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF -DTOVREL_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+	cmake --build build/package -j $(JOBS) --target package
+	@ls -l build/package/*.deb
 
 format:
 	@scripts/format.sh fix

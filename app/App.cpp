@@ -21,12 +21,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/io/AssetFolder.h"
 #include "engine/io/DataFolder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 
 #if __has_include("scenes/GameScenes.h")
+#include "audio/GameSounds.h"
 #include "scenes/GameScenes.h"
 #define TOVREL_HAS_GAME_SCENES 1
 #endif
@@ -145,6 +147,18 @@ int Run(const engine::sdl::AppOptions& options, std::string_view program) {
                          options.dataDir->c_str(), e.what());
             return 1;
         }
+    }
+
+    // Without its data the game cannot start: say which folder is missing and where it was
+    // looked for, rather than failing on the first picture.
+    try {
+        AssetFolder::Path();
+#ifdef TOVREL_HAS_GAME_SCENES
+        GameSounds::Folder();
+#endif
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), e.what());
+        return 1;
     }
 
     // A second copy on the same folder could write over the first one's record: it stops here.

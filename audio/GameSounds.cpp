@@ -3,10 +3,7 @@
 #include <optional>
 
 #include "engine/audio/AudioClip.h"
-
-#ifndef TOVREL_GENERATED_DIR
-#define TOVREL_GENERATED_DIR "generated"
-#endif
+#include "engine/io/AssetFolder.h"
 
 namespace {
 std::optional<std::string>& Override() {
@@ -16,7 +13,7 @@ std::optional<std::string>& Override() {
 }  // namespace
 
 std::string GameSounds::Folder() {
-    return Override() ? *Override() : std::string(TOVREL_GENERATED_DIR);
+    return Override() ? *Override() : engine::AssetFolder::SoundPath();
 }
 
 void GameSounds::SetFolder(std::string folder) {
@@ -27,6 +24,14 @@ std::string GameSounds::Path(const std::string& relative) {
     return Folder() + "/" + relative;
 }
 
+std::string GameSounds::ClipPath(const std::string& name) {
+    return Path("sound/" + name + kExtension);
+}
+
+std::string GameSounds::VoicePath(const std::string& table, const std::string& key) {
+    return Path("voices/" + table + "/" + key + kExtension);
+}
+
 engine::AudioClip* GameSounds::Clip(const std::string& name) {
-    return engine::AudioClip::Load(Path("sound/" + name + ".wav"));
+    return engine::AudioClip::Load(ClipPath(name));
 }

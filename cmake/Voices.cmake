@@ -2,9 +2,13 @@
 # the source tree):
 #   - voice clips: every entry of "localizedAudio" in assets/localization/<table>.json is
 #     spoken by espeak-ng with the table's "voice" into
-#     ${TOVREL_GENERATED_DIR}/voices/<table name>/<key>.wav
+#     ${TOVREL_GENERATED_DIR}/voices/<table name>/<key>.ogg
 #   - effects and music: every assets/sound/<name>.sound recipe is rendered by sox into
-#     ${TOVREL_GENERATED_DIR}/sound/<name>.wav
+#     ${TOVREL_GENERATED_DIR}/sound/<name>.ogg
+# Both are spoken or rendered to WAV in ${CMAKE_BINARY_DIR}/sound-work first and then
+# compressed to Ogg Vorbis by sox, about a tenth of the size, so the package and the browser
+# build stay small; SDL2_mixer decodes it, and the decoded length (what the dialogs wait for)
+# is the WAV's.
 # The target `game_assets` builds all of them; the game library depends on it, so the app and
 # every test program that links the game wait for the clips.
 
@@ -24,6 +28,8 @@ if(NOT TOVREL_SOX OR NOT EXISTS "${TOVREL_SOX}")
 endif()
 
 set(tovrel_generated_outputs "")
+# Vorbis quality (sox -C, -1..10): 3 is plain speech and simple tones without audible loss.
+set(TOVREL_OGG_QUALITY 3)
 
 # --- voice clips -------------------------------------------------------------------------
 # Slightly slower than espeak's default: the listeners are children.
@@ -64,11 +70,14 @@ foreach(table_file IN LISTS tovrel_tables)
         "${table_file}: field 'localizedAudio[${i}].Key': '${key}' may hold only letters, "
         "digits and underscores")
     endif()
-    set(out "${voice_dir}/${key}.wav")
+    set(out "${voice_dir}/${key}.ogg")
+    set(wav "${CMAKE_BINARY_DIR}/sound-work/voices/${table_name}/${key}.wav")
     add_custom_command(
       OUTPUT "${out}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${voice_dir}"
-      COMMAND "${TOVREL_ESPEAK}" -v "${voice}" -s ${TOVREL_VOICE_SPEED} -w "${out}" "${text}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/sound-work/voices/${table_name}"
+      COMMAND "${TOVREL_ESPEAK}" -v "${voice}" -s ${TOVREL_VOICE_SPEED} -w "${wav}" "${text}"
+      COMMAND "${TOVREL_SOX}" "${wav}" -C ${TOVREL_OGG_QUALITY} "${out}"
       DEPENDS "${table_file}"
       COMMENT "Voice ${table_name}/${key}"
       VERBATIM)
@@ -81,12 +90,16 @@ file(GLOB tovrel_recipes CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/sound/*.s
 set(render_script "${CMAKE_SOURCE_DIR}/assets/sound/render_sound.cmake")
 foreach(recipe IN LISTS tovrel_recipes)
   get_filename_component(sound_name "${recipe}" NAME_WE)
-  set(out "${TOVREL_GENERATED_DIR}/sound/${sound_name}.wav")
+  set(out "${TOVREL_GENERATED_DIR}/sound/${sound_name}.ogg")
+  # The render script clears its work folder when done: the WAV is kept beside it.
+  set(wav "${CMAKE_BINARY_DIR}/sound-work/effects/${sound_name}.wav")
+  set(work "${CMAKE_BINARY_DIR}/sound-work/effects/${sound_name}.parts")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${TOVREL_GENERATED_DIR}/sound"
-    COMMAND "${CMAKE_COMMAND}" "-DSOX=${TOVREL_SOX}" "-DRECIPE=${recipe}" "-DOUT=${out}"
-            "-DWORK=${CMAKE_BINARY_DIR}/sound-work/${sound_name}" -P "${render_script}"
+    COMMAND "${CMAKE_COMMAND}" "-DSOX=${TOVREL_SOX}" "-DRECIPE=${recipe}"
+            "-DOUT=${wav}" "-DWORK=${work}" -P "${render_script}"
+    COMMAND "${TOVREL_SOX}" "${wav}" -C ${TOVREL_OGG_QUALITY} "${out}"
     DEPENDS "${recipe}" "${render_script}"
     COMMENT "Sound ${sound_name}"
     VERBATIM)

@@ -60,7 +60,8 @@ Localization Localization::FromFile(const std::string& path, const std::string& 
         const std::string field = "localizedAudio[" + std::to_string(i) + "]";
         LocalizedAudio entry;
         entry.Key = engine::RequireField<std::string>(clips[i], "Key", file.name + " " + field);
-        entry.Audio = engine::AudioClip::Load(voiceFolder + "/" + entry.Key + ".wav");
+        entry.Audio =
+            engine::AudioClip::Load(voiceFolder + "/" + entry.Key + GameSounds::kExtension);
         table.localizedAudio.push_back(std::move(entry));
     }
     return table;

@@ -7,7 +7,7 @@
 //     "localizedTexts": [ { "Key": "button_play", "Text": "Играть" }, ... ],
 //     "localizedAudio": [ { "Key": "greeting", "Speak": "Привет, друг!" }, ... ] }
 // "Speak" is what the build speaks into the clip (cmake/Voices.cmake); the game loads the clip
-// from <generated>/voices/<name>/<Key>.wav.
+// from <sound folder>/voices/<name>/<Key>.ogg.
 
 #include <set>
 #include <string>

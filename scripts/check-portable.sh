@@ -18,5 +18,5 @@ dirs=(engine shell m3core m3game ui audio localization map dialogs colorsort cat
 mapfile -t files < <(for d in "${dirs[@]}"; do [ -d "$d" ] && find "$d" -name '*.cpp' -not -path 'engine/backend/sdl/*'; done | sort)
 [ ${#files[@]} -eq 0 ] && { echo "portable: nothing to check"; exit 0; }
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -I{} sh -c \
-  'em++ -std=c++20 -fsyntax-only -Wall -I. -I'"$shim"' -DTOVREL_ASSET_DIR=\"\" -DTOVREL_GENERATED_DIR=\"\" -DTOVREL_VERSION=\"0\" "{}" || { echo "portable: {} failed" >&2; exit 255; }'
+  'em++ -std=c++20 -fsyntax-only -Wall -I. -I'"$shim"' -DTOVREL_VERSION=\"0\" "{}" || { echo "portable: {} failed" >&2; exit 255; }'
 echo "portable: ${#files[@]} files compile with the browser toolchain"

@@ -11,8 +11,9 @@ packages=(
   fonts-dejavu-core espeak-ng sox
 )
 if [ "${1:-}" = "--test" ]; then
-  # The browser-toolchain syntax check and the real-window checks.
-  packages+=(emscripten xvfb)
+  # The browser-toolchain syntax check, the real-window checks and the package test (its
+  # checkers of packages, menu entries and AppStream files).
+  packages+=(emscripten xvfb lintian desktop-file-utils appstream)
 fi
 
 missing=()

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "engine/core/ErrorPolicy.h"
+// Most readers of assets want both the error and the folder.
+#include "engine/io/AssetFolder.h"
 
 namespace engine {
 
@@ -27,15 +29,6 @@ class AssetError : public FatalError {
   private:
     std::string file_;
     std::string field_;
-};
-
-/// Where configuration assets are read from: the source assets folder the build was made
-/// with (TOVREL_ASSET_DIR) unless overridden at run time.
-class AssetFolder {
-  public:
-    static std::string Path();
-    static void SetOverride(std::string path);
-    static void Reset();
 };
 
 }  // namespace engine

@@ -4,17 +4,24 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/io/AssetFolder.h"
 
 namespace engine {
 namespace {
 
-std::string& ArtRootStorage() {
-    static std::string root = std::string(TOVREL_ASSET_DIR) + "/art";
+// Set only by SetArtRoot; otherwise the art follows the asset folder, override included.
+std::optional<std::string>& ArtRootOverride() {
+    static std::optional<std::string> root;
     return root;
+}
+
+std::string ArtRootStorage() {
+    return ArtRootOverride() ? *ArtRootOverride() : AssetFolder::Path() + "/art";
 }
 
 std::map<std::pair<std::string, float>, std::unique_ptr<Sprite>>& Cache() {
@@ -131,11 +138,11 @@ Sprite::Sprite(std::string path, Vector2 pixelSize, Vector2 worldSize, float ppu
       worldSize_(worldSize),
       pixelsPerUnit_(ppu) {}
 
-const std::string& Sprite::ArtRoot() {
+std::string Sprite::ArtRoot() {
     return ArtRootStorage();
 }
 void Sprite::SetArtRoot(std::string dir) {
-    ArtRootStorage() = std::move(dir);
+    ArtRootOverride() = std::move(dir);
 }
 
 Vector2 Sprite::ReadPixelSize(const std::string& fullPath) {

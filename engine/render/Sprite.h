@@ -11,8 +11,8 @@ namespace engine {
 
 class Sprite {
   public:
-    /// The art folder sprite paths are relative to (default: the build's assets/art).
-    static const std::string& ArtRoot();
+    /// The art folder sprite paths are relative to: "art" in the asset folder unless set.
+    static std::string ArtRoot();
     static void SetArtRoot(std::string dir);
 
     /// A sprite whose world size is its intrinsic pixel size / pixelsPerUnit. The intrinsic size

@@ -12,6 +12,7 @@
 
 #include "AppProcess.h"
 #include "GameSession.h"
+#include "engine/io/AssetFolder.h"
 #include "engine/io/DataFolder.h"
 #include "shell/save/BinarySaveSystem.h"
 
@@ -20,7 +21,7 @@ namespace {
 using nlohmann::json;
 
 json ReadAsset(const std::string& relative) {
-    std::ifstream in(std::string(TOVREL_ASSET_DIR) + "/" + relative);
+    std::ifstream in(engine::AssetFolder::Path() + "/" + relative);
     return json::parse(in, nullptr, false);
 }
 
@@ -74,7 +75,7 @@ TEST(MapFlow, ANewPlayerHearsTheOpeningDialogReachesTheMapAndChangesTheSettingsT
         EXPECT_NE(text.find("<u><b>"), std::string::npos) << text;
         EXPECT_NE(text.find(": </u></b>" + TextOf(russian, key)), std::string::npos) << text;
         EXPECT_NE(dialog.value("voice", "")
-                      .find("voices/map_russian/" + lines[i].value("audioKey", "") + ".wav"),
+                      .find("voices/map_russian/" + lines[i].value("audioKey", "") + ".ogg"),
                   std::string::npos)
             << dialog.dump();
         EXPECT_FALSE(game.Component("MainController", "SoundManager").value("voiceMuted", true));

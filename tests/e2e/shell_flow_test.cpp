@@ -63,7 +63,7 @@ TEST(ShellFlow, ANewPlayerChoosesTheSecondLanguageHearsTheGreetingAndReachesTheO
         ASSERT_EQ(game.Scene(), "StartScreen");
         const std::string greeting =
             game.Component("StartScreen", "StartScreen").value("greeting", "");
-        EXPECT_NE(greeting.find("voices/tatar/greeting.wav"), std::string::npos) << greeting;
+        EXPECT_NE(greeting.find("voices/tatar/greeting.ogg"), std::string::npos) << greeting;
         EXPECT_EQ(game.Component("Greeting", "Label").value("text", "").find("Сәлам"), 0u);
 
         game.Ask("log");

@@ -35,8 +35,8 @@ class SoundTest : public ShellTest {
         sound = SoundManager::Instance();
         ASSERT_NE(sound, nullptr);
         ch = ChannelsOf(*sound);
-        backend->audio.SetClipLength(GameSounds::Path("sound/tap.wav"), 0.2f);
-        backend->audio.SetClipLength(GameSounds::Path("voices/russian/greeting.wav"), 3.0f);
+        backend->audio.SetClipLength(GameSounds::ClipPath("tap"), 0.2f);
+        backend->audio.SetClipLength(GameSounds::VoicePath("russian", "greeting"), 3.0f);
     }
     engine::NullAudioDevice& Audio() { return backend->audio; }
 
@@ -48,7 +48,7 @@ TEST_F(SoundTest, EachKindOfSoundGoesToItsOwnChannel) {
     Audio().ClearPlays();
     sound->PlaySound(GameSounds::Clip("tap"));
     sound->PlayWinSound();
-    sound->PlayVoice(engine::AudioClip::Load(GameSounds::Path("voices/russian/greeting.wav")));
+    sound->PlayVoice(engine::AudioClip::Load(GameSounds::VoicePath("russian", "greeting")));
     sound->PlayMusic(GameSounds::Clip("music_game"));
     EXPECT_THAT(Audio().PlayingClips(ch.effects), ::testing::UnorderedElementsAre("tap", "win"))
         << "one-shots overlap";
@@ -77,7 +77,7 @@ TEST_F(SoundTest, TheTwoTogglesMuteMusicAndEffectsWithVoiceSeparately) {
         sound->ToggleEffects(c.effects);
         sound->PlayMusic(GameSounds::Clip("music_map"));
         sound->PlaySound(GameSounds::Clip("tap"));
-        sound->PlayVoice(engine::AudioClip::Load(GameSounds::Path("voices/russian/greeting.wav")));
+        sound->PlayVoice(engine::AudioClip::Load(GameSounds::VoicePath("russian", "greeting")));
         EXPECT_EQ(Audio().Audible(ch.music), c.music);
         EXPECT_EQ(Audio().Audible(ch.effects), c.effects);
         EXPECT_EQ(Audio().Audible(ch.voice), c.effects);
@@ -87,7 +87,7 @@ TEST_F(SoundTest, TheTwoTogglesMuteMusicAndEffectsWithVoiceSeparately) {
 
 TEST_F(SoundTest, UnmutingDuringAVoiceLineMakesItsRestAudible) {
     sound->ToggleEffects(false);
-    sound->PlayVoice(engine::AudioClip::Load(GameSounds::Path("voices/russian/greeting.wav")));
+    sound->PlayVoice(engine::AudioClip::Load(GameSounds::VoicePath("russian", "greeting")));
     Seconds(1.0f);
     EXPECT_FALSE(Audio().Audible(ch.voice));
     sound->ToggleEffects(true);

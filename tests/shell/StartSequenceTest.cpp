@@ -35,13 +35,13 @@ TEST_F(StartSequenceTest,
         const auto plays = backend->audio.PlaysOn(voice);
         ASSERT_EQ(plays.size(), 1u);
         EXPECT_EQ(plays[0].clip, "greeting");
-        EXPECT_EQ(plays[0].path, GameSounds::Path(language == 0 ? "voices/russian/greeting.wav"
-                                                                : "voices/tatar/greeting.wav"));
+        EXPECT_EQ(plays[0].path,
+                  GameSounds::VoicePath(language == 0 ? "russian" : "tatar", "greeting"));
     }
 }
 
 TEST_F(StartSequenceTest, TheTitleScreenOpensThePreloaderOnceTheGreetingIsSpokenOrOnATap) {
-    const std::string greeting = GameSounds::Path("voices/russian/greeting.wav");
+    const std::string greeting = GameSounds::VoicePath("russian", "greeting");
     backend->audio.SetClipLength(greeting, 2.0f);
     Launch();
     engine::SceneManager::LoadScene("StartScreen");

@@ -149,7 +149,7 @@ void GameManager::Update() {
             break;
         case CatapultGameState::Lost:
             if (UIController* ui = Popups())
-                ui->ShowLossPopup(hits);
+                ui->ShowLossPopup(hits, hitsIcon);
             CurrentGameState = CatapultGameState::ProjectileMovingToCatapult;
             break;
     }

@@ -14,6 +14,7 @@ namespace engine {
 class AudioClip;
 class GameObject;
 class Label;
+class Sprite;
 }  // namespace engine
 
 class Catapult;
@@ -43,6 +44,8 @@ class GameManager : public engine::ComponentT<GameManager> {
     engine::Ref<engine::Label> countShots;
     engine::Ref<engine::GameObject> obstaclesPoint;
     engine::AudioClip* hitSound = nullptr;
+    /// Shown beside the number of hits on the loss popup.
+    engine::Sprite* hitsIcon = nullptr;
 
     /// Shared by the whole run: a reloaded scene finds the state the last game left.
     static CatapultGameState CurrentGameState;

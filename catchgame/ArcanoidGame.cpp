@@ -129,9 +129,11 @@ void ArcanoidGame::OnBasketGetElement(ArcanoidGameElement* gameElement) {
 }
 
 void ArcanoidGame::OnBottomCatch(ArcanoidGameElement* gameElement) {
-    if (Ignoring())
+    if (endGame)
         return;
-    if (gameElement->elementType == ArcanoidGameElementType::Good)
+    // Under the settings popup a miss costs nothing, but the item still goes back to its pool:
+    // left out it would fall for ever and never be issued again.
+    if (!Ignoring() && gameElement->elementType == ArcanoidGameElementType::Good)
         SpendLive();
     ReturnToPool(gameElement);
 }
@@ -141,7 +143,7 @@ void ArcanoidGame::SpendLive() {
     if (lives <= 0) {
         engine::Time::SetTimeScale(0.0f);
         if (UIController* popups = Popups())
-            popups->ShowLossPopup(goodScore);
+            popups->ShowLossPopup(goodScore, goodScoreIcon);
         endGame = true;
     }
     if (textLives)

@@ -15,7 +15,8 @@
 
 namespace engine {
 class AudioClip;
-}
+class Sprite;
+}  // namespace engine
 
 class ElementTriggerEnter;
 
@@ -49,6 +50,8 @@ class ArcanoidGame : public engine::ComponentT<ArcanoidGame> {
     engine::AudioClip* fallAppleSound = nullptr;
     engine::AudioClip* fallPearSound = nullptr;
     engine::AudioClip* caughtSound = nullptr;
+    /// Shown beside the number of good items caught on the loss popup.
+    engine::Sprite* goodScoreIcon = nullptr;
 
     void StartGame() { isStartGame = true; }
     /// Stops the game clock, or starts it again.

@@ -129,6 +129,9 @@ void Bottle::TransferColors(Bottle* bottle) {
 
 void Bottle::JumpCoin(Coin* coin, Bottle* bottle, float delay) {
     engine::GameObject* go = coin->gameObject();
+    // A coin poured back while still in flight leaves its old jump where it is; left running,
+    // that jump would land it later in the slot it no longer holds.
+    coin->jump.Kill();
     go->SetParent(bottle->gameObject(), true);
     // Every bottle comes from one template, so this bottle's slots are the receiver's too.
     const engine::Vector3 slot =
@@ -136,11 +139,17 @@ void Bottle::JumpCoin(Coin* coin, Bottle* bottle, float delay) {
     engine::Tween jump = engine::Tween::JumpLocal(go, slot, kJumpPower, kJumpCount, kJumpSeconds);
     jump.SetDelay(delay);
     sequence.Join(jump);
+    coin->jump = jump;
 }
 
 void Bottle::Move(float y) {
     engine::GameObject* go = gameObject();
-    engine::Tween::MoveY(go, go->Position().y + y, kMoveSeconds);
+    if (!restKnown_) {
+        restY_ = go->Position().y;
+        restKnown_ = true;
+    }
+    move_.Kill();
+    move_ = engine::Tween::MoveY(go, y > 0.0f ? restY_ + y : restY_, kMoveSeconds);
 }
 
 void Bottle::OnPointerClick(const engine::PointerEventData& /*event*/) {

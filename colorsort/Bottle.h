@@ -63,7 +63,9 @@ class Bottle : public engine::ComponentT<Bottle> {
     /// The jump of one coin into the new top slot of `bottle`, starting `delay` seconds into
     /// this bottle's sequence.
     void JumpCoin(Coin* coin, Bottle* bottle, float delay);
-    /// Shifts the bottle's world height by `y` over 0.1 s.
+    /// Over 0.1 s to its lifted height, `y` above its rest height, for a positive `y`; back
+    /// to its rest height otherwise. The rest height is where the bottle stood at its first
+    /// move; a move cuts the running one short.
     void Move(float y);
 
     void OnPointerClick(const engine::PointerEventData& event) override;
@@ -75,4 +77,10 @@ class Bottle : public engine::ComponentT<Bottle> {
   private:
     /// The coin object for `colors[index]`, made from its template in slot `index`.
     Coin* MakeCoin(CoinColor coinColor, int index);
+
+    // A bottle stands at one of two heights, at rest or lifted; moves always head for one of
+    // them, so quick taps never leave it between the two.
+    float restY_ = 0.0f;
+    bool restKnown_ = false;
+    engine::Tween move_;
 };

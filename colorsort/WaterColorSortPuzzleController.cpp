@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
@@ -103,6 +104,7 @@ void WaterColorSortPuzzleController::OnBottleClick(Bottle* bottle) {
         } else {
             engine::Log::Info("TranferColors.");
             selectedBottle->TransferColors(bottle);
+            awaitingRest_ = true;
             PlaySound(transformCoins);
             engine::Log::Info(std::string("IsGameOver: ") + (IsGameOver() ? "True" : "False"));
         }
@@ -135,7 +137,14 @@ bool WaterColorSortPuzzleController::IsGameOver() const {
     return true;
 }
 
+void WaterColorSortPuzzleController::Update() {
+    if (awaitingRest_ && engine::Tweens::PlayingCount() == 0)
+        OnCompleteMoving();
+}
+
 void WaterColorSortPuzzleController::OnCompleteMoving() {
+    if (engine::Tweens::PlayingCount() == 0)
+        awaitingRest_ = false;
     if (!IsGameOver() || endGame)
         return;
     engine::Time::SetTimeScale(0.0f);

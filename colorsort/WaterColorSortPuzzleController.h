@@ -48,11 +48,18 @@ class WaterColorSortPuzzleController : public engine::ComponentT<WaterColorSortP
     void OnAgainClickButton();
     void OnExitClickButton();
 
+    /// Runs the win test once every animation has ended after a pour.
+    void Update() override;
     void OnDestroy() override;
     const char* TypeName() const override { return "WaterColorSortPuzzleController"; }
     void Describe(engine::StateWriter& out) const override;
 
   private:
+    /// A pour has started and the win test has not run since everything came to rest. The
+    /// bottles report only when their own pour ends last; when something else (a bottle
+    /// still lowering, a lift) ends last, this catches it.
+    bool awaitingRest_ = false;
+
     /// The next bottle of a row, at `xInHalfWidths` times half the view's width.
     Bottle* MakeBottle(float xInHalfWidths);
     void Unsubscribe(Bottle* bottle);

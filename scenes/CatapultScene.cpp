@@ -21,14 +21,14 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
-#include "ui/CameraScreenResolution.h"
-#include "ui/DesignedRatio.h"
 #include "ui/HeartCountPanel.h"
-#include "ui/Scaler.h"
+#include "ui/PlayAreaFit.h"
+#include "ui/ScreenCover.h"
 
 namespace {
 
@@ -217,20 +217,26 @@ engine::Label* CounterLabel(GameObject* plate, const std::string& name, float wi
 }  // namespace
 
 void BuildCatapultScene(engine::Scene& /*scene*/) {
-    GameObject* cameraObject = scenekit::MakeFittedCamera(Color::FromRgb(kSky));
-    // The whole stage stays in view on every screen; taller screens show more sky.
-    cameraObject->GetComponent<CameraScreenResolution>()->adaptPosition = -1;
+    // The whole stage stays in view on every screen: the catapult, the easel and the flight
+    // between them, from the ground up.
+    GameObject* cameraObject =
+        scenekit::MakeFittedCamera(Color::FromRgb(kSky), {-8.9f, kGroundTop - 1.2f, 17.3f, 9.4f});
     // The stage fits one screen, so the camera stays where it is.
     cameraObject->AddComponent<CameraFollow>();
 
     GameObject* background = GameObject::Create("Background");
     background->SetLocalPosition({0.0f, 0.0f, 0.0f});
     Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background");
-    background->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+    background->AddComponent<ScreenCover>();
 
+    // Wide enough for the widest screens the stage is fitted to.
     GameObject* ground = Thing("Ground", {0.0f, kGroundTop - 0.6f});
-    Picture(ground, "catapult/ground.svg", {24.0f, 1.2f}, "Default", 0);
-    ground->AddComponent<engine::BoxCollider2D>()->SetSize({24.0f, 1.2f});
+    Picture(ground, "catapult/ground.svg", {48.0f, 1.2f}, "Default", 0);
+    ground->AddComponent<engine::BoxCollider2D>()->SetSize({48.0f, 1.2f});
+    // Earth under the ground down past the bottom of any screen, so a tall screen shows no
+    // sky below the stage.
+    Picture(Thing("Soil", {0.0f, -15.0f}, ground), "catapult/soil.svg", {48.0f, 30.0f}, "Default",
+            -1);
 
     Catapult* catapult = MakeCatapult();
     std::vector<engine::Ref<GameObject>> blotPoints;
@@ -244,24 +250,31 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
 
     // --- the game's counters and buttons ---
     GameObject* canvas = scenekit::MakeCanvas("CatapultCanvas");
+    const float m = scenekit::kSafeMargin;
+    const float row2 = scenekit::kTopBar;
+    auto* fit = scenekit::FitterOf(cameraObject);
+    fit->canvas = canvas->GetComponent<engine::Canvas>();
+    // The counters and buttons take a second row under the top bar.
+    fit->sideways = {m, m, row2 + 150.0f, m};
+    fit->upright = fit->sideways;
     GameObject* hearts = MakeCounter(canvas, "HeartCounter", "ui/heart.svg",
-                                     Box::Anchored({0, 1}, {24, -136}, {240, 104}));
+                                     Box::Anchored({0, 1}, {m, -row2}, {240, 104}));
     engine::Label* heartLabel = CounterLabel(hearts, "HeartCount", 110);
     heartLabel->SetText("");
     heartLabel->gameObject()->AddComponent<HeartCountPanel>()->glyphText = heartLabel;
 
     GameObject* hitsPlate = MakeCounter(canvas, "HitsCounter", "catapult/hits_icon.svg",
-                                        Box::Anchored({0.5f, 1}, {0, -20}, {300, 104}));
+                                        Box::Anchored({0.5f, 1}, {0, -row2}, {300, 104}));
     engine::Label* countShots = CounterLabel(hitsPlate, "CountShots", 170);
     countShots->SetText("");
 
     std::vector<engine::Ref<GameObject>> shotIcons;
     for (int i = 0; i < kShotIcons; ++i) {
         const float x = (static_cast<float>(i) - (kShotIcons - 1) / 2.0f) * 64.0f;
-        shotIcons.emplace_back(scenekit::MakeImage(canvas, "ShotIcon" + std::to_string(i),
-                                                   "catapult/shot_icon.svg",
-                                                   Box::Anchored({0.5f, 1}, {x, -134}, {56, 56}))
-                                   ->gameObject());
+        shotIcons.emplace_back(
+            scenekit::MakeImage(canvas, "ShotIcon" + std::to_string(i), "catapult/shot_icon.svg",
+                                Box::Anchored({0.5f, 1}, {x, -row2 - 112}, {56, 56}))
+                ->gameObject());
     }
 
     auto* manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
@@ -278,16 +291,17 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     manager->countShots = countShots;
     manager->obstaclesPoint = obstaclesPoint;
     manager->hitSound = GameSounds::Clip("splash");
+    manager->hitsIcon = engine::Sprite::Load("catapult/hits_icon.svg");
 
     engine::Ref<GameManager> owner = manager;
     scenekit::MakeButton(canvas, "RetryButton", "catapult/retry.svg", "",
-                         Box::Anchored({1, 1}, {-24, -166}, {128, 128}), Style(10.0f))
+                         Box::Anchored({1, 1}, {-m, -row2}, {128, 128}), Style(10.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnAgainClickButton();
         });
     scenekit::MakeButton(canvas, "ExitButton", "catapult/to_map.svg", "",
-                         Box::Anchored({1, 1}, {-168, -166}, {128, 128}), Style(10.0f))
+                         Box::Anchored({1, 1}, {-m - 144, -row2}, {128, 128}), Style(10.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnExitClickButton();
@@ -295,12 +309,12 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
 
     // The game begins when the player says so, after reading what to do.
     engine::Image* panel = scenekit::MakeImage(canvas, "StartPanel", "ui/panel.svg",
-                                               Box::Centered({0, 40}, {980, 560}));
+                                               Box::Centered({0, -60}, {980, 560}));
     panel->raycastTarget = true;
     scenekit::MakeLabel(panel->gameObject(), "StartTitle", "catapult_title",
-                        Box::Centered({0, 170}, {860, 100}), Style(64.0f, true));
+                        Box::Centered({0, 170}, {800, 100}), Style(64.0f, true));
     scenekit::MakeLabel(panel->gameObject(), "StartHint", "catapult_hint",
-                        Box::Centered({0, 20}, {860, 180}), Style(40.0f));
+                        Box::Centered({0, 20}, {800, 180}), Style(40.0f));
     engine::Ref<GameObject> panelRef = panel->gameObject();
     scenekit::MakeButton(panel->gameObject(), "StartButton", "ui/button.svg", "catapult_start",
                          Box::Centered({0, -170}, {420, 130}), Style(48.0f, true))

@@ -17,13 +17,13 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
-#include "ui/CameraScreenResolution.h"
-#include "ui/DesignedRatio.h"
-#include "ui/Scaler.h"
+#include "ui/PlayAreaFit.h"
+#include "ui/ScreenCover.h"
 
 namespace {
 
@@ -129,6 +129,23 @@ GameObject* MakeItemTemplate(const ItemKind& kind) {
     return item;
 }
 
+// Items start just above the top of the view, wherever the fitted camera puts it, so that on a
+// tall screen they still fall into sight rather than appear in mid-air.
+class SpawnAboveView : public engine::ComponentT<SpawnAboveView> {
+  public:
+    engine::Ref<ArcanoidGame> game;
+    float above = 0.8f;
+
+    void Update() override {
+        const engine::Camera* camera = engine::Camera::main();
+        if (game && camera)
+            game->fieldTop =
+                camera->gameObject()->Position().y + camera->orthographicSize() + above;
+    }
+    void RemapReferences(const engine::ObjectMap& map) override { map.Remap(game); }
+    const char* TypeName() const override { return "SpawnAboveView"; }
+};
+
 // A number on the HUD plate next to its icon; numbers need no translation.
 engine::Label* MakeCounter(GameObject* plate, const std::string& name, const std::string& icon,
                            float x, const std::string& text) {
@@ -146,9 +163,15 @@ engine::Label* MakeCounter(GameObject* plate, const std::string& name, const std
 }  // namespace
 
 void BuildCatchScene(engine::Scene& /*scene*/) {
-    scenekit::MakeFittedCamera(Color::FromRgb(kSky));
+    // The basket's whole way from side to side and the sky the items fall through.
+    GameObject* camera = scenekit::MakeFittedCamera(
+        Color::FromRgb(kSky), {-kFieldHalfWidth - 1.3f, kBasketY - 1.0f, 2 * kFieldHalfWidth + 2.6f,
+                               kFieldTop - 0.8f - (kBasketY - 1.0f)});
 
-    scenekit::MakeBackground("catchgame/background.svg");
+    // The meadow's edge stays behind the basket as far as the screen's shape allows.
+    auto* cover = scenekit::MakeBackground("catchgame/background.svg")->GetComponent<ScreenCover>();
+    cover->pin = {0.0f, -2.8f};
+    cover->holdPin = true;
 
     // --- the basket and the floor below it ---
     GameObject* basketObject = GameObject::Create("Basket");
@@ -177,9 +200,15 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     auto* floorSensor = floor->AddComponent<ElementTriggerEnter>();
 
     // --- the HUD: lives, good and bad catches, progress ---
+    // Sideways the counters sit in the top bar between the coins and the buttons and the pause
+    // button under the buttons; upright both go below the bar.
     GameObject* canvas = scenekit::MakeCanvas("CatchCanvas");
-    engine::Image* plate = scenekit::MakeImage(canvas, "CatchHud", "catchgame/hud_plate.svg",
-                                               Box::Anchored({0.5f, 1.0f}, {0, -16}, {960, 110}));
+    const float m = scenekit::kSafeMargin;
+    const Box hudSideways = Box::Anchored({0.5f, 1.0f}, {0, -m}, {960, 110});
+    const Box hudUpright = Box::Anchored({0.5f, 1.0f}, {0, -scenekit::kTopBar}, {960, 110});
+    engine::Image* plate =
+        scenekit::MakeImage(canvas, "CatchHud", "catchgame/hud_plate.svg", hudSideways);
+    scenekit::PlaceByShape(canvas, plate->gameObject(), hudSideways, hudUpright);
     GameObject* hud = plate->gameObject();
     engine::Label* livesLabel = MakeCounter(hud, "CatchLives", "ui/heart.svg", -360.0f, "");
     engine::Label* goodLabel =
@@ -194,17 +223,26 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     scoreLabel->alignment = engine::TextAlignment::Center;
     scoreLabel->SetColor(Color::FromRgb(kInk));
 
-    engine::Button* pauseButton =
-        scenekit::MakeButton(canvas, "PauseButton", "catchgame/pause.svg", "",
-                             Box::Anchored({0.5f, 1.0f}, {560, -16}, {110, 110}), Style(10.0f));
+    const Box pauseSideways = Box::Anchored({1.0f, 1.0f}, {-m, -scenekit::kTopBar}, {110, 110});
+    const Box pauseUpright =
+        Box::Anchored({1.0f, 1.0f}, {-m, -scenekit::kTopBar - 130.0f}, {110, 110});
+    engine::Button* pauseButton = scenekit::MakeButton(canvas, "PauseButton", "catchgame/pause.svg",
+                                                       "", pauseSideways, Style(10.0f));
+    scenekit::PlaceByShape(canvas, pauseButton->gameObject(), pauseSideways, pauseUpright);
 
-    // Held, not tapped: the basket moves while a button is down.
+    // Held, not tapped: the basket moves while a button is down. They keep to the lower
+    // corners, beside the basket's way sideways and below it upright.
     engine::Button* left =
         scenekit::MakeButton(canvas, "LeftButton", "catchgame/arrow_left.svg", "",
-                             Box::Anchored({0.0f, 0.0f}, {40, 40}, {200, 200}), Style(10.0f));
+                             Box::Anchored({0.0f, 0.0f}, {m, m}, {200, 200}), Style(10.0f));
     engine::Button* right =
         scenekit::MakeButton(canvas, "RightButton", "catchgame/arrow_right.svg", "",
-                             Box::Anchored({1.0f, 0.0f}, {-40, 40}, {200, 200}), Style(10.0f));
+                             Box::Anchored({1.0f, 0.0f}, {-m, m}, {200, 200}), Style(10.0f));
+    auto* fit = scenekit::FitterOf(camera);
+    fit->canvas = canvas->GetComponent<engine::Canvas>();
+    const float beside = m + 200.0f + 20.0f;
+    fit->sideways = {beside, beside, scenekit::kTopBar + 130.0f, m};
+    fit->upright = {m, m, scenekit::kTopBar + 260.0f, beside};
     movement->leftButton = left;
     movement->rightButton = right;
     left->onPointerDown.Add(movement, &ObjectMovement::MoveLeft);
@@ -226,12 +264,14 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     for (const ItemKind& kind : kBadItems)
         game->badCollectItems.emplace_back(MakeItemTemplate(kind));
     game->fieldTop = kFieldTop;
+    gameObject->AddComponent<SpawnAboveView>()->game = game;
     game->fieldLeft = -kFieldHalfWidth;
     game->fieldRight = kFieldHalfWidth;
     game->spawnTime = kSpawnTime;
     game->fallAppleSound = GameSounds::Clip("throw");
     game->fallPearSound = GameSounds::Clip("throw");
     game->caughtSound = GameSounds::Clip("catch");
+    game->goodScoreIcon = engine::Sprite::Load("catchgame/apple_red.svg");
     pauseButton->onClick.Add(game, &ArcanoidGame::Pause);
 
     // --- before play: what to do, and the button that starts it ---

@@ -14,11 +14,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
-#include "ui/CameraScreenResolution.h"
-#include "ui/DesignedRatio.h"
-#include "ui/Scaler.h"
+#include "ui/PlayAreaFit.h"
+#include "ui/ScreenCover.h"
 
 namespace {
 
@@ -103,16 +103,21 @@ Box Corner(engine::Vector2 anchor, engine::Vector2 offset) {
     box.anchorMin = box.anchorMax = anchor;
     box.pivot = anchor;
     box.position = offset;
-    box.size = {360.0f, 130.0f};
+    box.size = {440.0f, 130.0f};
     return box;
 }
 
 }  // namespace
 
 void BuildColorSortScene(engine::Scene& /*scene*/) {
-    scenekit::MakeFittedCamera(Color::FromRgb(kRiver));
+    // The row of bottles and the room above it for a lifted bottle and a jumping coin.
+    GameObject* camera =
+        scenekit::MakeFittedCamera(Color::FromRgb(kRiver), {-8.0f, -3.5f, 16.0f, 6.4f});
 
-    scenekit::MakeBackground("colorsort/background.svg");
+    // The sandy shelf stays under the bottles however much the picture grows.
+    auto* cover = scenekit::MakeBackground("colorsort/background.svg")->GetComponent<ScreenCover>();
+    cover->pin = {0.0f, -2.4f};
+    cover->holdPin = true;
 
     GameObject* game = GameObject::Create("WaterColorSortPuzzle");
     auto* controller = game->AddComponent<WaterColorSortPuzzleController>();
@@ -129,15 +134,23 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     next->AddComponent<NextLoadingScene>()->nameNextScene = DialogSceneNames::COLOR_SORT_CUT_SCENE;
 
     GameObject* canvas = scenekit::MakeCanvas("ColorSortCanvas");
+    auto* fit = scenekit::FitterOf(camera);
+    fit->canvas = canvas->GetComponent<engine::Canvas>();
+    // The again and map buttons stand in the lower corners, below the row.
+    const float buttons = scenekit::kSafeMargin + 130.0f + 20.0f;
+    fit->sideways = {scenekit::kSafeMargin, scenekit::kSafeMargin, scenekit::kTopBar, buttons};
+    fit->upright = fit->sideways;
     engine::Ref<WaterColorSortPuzzleController> owner = controller;
     scenekit::MakeButton(canvas, "AgainButton", "ui/button.svg", "button_again",
-                         Corner({0.0f, 0.0f}, {40.0f, 40.0f}), ButtonText())
+                         Corner({0.0f, 0.0f}, {scenekit::kSafeMargin, scenekit::kSafeMargin}),
+                         ButtonText())
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnAgainClickButton();
         });
     scenekit::MakeButton(canvas, "ExitButton", "ui/button.svg", "button_to_map",
-                         Corner({1.0f, 0.0f}, {-40.0f, 40.0f}), ButtonText())
+                         Corner({1.0f, 0.0f}, {-scenekit::kSafeMargin, scenekit::kSafeMargin}),
+                         ButtonText())
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnExitClickButton();

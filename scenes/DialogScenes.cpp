@@ -18,9 +18,8 @@
 #include "engine/ui/Label.h"
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
-#include "ui/CameraScreenResolution.h"
-#include "ui/DesignedRatio.h"
-#include "ui/Scaler.h"
+#include "ui/PlayAreaFit.h"
+#include "ui/ScreenCover.h"
 
 namespace {
 
@@ -32,6 +31,8 @@ using scenekit::Box;
 
 constexpr unsigned kWall = 0xFCE9C8;
 constexpr unsigned kInk = 0x2B2140;
+// The figures stand with their middles at y = 1; the tallest reach 1.68 units below it.
+constexpr float kFeet = -0.8f;
 
 struct Figure {
     Characters character;
@@ -111,9 +112,17 @@ scenekit::TextStyle Style(float size, bool bold = false,
 }
 
 void BuildDialog(const DialogScene& scene) {
-    scenekit::MakeFittedCamera(Color::FromRgb(kWall));
+    // The cast stands above the text box; the wall covers the rest of the screen.
+    GameObject* camera =
+        scenekit::MakeFittedCamera(Color::FromRgb(kWall), {-8.6f, -1.2f, 17.2f, 4.6f});
 
-    scenekit::MakeBackground("characters/stage.svg", "Stage");
+    // The floor of the room (1180 of the picture's 1920 pixels down, 2.2 units below its
+    // middle) stays at the cast's feet however the picture is scaled to cover the screen.
+    GameObject* stage = scenekit::MakeBackground("characters/stage.svg", "Stage");
+    stage->SetPosition({0.0f, kFeet + 2.2f, 0.0f});
+    auto* cover = stage->GetComponent<ScreenCover>();
+    cover->pin = {0.0f, -2.2f};
+    cover->holdPin = true;
 
     std::vector<Hero> heroes;
     std::vector<std::string> nameKeys;
@@ -127,17 +136,21 @@ void BuildDialog(const DialogScene& scene) {
         nameKeys.push_back(f.nameKey);
     }
 
-    // Matched by width like the camera: the text box spans the same part of every screen.
+    // The text box along the bottom; upright it is narrower and taller.
     GameObject* canvas = scenekit::MakeCanvas("DialogCanvas");
-    canvas->GetComponent<engine::Canvas>()->matchWidthOrHeight = 0.0f;
-    Box boxPlace;
-    boxPlace.anchorMin = boxPlace.anchorMax = {0.5f, 0.0f};
-    boxPlace.pivot = {0.5f, 0.0f};
-    boxPlace.position = {0.0f, 16.0f};
-    boxPlace.size = {1700.0f, 300.0f};
-    engine::Image* box = scenekit::MakeImage(canvas, "TextBox", "ui/dialog_box.svg", boxPlace);
-    GameObject* textObject = scenekit::MakeRect(box->gameObject(), "DialogText",
-                                                Box::Centered({-70.0f, 0.0f}, {1460.0f, 230.0f}));
+    const float m = scenekit::kSafeMargin;
+    const Box boxSideways = Box::Anchored({0.5f, 0.0f}, {0.0f, m}, {1700.0f, 300.0f});
+    const Box boxUpright = Box::Anchored({0.5f, 0.0f}, {0.0f, m}, {1080.0f - 2 * m, 440.0f});
+    auto* fit = scenekit::FitterOf(camera);
+    fit->canvas = canvas->GetComponent<engine::Canvas>();
+    fit->sideways = {m, m, scenekit::kTopBar, 2 * m + 300.0f};
+    fit->upright = {m, m, scenekit::kTopBar, 2 * m + 440.0f};
+    engine::Image* box = scenekit::MakeImage(canvas, "TextBox", "ui/dialog_box.svg", boxSideways);
+    scenekit::PlaceByShape(canvas, box->gameObject(), boxSideways, boxUpright);
+    const Box textSideways = Box::Centered({-70.0f, 0.0f}, {1460.0f, 230.0f});
+    const Box textUpright = Box::Centered({-70.0f, 0.0f}, {780.0f, 380.0f});
+    GameObject* textObject = scenekit::MakeRect(box->gameObject(), "DialogText", textSideways);
+    scenekit::PlaceByShape(canvas, textObject, textSideways, textUpright);
     auto* text = textObject->AddComponent<engine::Label>();
     text->fontSize = 46.0f;
     text->alignment = engine::TextAlignment::Left;
@@ -156,6 +169,8 @@ void BuildDialog(const DialogScene& scene) {
     engine::Button* next =
         scenekit::MakeButton(box->gameObject(), "NextButton", "ui/next.svg", "",
                              Box::Centered({760.0f, 0.0f}, {130.0f, 130.0f}), Style(10.0f));
+    scenekit::PlaceByShape(canvas, next->gameObject(), Box::Centered({760.0f, 0.0f}, {130, 130}),
+                           Box::Centered({420.0f, 0.0f}, {130, 130}));
     next->onClick.Add(dialog, &HeroesDialog::OnNextClick);
 
     scenekit::MakeMusic("music_map");

@@ -15,9 +15,6 @@
 #include "map/MapController.h"
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
-#include "ui/CameraScreenResolution.h"
-#include "ui/DesignedRatio.h"
-#include "ui/Scaler.h"
 
 namespace {
 
@@ -33,37 +30,44 @@ struct Place {
     const char* name;
     const char* art;
     const char* titleKey;
-    Vector2 position;  // canvas units from the centre; the canvas is 1920 wide on every screen
+    Vector2 position;  // canvas units from the centre on a screen held sideways
+    Vector2 upright;   // the same on an upright screen: the path winds down the screen
     void (*open)(MapController* map);
 };
 
-// In opening order. Every place lies within 400 units of the middle line, which the widest
-// phones (19.5:9) still show.
+// In opening order. Sideways the canvas is at least 1920x1080 units, so every place (within
+// 830 units of the middle and 450 of the horizon) shows on every shape; upright it is at least
+// 1080x1920, and the places wind down the screen below the title.
 const Place kPlaces[] = {
     {"ColorRiver",
      "map/place_river.svg",
      "place_color_river",
      {-700.0f, -110.0f},
+     {-220.0f, 560.0f},
      [](MapController* m) { m->OnPlaceClick(SceneNames::WATER_COLOR_SORT_PUZZLE); }},
     {"Workshop",
      "map/place_workshop.svg",
      "place_workshop",
      {-340.0f, 150.0f},
+     {220.0f, 280.0f},
      [](MapController* m) { m->OnPlaceClick(SceneNames::CATAPULT); }},
     {"Orchard",
      "map/place_orchard.svg",
      "place_orchard",
      {20.0f, -140.0f},
+     {-220.0f, 0.0f},
      [](MapController* m) { m->OnPlaceClick(SceneNames::ARCANOID); }},
     {"StoneMeadow",
      "map/place_meadow.svg",
      "place_stone_meadow",
      {380.0f, 150.0f},
+     {220.0f, -280.0f},
      [](MapController* m) { m->OnMatch3Click(1); }},
     {"Castle",
      "map/place_castle.svg",
      "place_castle",
      {720.0f, -110.0f},
+     {-220.0f, -560.0f},
      [](MapController* m) { m->OnMatch3Click(5); }},
 };
 
@@ -103,22 +107,19 @@ void AddFlash(engine::Button* button) {
 }  // namespace
 
 void BuildMapScene(engine::Scene& /*scene*/) {
-    // Designed for 16:9 with the whole width in view; other shapes show more or less sky.
+    // The landscape covers the screen whatever its shape; the places are on the canvas.
     scenekit::MakeFittedCamera(Color::FromRgb(kSky));
 
     scenekit::MakeBackground("map/background.svg");
 
-    // Matched by width like the camera, so the places keep their spots on the landscape.
     GameObject* canvas = scenekit::MakeCanvas("MapCanvas");
-    canvas->GetComponent<engine::Canvas>()->matchWidthOrHeight = 0.0f;
 
-    Box ribbon;
-    ribbon.anchorMin = ribbon.anchorMax = {0.5f, 1.0f};
-    ribbon.pivot = {0.5f, 1.0f};
-    ribbon.position = {0.0f, -16.0f};
-    ribbon.size = {900.0f, 106.0f};
+    // Sideways between the coin counter and the buttons; upright under them.
+    const Box ribbon = Box::Anchored({0.5f, 1.0f}, {0.0f, -scenekit::kSafeMargin}, {900, 106});
+    const Box ribbonUpright = Box::Anchored({0.5f, 1.0f}, {0.0f, -scenekit::kTopBar}, {900, 106});
     engine::Image* title =
         scenekit::MakeImage(canvas, "TitleRibbon", "map/title_ribbon.svg", ribbon);
+    scenekit::PlaceByShape(canvas, title->gameObject(), ribbon, ribbonUpright);
     scenekit::MakeLabel(title->gameObject(), "MapTitle", "map_title",
                         Box::Centered({0, 4}, {760, 90}), Style(52.0f, true));
 
@@ -126,10 +127,15 @@ void BuildMapScene(engine::Scene& /*scene*/) {
     auto* map = mapObject->AddComponent<MapController>();
     map->buttonSound = GameSounds::Clip("tap");
 
+    const auto placed = [canvas](GameObject* go, const Place& place, Vector2 offset, Vector2 size) {
+        scenekit::PlaceByShape(canvas, go, Box::Centered(place.position + offset, size),
+                               Box::Centered(place.upright + offset, size));
+    };
     for (const Place& place : kPlaces) {
         engine::Button* button =
             scenekit::MakeButton(canvas, place.name, place.art, "",
                                  Box::Centered(place.position, {220, 220}), Style(10.0f));
+        placed(button->gameObject(), place, {0, 0}, {220, 220});
         AddFlash(button);
         engine::Ref<MapController> owner = map;
         auto open = place.open;
@@ -148,16 +154,20 @@ void BuildMapScene(engine::Scene& /*scene*/) {
                 Box::Centered(place.position + offset, {240, 160}));
             // A cloud catches taps, so a locked place cannot be reached under it.
             cloud->raycastTarget = true;
+            placed(cloud->gameObject(), place, offset, {240, 160});
             level.Clouds.push_back(cloud->gameObject());
         }
         map->progress.push_back(level);
 
         // The name stays readable over the clouds, so a locked place says what it will be.
-        scenekit::MakeImage(canvas, std::string(place.name) + "Plate", "map/label_plate.svg",
-                            Box::Centered(place.position + Vector2{0, -160}, {400, 80}));
-        scenekit::MakeLabel(canvas, std::string(place.name) + "Name", place.titleKey,
-                            Box::Centered(place.position + Vector2{0, -160}, {380, 70}),
-                            Style(32.0f, true));
+        engine::Image* plate =
+            scenekit::MakeImage(canvas, std::string(place.name) + "Plate", "map/label_plate.svg",
+                                Box::Centered(place.position + Vector2{0, -160}, {400, 80}));
+        placed(plate->gameObject(), place, {0, -160}, {400, 80});
+        engine::Label* name = scenekit::MakeLabel(
+            canvas, std::string(place.name) + "Name", place.titleKey,
+            Box::Centered(place.position + Vector2{0, -160}, {350, 64}), Style(32.0f, true));
+        placed(name->gameObject(), place, {0, -160}, {350, 64});
     }
 
     scenekit::MakeMusic("music_map");

@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -25,14 +26,12 @@
 #include "m3game/view/GamefieldBuilder.h"
 #include "m3game/view/GamefieldCell.h"
 #include "m3game/view/Match3SceneController.h"
+#include "m3game/view/SwipeToSwap.h"
 #include "m3game/view/TaskPanel.h"
 #include "scenes/SceneKit.h"
 #include "shell/NextLoadingScene.h"
 #include "shell/SceneNames.h"
-#include "ui/AlignMatch3Field.h"
-#include "ui/CameraScreenResolution.h"
-#include "ui/DesignedRatio.h"
-#include "ui/Scaler.h"
+#include "ui/PlayAreaFit.h"
 
 namespace {
 
@@ -48,13 +47,28 @@ constexpr unsigned kInk = 0x2B2140;
 // Spacing between cells, in world units beyond the cell's own unit.
 constexpr float kCellGap = 0.05f;
 constexpr int kFieldSide = 8;
-// The field's centre sits this far left of the aligner's reference (7 units from the edge).
-constexpr float kAlignerX = 2.4f;
 constexpr float kElementPixelsPerUnit = 100.0f;
-// The field is drawn a little smaller than one unit a cell and a little below the middle, so
-// that the top bar's buttons never cover its top row.
+// The field is drawn a little smaller than one unit a cell; the camera fits it to the screen.
 constexpr float kFieldScale = 0.86f;
-constexpr float kFieldDrop = 0.35f;
+
+// The side panels, in canvas units. Sideways they stand in a column at the left, from under
+// the top bar down; upright the targets and moves sit above the field and the boosters with
+// the again and map buttons below it.
+constexpr float kM = scenekit::kSafeMargin;
+constexpr float kColumn = 560.0f;
+constexpr float kGap = 20.0f;
+constexpr float kTargetsH = 300.0f;
+constexpr float kMovesH = 130.0f;
+constexpr float kBoosterSide = 160.0f;
+constexpr float kBoosterPitch = 190.0f;
+constexpr float kTipH = 120.0f;
+constexpr float kCornerSide = 110.0f;
+// Upright, the moves plate shares the targets' row: what is left of 1080 units beside them.
+constexpr float kUprightMovesW = 1080.0f - 2 * kM - kColumn - kGap;
+// The bands the panels take, for the camera's fitting.
+constexpr float kSidewaysLeft = kM + kColumn + kM;
+constexpr float kUprightTop = scenekit::kTopBar + kTargetsH + kGap;
+constexpr float kUprightBottom = kM + kBoosterSide + kGap + kTipH + kGap;
 
 struct Level {
     const char* scene;
@@ -189,49 +203,71 @@ const Booster kBoosters[] = {
 void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     const Level& info = kLevels[level - 1];
 
-    scenekit::MakeFittedCamera(Color::FromRgb(kSky));
+    // ---- the playing field at the origin; the camera brings it to the free part of the screen
+    const float pitch = 1.0f + kCellGap;
+    const float half = pitch * static_cast<float>(kFieldSide - 1) / 2.0f;
+    const float boardSide = pitch * static_cast<float>(kFieldSide) + 0.3f;
+    const float shown = boardSide * kFieldScale + 0.2f;
+    GameObject* camera =
+        scenekit::MakeFittedCamera(Color::FromRgb(kSky), {-shown / 2, -shown / 2, shown, shown});
 
     scenekit::MakeBackground("match3/background.svg");
 
-    // ---- the playing field: a root placed against the right edge, the view inside it ----
-    const float pitch = 1.0f + kCellGap;
-    const float half = pitch * static_cast<float>(kFieldSide - 1) / 2.0f;
     GameObject* fieldRoot = GameObject::Create("GamefieldRoot");
     GameObject* fieldFrame = GameObject::Create("GamefieldFrame", fieldRoot);
-    fieldFrame->SetLocalPosition({0.0f, -kFieldDrop, 0.0f});
     fieldFrame->SetLocalScale({kFieldScale, kFieldScale, 1.0f});
     GameObject* board = GameObject::Create("Board", fieldFrame);
     AddPicture(board, Art("field_board"), -1);
-    const float boardSide = pitch * static_cast<float>(kFieldSide) + 0.3f;
     board->SetLocalScale({boardSide, boardSide, 1.0f});
     GameObject* fieldObject = GameObject::Create("Gamefield", fieldFrame);
     fieldObject->SetLocalPosition({-half, half, 0.0f});
     GameObject* pointEffect = GameObject::Create("PointEffect", fieldFrame);
-    GameObject* aligner = GameObject::Create("AlignMatch3Field");
-    aligner->SetLocalPosition({kAlignerX, 0.0f, 0.0f});
-    aligner->AddComponent<AlignMatch3Field>()->gamefield = fieldRoot;
 
     auto* field = fieldObject->AddComponent<Game::Gamefield>();
+    fieldObject->AddComponent<Game::SwipeToSwap>()->gamefield = field;
     field->offset = {kCellGap, kCellGap, 0.0f};
     field->cellTemplates = {MakeCellTemplate("CellLight", "cell_light"),
                             MakeCellTemplate("CellDark", "cell_dark")};
     field->pointEffect = pointEffect;
     field->hitEffect = MakeEffectTemplate("HitEffect", Art("effect_hit"), 0.5f);
+    // The hammer comes down on the cell, turning about the end of its handle, as the star
+    // bursts; its head lands on the cell's centre.
+    GameObject* hammerPivot = GameObject::Create("HammerPivot", field->hitEffect.Get());
+    hammerPivot->SetLocalPosition({0.44f, -0.63f, 0.0f});
+    GameObject* hammer = GameObject::Create("Hammer", hammerPivot);
+    hammer->SetLocalPosition({-0.29f, 0.41f, 0.0f});
+    AddPicture(hammer, Art("booster_hammer"), 6);
+    auto* hit = field->hitEffect->GetComponent<Game::BoosterEffect>();
+    hit->swinging = hammerPivot;
+    hit->swingFrom = -70.0f;
     field->lightEffect =
         MakeEffectTemplate("LightEffect",
                            engine::Sprite::Create("match3/effect_light.svg",
                                                   {kFieldScale, kFieldScale * pitch * kFieldSide}),
                            0.6f);
     field->tornadoEffect = MakeEffectTemplate("TornadoEffect", Art("effect_tornado"), 0.8f);
+    // The bolt is as tall as the field: it widens a little as it fades, never past the board
+    // (not even on an edge column), and never grows past the column's ends.
+    auto* bolt = field->lightEffect->GetComponent<Game::BoosterEffect>();
+    bolt->keepHeight = true;
+    bolt->growTo = 1.25f;
+    field->tornadoEffect->GetComponent<Game::BoosterEffect>()->spin = -540.0f;
+    field->effectArt.beam = engine::Sprite::Create("match3/effect_beam.svg", {1.0f, 0.5f});
+    field->effectArt.spark = Art("effect_spark");
+    field->effectArt.glow = Art("hint_glow");
+    field->effectArt.crackedCrate = Art("crate_cracked");
     field->selectElementSound = GameSounds::Clip("tap");
     field->swapSound = GameSounds::Clip("tap");
     field->destroedElementSound = GameSounds::Clip("match_pop");
     // A whole cascade starts dozens of moves at once: the fall stays silent.
     field->fallSound = nullptr;
+    // One soft landing at the end of each fall instead.
+    field->landSound = GameSounds::Clip("land");
     for (int type = 1; type <= 5; ++type)
         field->elements.push_back(Art("element_" + std::to_string(type)));
     field->supertileOpaueBlocker = Art("crate");
-    field->supertileTransparentBlocker = Art("ice");
+    // The ice on a piece is mostly clear; the target needs a solid block to read on the panel.
+    field->supertileTransparentBlocker = Art("target_ice");
     field->supertileBellowDestroy = Art("chest");
 
     // ---- the level's data ----
@@ -252,10 +288,19 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     auto* sceneController =
         GameObject::Create("Match3SceneController")->AddComponent<Game::Match3SceneController>();
 
-    // ---- the interface on the left ----
+    // ---- the side panels: a column at the left, or above and below the field upright ----
     GameObject* canvas = scenekit::MakeCanvas("Match3Canvas");
-    engine::Image* targets =
-        scenekit::MakeImage(canvas, "Targets", "ui/panel.svg", Left({40, -130}, {560, 300}));
+    auto* fit = scenekit::FitterOf(camera);
+    fit->canvas = canvas->GetComponent<engine::Canvas>();
+    fit->sideways = {kSidewaysLeft, kM, scenekit::kTopBar, kM};
+    fit->upright = {kM, kM, kUprightTop, kUprightBottom};
+    const auto place = [canvas](GameObject* go, const Box& sideways, const Box& upright) {
+        scenekit::PlaceByShape(canvas, go, sideways, upright);
+    };
+
+    const Box targetsBox = Left({kM, -scenekit::kTopBar}, {kColumn, kTargetsH});
+    engine::Image* targets = scenekit::MakeImage(canvas, "Targets", "ui/panel.svg", targetsBox);
+    place(targets->gameObject(), targetsBox, targetsBox);
     scenekit::MakeLabel(targets->gameObject(), "TargetsTitle", "match3_targets",
                         Box::Centered({0, 105}, {500, 70}), Style(46.0f, true));
     field->targetsContainer = targets->gameObject();
@@ -271,23 +316,39 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
         Number(targets->gameObject(), "TextTarget2", Box::Centered({120, -95}, {200, 70}), 54.0f);
     targets->gameObject()->SetActive(false);
 
+    const float movesTop = scenekit::kTopBar + kTargetsH + kGap;
+    const Box movesSideways = Left({kM, -movesTop}, {kColumn, kMovesH});
+    const Box movesUpright =
+        Box::Anchored({1, 1}, {-kM, -scenekit::kTopBar}, {kUprightMovesW, kTargetsH});
     engine::Image* movesPlate =
-        scenekit::MakeImage(canvas, "Moves", "ui/counter_plate.svg", Left({40, -450}, {560, 130}));
-    scenekit::MakeLabel(movesPlate->gameObject(), "MovesTitle", "match3_moves",
-                        Box::Centered({-90, 0}, {320, 90}), Style(46.0f, true));
+        scenekit::MakeImage(canvas, "Moves", "ui/counter_plate.svg", movesSideways);
+    place(movesPlate->gameObject(), movesSideways, movesUpright);
+    engine::Label* movesTitle =
+        scenekit::MakeLabel(movesPlate->gameObject(), "MovesTitle", "match3_moves",
+                            Box::Centered({-90, 0}, {320, 90}), Style(46.0f, true));
+    // Upright the plate is a tall card: the title above the number.
+    place(movesTitle->gameObject(), Box::Centered({-90, 0}, {320, 90}),
+          Box::Centered({0, 70}, {kUprightMovesW - 60, 90}));
     field->movesCount =
         Number(movesPlate->gameObject(), "MovesCount", Box::Centered({170, 0}, {180, 90}), 64.0f);
+    place(field->movesCount->gameObject(), Box::Centered({170, 0}, {180, 90}),
+          Box::Centered({0, -50}, {200, 110}));
     // Empty until the first fill has counted the level's first move.
     field->movesCount->SetText("");
 
+    const float boostersTop = movesTop + kMovesH + kGap;
+    const float tipsTop = boostersTop + kBoosterSide + kGap;
     engine::Label* tips[3] = {};
     engine::Label* counts[3] = {};
     engine::Ref<Game::Gamefield> fieldRef = field;
     for (int i = 0; i < 3; ++i) {
         const Booster& b = kBoosters[i];
-        engine::Button* button = scenekit::MakeButton(
-            canvas, b.name, "ui/round_button.svg", "",
-            Left({40.0f + 190.0f * static_cast<float>(i), -620.0f}, {160, 160}), Style(10.0f));
+        const float x = kM + kBoosterPitch * static_cast<float>(i);
+        const Box sideways = Left({x, -boostersTop}, {kBoosterSide, kBoosterSide});
+        const Box upright = Box::Anchored({0, 0}, {x, kM}, {kBoosterSide, kBoosterSide});
+        engine::Button* button =
+            scenekit::MakeButton(canvas, b.name, "ui/round_button.svg", "", sideways, Style(10.0f));
+        place(button->gameObject(), sideways, upright);
         engine::Image* icon = scenekit::MakeImage(button->gameObject(), "Icon",
                                                   "match3/" + std::string(b.icon) + ".svg",
                                                   Box::Centered({0, 0}, {110, 110}));
@@ -304,8 +365,12 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
             if (fieldRef)
                 fieldRef->OnBoosterClick(value);
         });
-        tips[i] = scenekit::MakeLabel(canvas, std::string(b.name) + "Tip", b.tipKey,
-                                      Left({40, -800}, {560, 120}), Style(38.0f));
+        const Box tipSideways = Left({kM, -tipsTop}, {kColumn, kTipH});
+        const Box tipUpright =
+            Box::Anchored({0, 0}, {kM, kM + kBoosterSide + kGap}, {kColumn, kTipH});
+        tips[i] = scenekit::MakeLabel(canvas, std::string(b.name) + "Tip", b.tipKey, tipSideways,
+                                      Style(38.0f));
+        place(tips[i]->gameObject(), tipSideways, tipUpright);
         tips[i]->gameObject()->SetActive(false);
     }
     field->boosterOneSelectCount = counts[0];
@@ -315,16 +380,21 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     field->boosterVerticalLineTip = tips[1];
     field->boosterMixFieldTip = tips[2];
 
-    Box corner;
-    corner.anchorMin = corner.anchorMax = {0.0f, 0.0f};
-    corner.pivot = {0.0f, 0.0f};
-    corner.size = {110, 110};
-    corner.position = {40, 40};
-    scenekit::MakeButton(canvas, "RestartButton", "match3/restart.svg", "", corner, Style(10.0f))
-        ->onClick.Add(sceneController, &Game::Match3SceneController::OnAgainClickButton);
-    corner.position = {170, 40};
-    scenekit::MakeButton(canvas, "ExitButton", "match3/to_map.svg", "", corner, Style(10.0f))
-        ->onClick.Add(sceneController, &Game::Match3SceneController::OnExitClickButton);
+    const Vector2 corner{kCornerSide, kCornerSide};
+    const Box restartSideways = Box::Anchored({0, 0}, {kM, kM}, corner);
+    const Box restartUpright = Box::Anchored(
+        {1, 0}, {-kM - kCornerSide - kGap, kM + (kBoosterSide - kCornerSide) / 2}, corner);
+    engine::Button* restart = scenekit::MakeButton(canvas, "RestartButton", "match3/restart.svg",
+                                                   "", restartSideways, Style(10.0f));
+    restart->onClick.Add(sceneController, &Game::Match3SceneController::OnAgainClickButton);
+    place(restart->gameObject(), restartSideways, restartUpright);
+    const Box exitSideways = Box::Anchored({0, 0}, {kM + kCornerSide + kGap, kM}, corner);
+    const Box exitUpright =
+        Box::Anchored({1, 0}, {-kM, kM + (kBoosterSide - kCornerSide) / 2}, corner);
+    engine::Button* exit = scenekit::MakeButton(canvas, "ExitButton", "match3/to_map.svg", "",
+                                                exitSideways, Style(10.0f));
+    exit->onClick.Add(sceneController, &Game::Match3SceneController::OnExitClickButton);
+    place(exit->gameObject(), exitSideways, exitUpright);
 
     // ---- the task panel: the level starts when the player has read it ----
     GameObject* taskCanvas = scenekit::MakeCanvas("TaskCanvas", 10);

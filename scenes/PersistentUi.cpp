@@ -37,6 +37,9 @@ using scenekit::Box;
 constexpr unsigned kInk = 0x2B2140;
 // Under the scene transition's curtain (1000), over every scene's own canvas.
 constexpr int kCanvasOrder = 100;
+// The top bar keeps this far from the screen's edges (clear of rounded corners and notches) and
+// within the band the games leave it (scenekit::kTopBar).
+constexpr float kEdge = scenekit::kSafeMargin;
 
 scenekit::TextStyle Style(float size, bool bold = false, unsigned color = kInk,
                           engine::TextAlignment align = engine::TextAlignment::Center) {
@@ -97,12 +100,15 @@ engine::Image* Panel(GameObject* layer, Vector2 size) {
 PersistentUi BuildPersistentUi(GameObject* persistent) {
     PersistentUi ui;
     GameObject* canvas = GameObject::Create("PersistentCanvas", persistent);
-    canvas->AddComponent<engine::Canvas>()->sortingOrder = kCanvasOrder;
+    auto* canvasComponent = canvas->AddComponent<engine::Canvas>();
+    canvasComponent->sortingOrder = kCanvasOrder;
+    canvasComponent->scaleMode = engine::Canvas::ScaleMode::Expand;
+    canvasComponent->turnReferenceUpright = true;
     ui.uiController = canvas->AddComponent<UIController>();
 
     // --- top bar: coins on the left, help and settings on the right ---
     engine::Image* plate = scenekit::MakeImage(canvas, "CoinCounter", "ui/counter_plate.svg",
-                                               Box::Anchored({0, 1}, {24, -20}, {320, 104}));
+                                               Box::Anchored({0, 1}, {kEdge, -kEdge}, {320, 104}));
     scenekit::MakeImage(plate->gameObject(), "CoinIcon", "ui/coin.svg",
                         Box::Centered({-105, 2}, {84, 84}));
     GameObject* coinText =
@@ -117,12 +123,14 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
 
     GameObject* panelObject = scenekit::MakeRect(canvas, "MainPanel", Box::Stretch());
     auto* mainPanel = panelObject->AddComponent<MainPanel>();
-    engine::Button* settingsButton = IconButton(panelObject, "SettingsButton", "ui/gear.svg",
-                                                Box::Anchored({1, 1}, {-24, -16}, {128, 134}));
+    engine::Button* settingsButton =
+        IconButton(panelObject, "SettingsButton", "ui/gear.svg",
+                   Box::Anchored({1, 1}, {-kEdge, -kEdge + 8}, {128, 134}));
     settingsButton->gameObject()->SetActive(false);
     mainPanel->settingsButton = settingsButton;
-    engine::Button* helpButton = IconButton(panelObject, "HelpButton", "ui/help.svg",
-                                            Box::Anchored({1, 1}, {-168, -16}, {128, 134}));
+    engine::Button* helpButton =
+        IconButton(panelObject, "HelpButton", "ui/help.svg",
+                   Box::Anchored({1, 1}, {-kEdge - 144, -kEdge + 8}, {128, 134}));
     helpButton->gameObject()->SetActive(false);
     ui.helpButton = helpButton->gameObject();
 
@@ -157,7 +165,10 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
                         Box::Centered({0, 330}, {600, 170}));
     scenekit::MakeLabel(lossPanel, "LossTitle", "loss_title", Box::Centered({0, 160}, {900, 110}),
                         Style(80.0f, true));
-    scenekit::MakeImage(lossPanel, "Coin", "ui/coin.svg", Box::Centered({-170, 10}, {110, 110}));
+    loss->scoreIcon = scenekit::MakeImage(lossPanel, "ScoreIcon", "ui/coin.svg",
+                                          Box::Centered({-170, 10}, {110, 110}));
+    loss->scoreIcon->preserveAspect = true;
+    loss->coinSprite = engine::Sprite::Load("ui/coin.svg");
     GameObject* lossScore =
         scenekit::MakeRect(lossPanel, "Score", Box::Centered({60, 10}, {360, 110}));
     auto* lossScoreLabel = lossScore->AddComponent<engine::Label>();
@@ -224,7 +235,7 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
     auto* help = helpLayer->AddComponent<HelpPopup>();
     GameObject* helpPanel = Panel(helpLayer, {1000, 800})->gameObject();
     engine::Label* helpTitle = scenekit::MakeLabel(
-        helpPanel, "HelpTitle", "", Box::Centered({0, -290}, {880, 140}), Style(46.0f, true));
+        helpPanel, "HelpTitle", "", Box::Centered({0, -280}, {840, 124}), Style(46.0f, true));
     help->glyphLocalization = helpTitle->gameObject()->GetComponent<GlyphLocalization>();
     help->image = scenekit::MakeImage(helpPanel, "Picture", "", Box::Centered({0, 70}, {800, 450}));
     help->image->preserveAspect = true;

@@ -14,9 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "localization/GlyphLocalization.h"
 #include "shell/SceneTransition.h"
-#include "ui/CameraScreenResolution.h"
-#include "ui/DesignedRatio.h"
-#include "ui/Scaler.h"
+#include "ui/OrientationLayout.h"
+#include "ui/PlayAreaFit.h"
+#include "ui/ScreenCover.h"
 
 namespace scenekit {
 
@@ -53,12 +53,15 @@ engine::GameObject* MakeCamera(engine::Color background) {
     return go;
 }
 
-engine::GameObject* MakeFittedCamera(engine::Color background) {
+engine::GameObject* MakeFittedCamera(engine::Color background, engine::Rect playArea) {
     engine::GameObject* go = MakeCamera(background);
     go->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
-    go->AddComponent<CameraScreenResolution>();
-    go->AddComponent<DesignedRatio>();
+    go->AddComponent<PlayAreaFit>()->playArea = playArea;
     return go;
+}
+
+PlayAreaFit* FitterOf(engine::GameObject* camera) {
+    return camera->GetComponent<PlayAreaFit>();
 }
 
 engine::GameObject* MakeBackground(const std::string& art, const std::string& name) {
@@ -66,8 +69,7 @@ engine::GameObject* MakeBackground(const std::string& art, const std::string& na
     auto* picture = go->AddComponent<engine::SpriteRenderer>();
     picture->SetSprite(engine::Sprite::Load(art));
     picture->SetSortingLayerName("Background");
-    // The backgrounds are drawn 19.2 units wide, the width of a 16:9 view 10.8 units high.
-    go->AddComponent<Scaler>()->bacgroundSpriteWidthInWorldUnits = 19.2f;
+    go->AddComponent<ScreenCover>();
     return go;
 }
 
@@ -75,7 +77,21 @@ engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
     engine::GameObject* go = engine::GameObject::Create(name);
     auto* canvas = go->AddComponent<engine::Canvas>();
     canvas->sortingOrder = sortingOrder;
+    canvas->scaleMode = engine::Canvas::ScaleMode::Expand;
+    canvas->turnReferenceUpright = true;
     return go;
+}
+
+OrientationLayout* LayoutOf(engine::GameObject* canvas) {
+    if (auto* layout = canvas->GetComponent<OrientationLayout>())
+        return layout;
+    return canvas->AddComponent<OrientationLayout>();
+}
+
+void PlaceByShape(engine::GameObject* canvas, engine::GameObject* go, const Box& sideways,
+                  const Box& upright) {
+    LayoutOf(canvas)->Add(go->GetComponent<engine::RectTransform>(), sideways.Placement(),
+                          upright.Placement());
 }
 
 engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name, const Box& box) {
@@ -122,7 +138,10 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = image;
     if (!key.empty()) {
-        MakeLabel(go, name + " Label", key, Box::Stretch(), style);
+        // The caption keeps off the button's rim and shadow.
+        Box inner = Box::Stretch();
+        inner.size = {-2 * kCaptionPadding.x, -2 * kCaptionPadding.y};
+        MakeLabel(go, name + " Label", key, inner, style);
     }
     return button;
 }

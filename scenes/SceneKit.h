@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 class Button;
@@ -16,6 +17,8 @@ class Image;
 
 class SceneTransition;
 class MusicBackground;
+class PlayAreaFit;
+class OrientationLayout;
 
 namespace scenekit {
 
@@ -34,16 +37,34 @@ struct Box {
     /// Pinned to a point of the parent (0..1 on each axis; a corner, an edge's middle), with
     /// its own pivot there too, at `position` from it.
     static Box Anchored(engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
+
+    engine::RectPlacement Placement() const {
+        return {anchorMin, anchorMax, position, size, pivot};
+    }
 };
+
+/// Distance of the interface from the screen's edges (canvas units), clear of rounded corners.
+inline constexpr float kSafeMargin = 32.0f;
+/// Height of the band the persistent top bar (coins, help, settings) takes at the top.
+inline constexpr float kTopBar = 160.0f;
 
 /// The scene's orthographic camera, tagged "MainCamera".
 engine::GameObject* MakeCamera(engine::Color background);
-/// The main camera of a game scene: 10 units high, designed for 16:9 and fitted to the screen.
-engine::GameObject* MakeFittedCamera(engine::Color background);
-/// A picture behind everything, scaled so that it covers the screen's width.
+/// The main camera of a scene with a world: it shows `playArea` whole and as large as the screen
+/// allows, inside what the interface leaves (set the fitter's insets and canvas).
+engine::GameObject* MakeFittedCamera(engine::Color background,
+                                     engine::Rect playArea = {-8.0f, -4.6f, 16.0f, 9.2f});
+PlayAreaFit* FitterOf(engine::GameObject* camera);
+/// A picture behind everything, scaled so that it covers the whole screen.
 engine::GameObject* MakeBackground(const std::string& art, const std::string& name = "Background");
-/// A screen canvas matched by height.
+/// A screen canvas on which a 1920x1080 reference fits whole (1080x1920 on an upright screen):
+/// at least that many units in both directions, more along the screen's longer side.
 engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0);
+/// The canvas's placer for sideways and upright screens (made on first use).
+OrientationLayout* LayoutOf(engine::GameObject* canvas);
+/// Places `go` (a UI rectangle) by `sideways` or `upright` as the screen is held.
+void PlaceByShape(engine::GameObject* canvas, engine::GameObject* go, const Box& sideways,
+                  const Box& upright);
 /// An empty UI rectangle.
 engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name, const Box& box);
 /// A picture from assets/art (or a plain coloured rectangle when `sprite` is empty).
@@ -60,6 +81,8 @@ struct TextStyle {
 /// A label that shows the text of `key` in the current language (GlyphLocalization).
 engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
                          const std::string& key, const Box& box, const TextStyle& style);
+/// Room between a button's edge and its caption, in canvas units.
+inline constexpr engine::Vector2 kCaptionPadding{22.0f, 14.0f};
 /// A button with a picture and a localised caption (no caption when `key` is empty).
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
                            const std::string& sprite, const std::string& key, const Box& box,

@@ -25,6 +25,16 @@ namespace {
 
 constexpr unsigned kSky = 0x9FD8F0;
 constexpr unsigned kInk = 0x2B2140;
+
+// A line of text across the canvas, within the safe margins, `y` from the middle.
+scenekit::Box Across(float y, float height) {
+    scenekit::Box box;
+    box.anchorMin = {0.0f, 0.5f};
+    box.anchorMax = {1.0f, 0.5f};
+    box.position = {0.0f, y};
+    box.size = {-2 * scenekit::kSafeMargin, height};
+    return box;
+}
 const char* const kStartMusic = "music_map";
 
 TextStyle Style(float size, bool bold = false, unsigned rgb = kInk) {
@@ -38,7 +48,9 @@ TextStyle Style(float size, bool bold = false, unsigned rgb = kInk) {
 engine::GameObject* Backdrop() {
     scenekit::MakeCamera(Color::FromRgb(kSky));
     engine::GameObject* canvas = scenekit::MakeCanvas("Canvas");
-    scenekit::MakeImage(canvas, "Background", "start/background.svg", Box::Stretch());
+    // Covers the screen whatever its shape, cropped rather than stretched.
+    scenekit::MakeImage(canvas, "Background", "start/background.svg", Box::Stretch())->coverRect =
+        true;
     return canvas;
 }
 
@@ -59,12 +71,12 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
     scenekit::MakeMusic(kStartMusic);
 
     engine::Image* panel = scenekit::MakeImage(canvas, "Panel", "start/panel.svg",
-                                               Box::Centered({0.0f, -20.0f}, {1100.0f, 780.0f}));
+                                               Box::Centered({0.0f, -20.0f}, {1000.0f, 780.0f}));
     engine::GameObject* p = panel->gameObject();
-    scenekit::MakeLabel(p, "Title", "game_title", Box::Centered({0.0f, 250.0f}, {1000.0f, 130.0f}),
+    scenekit::MakeLabel(p, "Title", "game_title", Box::Centered({0.0f, 250.0f}, {900.0f, 130.0f}),
                         Style(88.0f, true));
     scenekit::MakeLabel(p, "ChooseLanguage", "choose_language",
-                        Box::Centered({0.0f, 120.0f}, {1000.0f, 90.0f}), Style(56.0f));
+                        Box::Centered({0.0f, 120.0f}, {900.0f, 90.0f}), Style(56.0f));
 
     // The dropdown shows each language in its own words, the way its speakers look for it.
     engine::Image* field = scenekit::MakeImage(p, "LanguageDropdown", "start/dropdown.svg",
@@ -102,12 +114,10 @@ void BuildStartScreenScene(engine::Scene& /*scene*/) {
     engine::Image* title = scenekit::MakeImage(canvas, "TitleArt", "start/title.svg",
                                                Box::Centered({0.0f, 150.0f}, {1000.0f, 620.0f}));
     title->preserveAspect = true;
-    scenekit::MakeLabel(canvas, "Title", "game_title",
-                        Box::Centered({0.0f, -240.0f}, {1600.0f, 140.0f}), Style(104.0f, true));
-    scenekit::MakeLabel(canvas, "Greeting", "start_greeting",
-                        Box::Centered({0.0f, -360.0f}, {1600.0f, 90.0f}), Style(50.0f));
-    scenekit::MakeLabel(canvas, "TapHint", "tap_to_continue",
-                        Box::Centered({0.0f, -470.0f}, {1600.0f, 70.0f}),
+    scenekit::MakeLabel(canvas, "Title", "game_title", Across(-240.0f, 140.0f),
+                        Style(104.0f, true));
+    scenekit::MakeLabel(canvas, "Greeting", "start_greeting", Across(-360.0f, 90.0f), Style(50.0f));
+    scenekit::MakeLabel(canvas, "TapHint", "tap_to_continue", Across(-470.0f, 70.0f),
                         Style(38.0f, false, 0x4A3F66));
 
     engine::GameObject* screen = engine::GameObject::Create("StartScreen");
@@ -130,10 +140,9 @@ void BuildPreloaderScene(engine::Scene& /*scene*/) {
     engine::Image* title = scenekit::MakeImage(canvas, "TitleArt", "start/title.svg",
                                                Box::Centered({0.0f, 210.0f}, {700.0f, 440.0f}));
     title->preserveAspect = true;
-    scenekit::MakeLabel(canvas, "Loading", "loading",
-                        Box::Centered({0.0f, -70.0f}, {1200.0f, 110.0f}), Style(76.0f, true));
+    scenekit::MakeLabel(canvas, "Loading", "loading", Across(-70.0f, 110.0f), Style(76.0f, true));
 
-    constexpr float kTrackWidth = 1040.0f;
+    constexpr float kTrackWidth = 960.0f;
     constexpr float kInset = 16.0f;
     engine::Image* track =
         scenekit::MakeImage(canvas, "ProgressBar", "start/bar_track.svg",

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "localization/Localization.h"
 #include "m3game/view/Gamefield.h"
 #include "shell/GameData.h"
@@ -19,6 +20,7 @@
 #include "ui/HelpPopup.h"
 #include "ui/HelpPopupConfig.h"
 #include "ui/LossPopup.h"
+#include "ui/MainPanel.h"
 #include "ui/UIController.h"
 #include "ui/WinPopup.h"
 
@@ -83,6 +85,29 @@ void MainController::Start() {
     data->SetMoney(saveData.Money);
     data->SavingScenes = saveData.SavingScenes;
     data->LanguageIndex = saveData.LanguageIndex;
+}
+
+void MainController::Update() {
+    if (engine::Input::GetKeyDown(engine::Key::Back) ||
+        engine::Input::GetKeyDown(engine::Key::Escape))
+        OnBack();
+}
+
+void MainController::OnBack() {
+    ::UIController* ui = uiController.Get();
+    // Top first, as the persistent canvas stacks them.
+    Popup* const stack[] = {helpPopup.Get(), ui ? ui->settingsPopup.Get() : nullptr,
+                            lossPopup.Get(), winPopup.Get()};
+    for (Popup* popup : stack) {
+        if (popup != nullptr && popup->IsShown()) {
+            popup->OnBack();
+            return;
+        }
+    }
+    const MainPanel* panel = engine::FindObjectOfType<MainPanel>();
+    if (ui && panel && panel->settingsButton &&
+        panel->settingsButton->gameObject()->ActiveInHierarchy())
+        ui->ShowSettingsPopup();
 }
 
 void MainController::Save() {
@@ -176,21 +201,31 @@ void MainController::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode m
         winPopup->OnClickNextLevel.Remove(this, &MainController::LoadScene);
     nextLoadingScene = engine::FindObjectOfType<NextLoadingScene>();
 
+    bool hasHelp = false;
     if (IsMatch3Scene(scene->Name())) {
-        if (TryGetInfoHelp(SceneNames::MATCH3_GAME_LEVEL_1, pages)) {
+        hasHelp = TryGetInfoHelp(SceneNames::MATCH3_GAME_LEVEL_1, pages);
+        if (hasHelp) {
             if (helpPopup)
                 helpPopup->SetInformation(pages);
             if (helpButton)
                 helpButton->SetActive(true);
         }
         Match3GameSceneLoaded();
-    } else if (TryGetInfoHelp(scene->Name(), pages)) {
+    } else if ((hasHelp = TryGetInfoHelp(scene->Name(), pages))) {
         if (helpButton)
             helpButton->SetActive(true);
         if (helpPopup)
             helpPopup->SetInformation(pages);
     } else if (helpButton) {
         helpButton->SetActive(false);
+    }
+    // A help popup left open across the load must not go on showing the last scene's pages:
+    // it starts over on the new scene's, or closes when the new scene has none.
+    if (helpPopup && helpPopup->IsShown()) {
+        if (hasHelp)
+            helpPopup->Reset();
+        else
+            helpPopup->Hide();
     }
 
     if (winPopup)

@@ -93,6 +93,11 @@ class MainController : public engine::ComponentT<MainController> {
 
     void Awake() override;
     void Start() override;
+    /// Watches for the back key (Escape on a keyboard).
+    void Update() override;
+    /// Back: the topmost open popup handles it; with none open the settings open, where the
+    /// settings button is offered.
+    void OnBack();
 
     const char* TypeName() const override { return "MainController"; }
     void Describe(engine::StateWriter& out) const override;

@@ -39,6 +39,10 @@ void HelpPopup::Hide() {
     popup_group::SetVisible(group, gameObject(), false);
 }
 
+bool HelpPopup::IsShown() const {
+    return popup_group::IsVisible(group);
+}
+
 void HelpPopup::ShowPage(int index) {
     // A configuration without pages has nothing to show; the popup keeps what it showed.
     if (index < 0 || index >= static_cast<int>(infoList.size()))

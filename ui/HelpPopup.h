@@ -27,6 +27,7 @@ class HelpPopup : public engine::ComponentT<HelpPopup, Popup> {
     void OnDestroy() override;
     void Show() override;
     void Hide() override;
+    bool IsShown() const override;
     void SetInformation(const std::vector<Information>& pages);
     void Reset();
     void OnClickNextButton();

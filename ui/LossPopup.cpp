@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "shell/MainController.h"
 #include "ui/PopupGroup.h"
 
 void LossPopup::Start() {
@@ -18,14 +19,27 @@ void LossPopup::Hide() {
     popup_group::SetVisible(group, gameObject(), false);
 }
 
-void LossPopup::ShowScore(int score) {
+bool LossPopup::IsShown() const {
+    return popup_group::IsVisible(group);
+}
+
+void LossPopup::OnBack() {
+    Hide();
+    if (MainController* controller = MainController::Instance())
+        controller->OnExitClickButton();
+}
+
+void LossPopup::ShowScore(int score, engine::Sprite* counts) {
     if (scoreText)
         scoreText->SetText(std::to_string(score));
+    if (scoreIcon)
+        scoreIcon->SetSprite(counts != nullptr ? counts : coinSprite);
 }
 
 void LossPopup::RemapReferences(const engine::ObjectMap& map) {
     map.Remap(group);
     map.Remap(scoreText);
+    map.Remap(scoreIcon);
 }
 
 void LossPopup::Describe(engine::StateWriter& out) const {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "ui/Popup.h"
 
@@ -11,11 +12,20 @@ class LossPopup : public engine::ComponentT<LossPopup, Popup> {
   public:
     engine::Ref<engine::CanvasGroup> group;
     engine::Ref<engine::Label> scoreText;
+    /// The picture beside the number, saying what it counts.
+    engine::Ref<engine::Image> scoreIcon;
+    /// What scoreIcon shows when the caller names nothing else: the number is coins.
+    engine::Sprite* coinSprite = nullptr;
 
     void Start() override;
     void Show() override;
     void Hide() override;
-    void ShowScore(int score);
+    bool IsShown() const override;
+    /// The game behind has ended with its clock stopped: back leaves for the map, as the
+    /// popup's exit button does.
+    void OnBack() override;
+    /// `counts` pictures what the number counts (caught items, hits); none means coins.
+    void ShowScore(int score, engine::Sprite* counts = nullptr);
 
     void RemapReferences(const engine::ObjectMap& map) override;
     const char* TypeName() const override { return "LossPopup"; }

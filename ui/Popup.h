@@ -10,4 +10,8 @@ class Popup : public engine::Component {
 
     virtual void Show() = 0;
     virtual void Hide() = 0;
+    /// Open on screen now.
+    virtual bool IsShown() const = 0;
+    /// The back key (or gesture) while this popup is the topmost one: by default it closes.
+    virtual void OnBack() { Hide(); }
 };

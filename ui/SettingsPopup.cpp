@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
@@ -38,6 +39,17 @@ void SettingsPopup::Hide() {
     gameObject()->SetActive(false);
 }
 
+bool SettingsPopup::IsShown() const {
+    return gameObject()->ActiveInHierarchy();
+}
+
+void SettingsPopup::OnBack() {
+    if (dropdown && dropdown->IsExpanded())
+        dropdown->Hide();
+    else
+        Hide();
+}
+
 void SettingsPopup::OnMusicValueChanged(bool on) {
     if (SoundManager* sound = SoundManager::Instance())
         sound->ToggleMusic(on);
@@ -64,6 +76,9 @@ void SettingsPopup::OnClickExitButton() {
     Hide();
     if (SoundManager* sound = SoundManager::Instance())
         sound->StopPlayingVoice();
+    // A game paused by its own button (time scale 0) would hand the map a stopped clock, and
+    // the map's curtain would never finish: leave as the games' own exit buttons do.
+    engine::Time::SetTimeScale(1.0f);
     engine::SceneManager::LoadScene(SceneNames::MAP);
 }
 

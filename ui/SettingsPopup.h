@@ -17,6 +17,9 @@ class SettingsPopup : public engine::ComponentT<SettingsPopup, Popup> {
     void OnDestroy() override;
     void Show() override;
     void Hide() override;
+    bool IsShown() const override;
+    /// Closes the open language list first, else the popup.
+    void OnBack() override;
     void OnMusicValueChanged(bool on);
     void OnSoundValueChanged(bool on);
     void OnChangeLanguage(int index);

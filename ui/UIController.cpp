@@ -15,9 +15,9 @@ void UIController::ShowWinPopup(int score) {
     winPopup->ShowScore(score);
 }
 
-void UIController::ShowLossPopup(int score) {
+void UIController::ShowLossPopup(int score, engine::Sprite* counts) {
     lossPopup->Show();
-    lossPopup->ShowScore(score);
+    lossPopup->ShowScore(score, counts);
 }
 
 void UIController::ShowSettingsPopup() {

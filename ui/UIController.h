@@ -17,7 +17,8 @@ class UIController : public engine::ComponentT<UIController> {
 
     void Awake() override;
     void ShowWinPopup(int score);
-    void ShowLossPopup(int score);
+    /// `counts` pictures what the number counts when it is not coins (see LossPopup).
+    void ShowLossPopup(int score, engine::Sprite* counts = nullptr);
     void ShowSettingsPopup();
 
     void RemapReferences(const engine::ObjectMap& map) override;

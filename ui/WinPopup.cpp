@@ -18,6 +18,10 @@ void WinPopup::Hide() {
     popup_group::SetVisible(group, gameObject(), false);
 }
 
+bool WinPopup::IsShown() const {
+    return popup_group::IsVisible(group);
+}
+
 void WinPopup::ShowScore(int score) {
     if (scoreText)
         scoreText->SetText(std::to_string(score));

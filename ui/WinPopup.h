@@ -17,6 +17,9 @@ class WinPopup : public engine::ComponentT<WinPopup, Popup> {
     void Start() override;
     void Show() override;
     void Hide() override;
+    bool IsShown() const override;
+    /// The game behind has ended with its clock stopped: back moves on as the next button does.
+    void OnBack() override { OnClickNextButton(); }
     void ShowScore(int score);
     void OnClickNextButton();
 

@@ -251,6 +251,10 @@ void PointerRouter::ProcessFrame() {
     }
 }
 
+void PointerRouter::CancelPress() {
+    R().press.Reset();
+}
+
 GameObject* PointerRouter::ObjectAt(Vector2 screenPixels) {
     const Vector2 p = ToYUp(screenPixels);
     if (GameObject* ui = HitCanvases(p))

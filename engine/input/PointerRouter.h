@@ -43,6 +43,10 @@ class PointerRouter {
     /// inactive, or a CanvasGroup above it lets the pointer through.
     static bool TapPointOf(const GameObject* go, Vector2& screenPixels);
 
+    /// Ends the current press without a tap: its release reaches nobody. For gestures (a drag
+    /// that a component has taken as a swipe) that must not also count as a tap.
+    static void CancelPress();
+
     /// The object that received the last press (for deselect), or nullptr.
     static GameObject* Selected();
 

@@ -23,7 +23,7 @@ void SyncTree(const GameObject* go) {
 }
 
 // Parents before children, earlier siblings before later ones: later drawing lies on top.
-void DrawTree(const GameObject* go, RenderDevice& device, float groupAlpha, float screenH) {
+void DrawTree(const GameObject* go, RenderDevice& device, float groupAlpha) {
     if (!go->ActiveSelf())
         return;
     for (const CanvasGroup* g : go->GetComponents<CanvasGroup>()) {
@@ -32,19 +32,9 @@ void DrawTree(const GameObject* go, RenderDevice& device, float groupAlpha, floa
     }
     if (groupAlpha <= 0.0f)
         return;  // a fully faded subtree draws nothing
-    if (const RectTransform* rt = go->GetComponent<RectTransform>()) {
-        const Rect local = rt->LocalRect();
-        const Vector3 scale = go->LossyScale();
-        const Vector3 pivot = go->Position();  // screen pixels, y up
-        UiDrawContext ctx;
+    UiDrawContext ctx;
+    if (Canvas::DrawContextOf(go, ctx)) {
         ctx.device = &device;
-        ctx.pixelScale = {std::fabs(scale.x), std::fabs(scale.y)};
-        const float w = local.width * ctx.pixelScale.x;
-        const float h = local.height * ctx.pixelScale.y;
-        const float left = pivot.x + local.x * ctx.pixelScale.x;
-        const float bottom = pivot.y + local.y * ctx.pixelScale.y;
-        ctx.rect = {left, screenH - (bottom + h), w, h};
-        ctx.rotationDegrees = -go->EulerAngles().z;
         ctx.alpha = groupAlpha;
         for (const Graphic* g : go->GetComponents<Graphic>()) {
             if (g->Enabled())
@@ -52,18 +42,33 @@ void DrawTree(const GameObject* go, RenderDevice& device, float groupAlpha, floa
         }
     }
     for (const GameObject* child : go->Children())
-        DrawTree(child, device, groupAlpha, screenH);
+        DrawTree(child, device, groupAlpha);
 }
 
 }  // namespace
 
+bool Canvas::ScreenIsUpright() {
+    const Vector2 screen = Screen::Size();
+    return screen.y > screen.x;
+}
+
+Vector2 Canvas::Reference() const {
+    const Vector2 r = referenceResolution;
+    if (turnReferenceUpright && ScreenIsUpright() && r.x > r.y)
+        return {r.y, r.x};
+    return r;
+}
+
 float Canvas::scaleFactor() const {
     const Vector2 screen = Screen::Size();
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0)
+    const Vector2 ref = Reference();
+    if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0)
         return 1.0f;
+    if (scaleMode == ScaleMode::Expand)
+        return std::min(screen.x / ref.x, screen.y / ref.y);
     // Blending in log space keeps a 2x wider and a 2x taller screen symmetric.
-    const float lw = std::log2(screen.x / referenceResolution.x);
-    const float lh = std::log2(screen.y / referenceResolution.y);
+    const float lw = std::log2(screen.x / ref.x);
+    const float lh = std::log2(screen.y / ref.y);
     return std::exp2(math::Lerp(lw, lh, math::Clamp01(matchWidthOrHeight)));
 }
 
@@ -104,11 +109,33 @@ void Canvas::Describe(StateWriter& out) const {
 }
 
 void Canvas::DrawAll(RenderDevice& device) {
-    const float screenH = static_cast<float>(Screen::height());
     for (Canvas* c : AllInOrder()) {
         c->ApplyLayout();
-        DrawTree(c->gameObject(), device, 1.0f, screenH);
+        DrawTree(c->gameObject(), device, 1.0f);
     }
+}
+
+bool Canvas::DrawContextOf(const GameObject* go, UiDrawContext& ctx) {
+    const RectTransform* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+    if (!rt)
+        return false;
+    const float screenH = static_cast<float>(Screen::height());
+    const Rect local = rt->LocalRect();
+    const Vector3 scale = go->LossyScale();
+    const Vector3 pivot = go->Position();  // screen pixels, y up
+    ctx.pixelScale = {std::fabs(scale.x), std::fabs(scale.y)};
+    const float w = local.width * ctx.pixelScale.x;
+    const float h = local.height * ctx.pixelScale.y;
+    // A negative scale mirrors the rectangle about its pivot, and the picture with it.
+    ctx.flipX = scale.x < 0.0f;
+    ctx.flipY = scale.y < 0.0f;
+    const float left =
+        pivot.x + (ctx.flipX ? -(local.x + local.width) : local.x) * ctx.pixelScale.x;
+    const float bottom =
+        pivot.y + (ctx.flipY ? -(local.y + local.height) : local.y) * ctx.pixelScale.y;
+    ctx.rect = {left, screenH - (bottom + h), w, h};
+    ctx.rotationDegrees = -go->EulerAngles().z;
+    return true;
 }
 
 }  // namespace engine

@@ -14,16 +14,33 @@ namespace engine {
 
 class GameObject;
 class RenderDevice;
+struct UiDrawContext;
 
 class Canvas : public ComponentT<Canvas> {
   public:
+    enum class ScaleMode {
+        /// Scaled by the screen's width, height or a blend of both (matchWidthOrHeight).
+        MatchWidthOrHeight,
+        /// The reference fits the screen whole: the canvas is at least the reference in both
+        /// directions, and longer along the screen's longer side.
+        Expand,
+    };
+
     Vector2 referenceResolution{1920.0f, 1080.0f};
+    ScaleMode scaleMode = ScaleMode::MatchWidthOrHeight;
     /// 0 = match width, 1 = match height; values between blend logarithmically.
     float matchWidthOrHeight = 1.0f;
+    /// On a screen taller than wide the reference turns on its side (1920x1080 becomes
+    /// 1080x1920), so a phone held upright keeps controls of the same size.
+    bool turnReferenceUpright = false;
     /// Canvases with a higher order are drawn later (on top) and hit first.
     int sortingOrder = 0;
 
     float scaleFactor() const;
+    /// The reference resolution for the current screen (turned upright when asked to).
+    Vector2 Reference() const;
+    /// The screen is taller than it is wide.
+    static bool ScreenIsUpright();
     /// Size in canvas units.
     Vector2 Size() const;
     /// Places the canvas object for the current screen (done before drawing and hit tests).
@@ -32,6 +49,10 @@ class Canvas : public ComponentT<Canvas> {
     /// Active, enabled canvases in drawing order.
     static std::vector<Canvas*> AllInOrder();
     static void DrawAll(RenderDevice& device);
+    /// Where a UI object draws: its rectangle in screen pixels (origin top-left, y down) and its
+    /// pixel scale, as the draw pass computes it for the canvas's current layout. False for an
+    /// object without a RectTransform.
+    static bool DrawContextOf(const GameObject* go, UiDrawContext& ctx);
 
     const char* TypeName() const override { return "Canvas"; }
     void Describe(StateWriter& out) const override;

@@ -20,6 +20,8 @@ struct UiDrawContext {
     Vector2 pixelScale{1, 1};
     Vector2 pivot{0.5f, 0.5f};  // rotation centre, fraction of rect from its top-left corner
     float alpha = 1;            // of the enclosing canvas groups
+    bool flipX = false;         // a negative scale on that axis mirrors the picture
+    bool flipY = false;
 };
 
 class Graphic : public Component, public AnimatedColor {

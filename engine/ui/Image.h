@@ -13,6 +13,9 @@ class Image : public ComponentT<Image, Graphic> {
     void SetSprite(Sprite* s) { sprite_ = s; }
     /// Keep the sprite's shape inside the rectangle instead of stretching it.
     bool preserveAspect = false;
+    /// Fill the whole rectangle keeping the sprite's shape, cropping what spills over (a
+    /// backdrop on a screen of any shape).
+    bool coverRect = false;
 
     void DrawUi(const UiDrawContext& ctx) const override;
     const char* TypeName() const override { return "Image"; }

@@ -21,6 +21,11 @@ void RectTransform::SetSizeDelta(Vector2 s) {
     SetLayout(anchorMin_, anchorMax_, pivot_, s);
 }
 
+void RectTransform::Place(const RectPlacement& p) {
+    SetLayout(p.anchorMin, p.anchorMax, p.pivot, p.size);
+    SetAnchoredPosition(p.position);
+}
+
 // Changing the layout keeps the anchored position, as an editor does.
 void RectTransform::SetLayout(Vector2 amin, Vector2 amax, Vector2 pivot, Vector2 size) {
     const Vector2 anchored = AnchoredPosition();

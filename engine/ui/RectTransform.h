@@ -11,6 +11,16 @@
 
 namespace engine {
 
+/// Everything that places a rectangle in its parent, as one value.
+struct RectPlacement {
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 position{0.0f, 0.0f};  // anchored position
+    Vector2 size{100.0f, 100.0f};  // sizeDelta
+    Vector2 pivot{0.5f, 0.5f};
+    bool operator==(const RectPlacement&) const = default;
+};
+
 class RectTransform : public ComponentT<RectTransform> {
   public:
     Vector2 anchorMin() const { return anchorMin_; }
@@ -22,6 +32,8 @@ class RectTransform : public ComponentT<RectTransform> {
     void SetAnchors(Vector2 min, Vector2 max);
     void SetPivot(Vector2 p);
     void SetSizeDelta(Vector2 s);
+    /// Anchors, pivot, size and then the anchored position.
+    void Place(const RectPlacement& p);
 
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(Vector2 p);

@@ -7,9 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/Selectable.h"
 #include "m3core/Exceptions.h"
 #include "m3core/events/data/MatchFoundEventData.h"
 #include "m3game/events/ElementsDeletedData.h"
+#include "m3game/view/BoosterEffect.h"
+#include "m3game/view/TargetsUI.h"
 
 namespace Tovrel::VantleMatch3Game {
 
@@ -42,6 +45,12 @@ constexpr float kMoveSecondsPerCell = 0.1f;
 constexpr float kRemoveSeconds = 0.5f;
 constexpr float kSwapBackSeconds = 0.5f;
 constexpr float kHintSeconds = 0.6f;
+// The hinted pieces only nudge towards each other: the glow says which, the nudge says where.
+constexpr float kHintReach = 0.3f;
+// What a spent booster's button looks like: the engine's own disabled look.
+constexpr engine::Color kSpentTint{
+    engine::Selectable::kDisabledTint, engine::Selectable::kDisabledTint,
+    engine::Selectable::kDisabledTint, engine::Selectable::kDisabledAlpha};
 
 }  // namespace
 
@@ -75,6 +84,7 @@ void Gamefield::StartMatch3Game(std::shared_ptr<Match3GamefieldModel> model,
         targetsContainer->SetActive(true);
     UpdateTargets();
     HideTips();
+    ShowBoosterStates();
     score = 0;
 
     gamefieldModel->Start();
@@ -107,16 +117,22 @@ void Gamefield::OnGamefieldUpdated(const GamefieldEvent& gameFieldEvent) {
                 MoveElement(*data, GamefieldEventType::ElementMoved);
             break;
         case GamefieldEventType::MatchFound:
-            if (auto* data = gameFieldEvent.DataAs<MatchFoundEventData>())
+            if (auto* data = gameFieldEvent.DataAs<MatchFoundEventData>()) {
                 DestroyElements(data->MatchedElements, GamefieldEventType::MatchFound);
+                QueueSupertileEffects(data->MatchedElements, false);
+                QueueCracks();
+            }
             break;
         case GamefieldEventType::NoMatches:
             if (auto* data = gameFieldEvent.DataAs<NoMatchesEventData>())
                 SwapElements(*data);
             break;
         case GamefieldEventType::ElementsDeleted:
-            if (auto* data = gameFieldEvent.DataAs<DeletedData>())
+            if (auto* data = gameFieldEvent.DataAs<DeletedData>()) {
                 DestroyElements(data->DeletedElements, GamefieldEventType::MatchFound);
+                QueueSupertileEffects(data->DeletedElements, true);
+                QueueCracks();
+            }
             break;
         case GamefieldEventType::FirstCombinationFound:
             combinationFoundData =
@@ -138,6 +154,7 @@ void Gamefield::OnElementCreated(const ElementCreatedData& elementCreatedData,
     go->SetLocalScale({0.0f, 0.0f, 0.0f});
     gamefieldCells.at(static_cast<std::size_t>(elementCreatedData.GamefieldIndex))
         ->SetElement(element);
+    standsAt_[element] = elementCreatedData.GamefieldIndex;
     engine::Tween tween = engine::Tween::Scale(go, 1.0f, kCreateSeconds);
     tween.SetEase(engine::Ease::OutFlash);
     elementTweens.emplace_back(gamefieldEventType, tween);
@@ -154,6 +171,7 @@ void Gamefield::MoveElement(const ElementMovedData& elementMovedData,
         gamefieldModel->GamefieldIndexToColRow(elementMovedData.ToGamefieldIndex);
     gamefieldCells.at(static_cast<std::size_t>(elementMovedData.ToGamefieldIndex))
         ->SetElement(element);
+    standsAt_[element] = elementMovedData.ToGamefieldIndex;
     const float dc = static_cast<float>(fromCol - toCol);
     const float dr = static_cast<float>(fromRow - toRow);
     const float duration = kMoveSecondsPerCell * std::sqrt(dc * dc + dr * dr);
@@ -170,7 +188,7 @@ void Gamefield::MoveElement(const ElementMovedData& elementMovedData,
             if (self)
                 self->PlaySound.Raise(self->fallSound);
         });
-    elementTweens.emplace_back(gamefieldEventType, tween);
+    elementTweens.emplace_back(gamefieldEventType, tween, toRow > fromRow);
 }
 
 void Gamefield::DestroyElements(const std::vector<IGamefieldElement*>& matchedElements,
@@ -193,13 +211,14 @@ void Gamefield::DestroyElements(const std::vector<IGamefieldElement*>& matchedEl
 }
 
 void Gamefield::QueueSlide(IGamefieldElement* moving, IGamefieldElement* towards, float duration,
-                           engine::Ease ease) {
+                           engine::Ease ease, float reach) {
     GamefieldElement* mover = AsComponent(moving);
     GamefieldElement* other = AsComponent(towards);
     if (mover == nullptr || other == nullptr)
         return;
-    engine::Tween tween = engine::Tween::MoveLocal(mover->gameObject(),
-                                                   other->gameObject()->LocalPosition(), duration);
+    const engine::Vector3 end = engine::math::Lerp(mover->gameObject()->LocalPosition(),
+                                                   other->gameObject()->LocalPosition(), reach);
+    engine::Tween tween = engine::Tween::MoveLocal(mover->gameObject(), end, duration);
     tween.SetEase(ease).SetLoops(2, engine::LoopType::Yoyo);
     elementTweens.emplace_back(GamefieldEventType::ElementMoved, tween);
 }
@@ -214,6 +233,8 @@ void Gamefield::SwapElements(const NoMatchesEventData& noMatchesEventData) {
 }
 
 void Gamefield::OnElementDestroed(GamefieldElement* element) {
+    standsAt_.erase(element);
+    cracked_.erase(element);
     PlaySound.Raise(destroedElementSound);
     ProcessTargets(element);
     engine::Destroy(element->gameObject());
@@ -221,16 +242,33 @@ void Gamefield::OnElementDestroed(GamefieldElement* element) {
 
 void Gamefield::PlayAllTweens() {
     sequence = engine::Sequence::Create();
+    engine::Ref<Gamefield> self = this;
+    // A run made only of downward moves is a fall: it lands when its longest move ends, which
+    // is the sequence's end at the moment the next run begins.
+    bool runFalls = false;
+    const auto land = [this, self, &runFalls] {
+        if (runFalls && landSound != nullptr)
+            sequence.AppendCallback([self] {
+                if (self)
+                    self->PlaySound.Raise(self->landSound);
+            });
+        runFalls = false;
+    };
     GamefieldEventType current = GamefieldEventType::ElementCreated;
-    for (const TweenData& entry : elementTweens) {
+    for (std::size_t i = 0; i < elementTweens.size(); ++i) {
+        const TweenData& entry = elementTweens[i];
+        const bool newRun = i == 0 || entry.GamefieldEventType != current;
         if (entry.GamefieldEventType != current) {
+            land();
             sequence.AppendInterval(kRunInterval);
             current = entry.GamefieldEventType;
         }
+        runFalls = (newRun || runFalls) && entry.Falls;
         sequence.Join(entry.Tween);
     }
+    land();
     elementTweens.clear();
-    engine::Ref<Gamefield> self = this;
+    unclaimed_.clear();
     sequence.OnComplete([self] {
         if (self)
             self->CheckEndGame();
@@ -352,6 +390,10 @@ engine::Label* Gamefield::CountLabel(BoosterType boosterType) const {
 }
 
 void Gamefield::UseBooster(BoosterType boosterType, GamefieldCell* cell) {
+    engine::Label* label = CountLabel(boosterType);
+    // The effect goes into the queue first, so that it plays with what the booster removes.
+    if (label != nullptr)
+        SpawnBoosterEffect(boosterType, cell);
     gamefieldModel->UseBooster(boosterType, IndexOfCell(cell));
 
     isBoosterSelected = false;
@@ -359,10 +401,15 @@ void Gamefield::UseBooster(BoosterType boosterType, GamefieldCell* cell) {
     --left;
     if (left <= 0)
         DeselectBooster();
+    // Spent: its tip has said what it had to, and an empty booster looks it.
+    HideTips();
+    ShowBoosterStates();
 
-    engine::Label* label = CountLabel(boosterType);
-    if (label == nullptr)
-        return;
+    if (label != nullptr)
+        label->SetText(std::to_string(boosters[boosterType]));
+}
+
+void Gamefield::SpawnBoosterEffect(BoosterType boosterType, GamefieldCell* cell) {
     const engine::Vector3 point =
         pointEffect ? pointEffect->Position() : engine::Vector3{0.0f, 0.0f, 0.0f};
     const engine::Vector3 tapped = cell->gameObject()->Position();
@@ -382,9 +429,16 @@ void Gamefield::UseBooster(BoosterType boosterType, GamefieldCell* cell) {
             at = tapped;
             break;
     }
-    if (effect != nullptr)
-        engine::Instantiate(effect, at, effect->LocalEulerAngles());
-    label->SetText(std::to_string(boosters[boosterType]));
+    if (effect == nullptr)
+        return;
+    engine::GameObject* spawned = engine::Instantiate(effect, at, effect->LocalEulerAngles());
+    if (auto* flash = spawned->GetComponent<BoosterEffect>()) {
+        // The shuffle is a run of moves, the other two remove pieces: the flash joins that run.
+        const GamefieldEventType run = boosterType == BoosterType::MixField
+                                           ? GamefieldEventType::ElementMoved
+                                           : GamefieldEventType::MatchFound;
+        elementTweens.emplace_back(run, flash->Drive());
+    }
 }
 
 void Gamefield::Update() {
@@ -399,26 +453,169 @@ void Gamefield::Update() {
     const int first = combinationFoundData->firstElementIndex;
     const int second = combinationFoundData->secondElementIndex;
     if (first >= 0 && first < cells && second >= 0 && second < cells) {
-        IGamefieldElement* a = gamefieldModel->GetGamefieldElement(first);
-        IGamefieldElement* b = gamefieldModel->GetGamefieldElement(second);
-        QueueSlide(a, b, kHintSeconds, engine::Ease::Linear);
-        QueueSlide(b, a, kHintSeconds, engine::Ease::Linear);
+        QueueHint(gamefieldModel->GetGamefieldElement(first),
+                  gamefieldModel->GetGamefieldElement(second));
     }
     PlayAllTweens();
     currentTime = 0.0f;
 }
 
+// ---- Effects -------------------------------------------------------------------------------
+
+bool Gamefield::StandsAt(const IGamefieldElement* element, engine::Vector3& at) const {
+    const auto found = standsAt_.find(element);
+    if (found == standsAt_.end() || !gamefieldModel)
+        return false;
+    const auto [col, row] = gamefieldModel->GamefieldIndexToColRow(found->second);
+    at = CellPosition(col, row);
+    return true;
+}
+
+void Gamefield::QueueHint(IGamefieldElement* first, IGamefieldElement* second) {
+    QueueSlide(first, second, kHintSeconds, engine::Ease::Linear, kHintReach);
+    QueueSlide(second, first, kHintSeconds, engine::Ease::Linear, kHintReach);
+    if (effectArt.glow == nullptr)
+        return;
+    for (IGamefieldElement* entry : {first, second}) {
+        if (GamefieldElement* piece = AsComponent(entry))
+            elementTweens.emplace_back(
+                GamefieldEventType::ElementMoved,
+                FieldEffects::Glow(piece->gameObject(), effectArt.glow, 2.0f * kHintSeconds));
+    }
+}
+
+void Gamefield::QueueSupertileEffects(const std::vector<IGamefieldElement*>& removed,
+                                      bool ownList) {
+    if (!gamefieldModel || removed.empty())
+        return;
+    const IGamefieldElement* head = removed.front();
+    const bool typeList =
+        Match3GamefieldModel::KindOf(head) == TypeDestroyElements::ELEMENTS_OF_TYPE;
+    if (ownList && !typeList)
+        unclaimed_.push_back(removed);
+
+    const int cols = gamefieldModel->Cols();
+    const int rows = gamefieldModel->Rows();
+    // Beams reach the outer edge of the end cells.
+    const float halfX = 0.5f * (1.0f + offset.x);
+    const float halfY = 0.5f * (1.0f + offset.y);
+    const auto beam = [this](engine::Vector3 from, engine::Vector3 to) {
+        if (effectArt.beam != nullptr)
+            elementTweens.emplace_back(GamefieldEventType::MatchFound,
+                                       FieldEffects::Beam(gameObject(), effectArt.beam, from, to));
+    };
+    const auto burst = [this](engine::Vector3 from, const std::vector<IGamefieldElement*>& list,
+                              std::size_t skip) {
+        std::vector<engine::Vector3> targets;
+        for (std::size_t i = skip; i < list.size(); ++i) {
+            engine::Vector3 at;
+            if (list[i] != nullptr && StandsAt(list[i], at))
+                targets.push_back(at);
+        }
+        if (effectArt.spark != nullptr && !targets.empty())
+            elementTweens.emplace_back(
+                GamefieldEventType::MatchFound,
+                FieldEffects::Burst(gameObject(), effectArt.spark, from, targets));
+    };
+
+    for (IGamefieldElement* element : removed) {
+        const auto kind = Match3GamefieldModel::KindOf(element);
+        engine::Vector3 at;
+        if (!kind || !StandsAt(element, at))
+            continue;
+        const auto [col, row] = gamefieldModel->GamefieldIndexToColRow(standsAt_.at(element));
+        const engine::Vector3 left = CellPosition(0, row) - engine::Vector3{halfX, 0.0f, 0.0f};
+        const engine::Vector3 right =
+            CellPosition(cols - 1, row) + engine::Vector3{halfX, 0.0f, 0.0f};
+        const engine::Vector3 top = CellPosition(col, 0) + engine::Vector3{0.0f, halfY, 0.0f};
+        const engine::Vector3 bottom =
+            CellPosition(col, rows - 1) - engine::Vector3{0.0f, halfY, 0.0f};
+        switch (*kind) {
+            case TypeDestroyElements::HORIZONTAL_LINE:
+                beam(at, left);
+                beam(at, right);
+                break;
+            case TypeDestroyElements::VERTICAL_LINE:
+                beam(at, top);
+                beam(at, bottom);
+                break;
+            case TypeDestroyElements::CROSS:
+                beam(at, left);
+                beam(at, right);
+                beam(at, top);
+                beam(at, bottom);
+                break;
+            case TypeDestroyElements::ELEMENTS_OF_TYPE: {
+                if (element == head && ownList) {
+                    burst(at, removed, 1);
+                    break;
+                }
+                // Removed before it fired: its own list came earlier and does not name it;
+                // it is the latest one made only of the type it was set to.
+                const ISupertile* supertile = Match3GamefieldModel::AsSupertile(element);
+                const int type = supertile != nullptr ? supertile->data() : -1;
+                for (auto it = unclaimed_.rbegin(); it != unclaimed_.rend(); ++it) {
+                    const bool same =
+                        std::all_of(it->begin(), it->end(), [type](IGamefieldElement* e) {
+                            return e != nullptr && e->ElementGamefieldType() == type;
+                        });
+                    if (same) {
+                        burst(at, *it, 0);
+                        unclaimed_.erase(std::next(it).base());
+                        break;
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void Gamefield::QueueCracks() {
+    if (effectArt.crackedCrate == nullptr || !gamefieldModel)
+        return;
+    const int count = gamefieldModel->Cols() * gamefieldModel->Rows();
+    for (int index = 0; index < count; ++index) {
+        IGamefieldElement* element = gamefieldModel->GetGamefieldElement(index);
+        if (Match3GamefieldModel::KindOf(element) != TypeDestroyElements::OPAQUE_BLOCKER)
+            continue;
+        const ISupertile* crate = Match3GamefieldModel::AsSupertile(element);
+        GamefieldElement* piece = AsComponent(element);
+        if (crate == nullptr || piece == nullptr || crate->data() != 1 ||
+            !cracked_.insert(element).second)
+            continue;
+        elementTweens.emplace_back(
+            GamefieldEventType::MatchFound,
+            FieldEffects::Crack(piece->gameObject(), effectArt.crackedCrate));
+    }
+}
+
+void Gamefield::ShowBoosterStates() {
+    for (std::size_t slot = 0; slot < boostersImages.size(); ++slot) {
+        if (!boostersImages[slot])
+            continue;
+        const auto found = boosters.find(static_cast<BoosterType>(slot));
+        const bool spent = found == boosters.end() || found->second < 1;
+        const engine::Color tint = spent ? kSpentTint : engine::Color::White();
+        engine::GameObject* icon = boostersImages[slot]->gameObject();
+        // The picture and the button under it.
+        for (engine::GameObject* go : {icon, icon->Parent()}) {
+            if (go == nullptr)
+                continue;
+            if (auto* image = go->GetComponent<engine::Image>())
+                image->SetColor(tint);
+        }
+    }
+}
+
 // ---- Targets, moves and the level end ----------------------------------------------------
 
 void Gamefield::UpdateTargets() {
-    const bool two = _targets.size() >= 2;
-    SetShown(imageTarget2.Get(), two);
-    SetShown(textTarget2.Get(), two);
-    // A level without targets shows none rather than failing to start.
-    SetShown(imageTarget1.Get(), !_targets.empty());
-    SetShown(textTarget1.Get(), !_targets.empty());
-
-    const auto draw = [this](const Target& target, engine::Image* image, engine::Label* text) {
+    // Every target shows, also past the two slots the scene lays out: the player must see
+    // what is left of each.
+    const auto pictureOf = [this](const Target& target) {
         engine::Sprite* picture = nullptr;
         switch (target.targetType) {
             case TargetType::Element:
@@ -434,15 +631,9 @@ void Gamefield::UpdateTargets() {
                 picture = supertileBellowDestroy;
                 break;
         }
-        if (image != nullptr)
-            image->SetSprite(picture);
-        if (text != nullptr)
-            text->SetText(std::to_string(target.count));
+        return picture;
     };
-    if (!_targets.empty())
-        draw(_targets[0], imageTarget1.Get(), textTarget1.Get());
-    if (two)
-        draw(_targets[1], imageTarget2.Get(), textTarget2.Get());
+    TargetList::Show(_targets, pictureOf, {imageTarget1, textTarget1}, {imageTarget2, textTarget2});
 }
 
 void Gamefield::ProcessTargets(GamefieldElement* element) {

@@ -10,6 +10,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -33,6 +35,7 @@
 #include "m3game/BoosterType.h"
 #include "m3game/Match3GamefieldModel.h"
 #include "m3game/Target.h"
+#include "m3game/view/FieldEffects.h"
 #include "m3game/view/GamefieldCell.h"
 #include "m3game/view/TweenData.h"
 
@@ -85,6 +88,8 @@ class Gamefield : public engine::ComponentT<Gamefield> {
     engine::Ref<engine::GameObject> hitEffect;
     /// Where booster effects appear.
     engine::Ref<engine::GameObject> pointEffect;
+    /// Pictures of the supertile effects, the cracked crate and the hint's glow.
+    FieldEffectArt effectArt;
 
     // ---- Play state -------------------------------------------------------------------------
     std::shared_ptr<Match3GamefieldModel> gamefieldModel;
@@ -112,6 +117,9 @@ class Gamefield : public engine::ComponentT<Gamefield> {
     engine::AudioClip* destroedElementSound = nullptr;
     engine::AudioClip* swapSound = nullptr;
     engine::AudioClip* fallSound = nullptr;
+    /// Asked for once at the end of every fall (a run of downward moves), where the pieces
+    /// land; the per-move fall sound stays for whoever wants it.
+    engine::AudioClip* landSound = nullptr;
 
     /// Idle seconds before the hint.
     float timeToHint = 10.0f;
@@ -161,11 +169,32 @@ class Gamefield : public engine::ComponentT<Gamefield> {
     void Describe(engine::StateWriter& out) const override;
 
   private:
-    /// Queues `moving` sliding to where `towards` stands and back (swap-back and hint).
+    /// Queues `moving` sliding `reach` of the way to where `towards` stands and back
+    /// (swap-back and hint).
     void QueueSlide(IGamefieldElement* moving, IGamefieldElement* towards, float duration,
-                    engine::Ease ease);
+                    engine::Ease ease, float reach = 1.0f);
     void HideTips();
     engine::Label* CountLabel(BoosterType boosterType) const;
+
+    // ---- Effects (FieldEffects) -------------------------------------------------------------
+    /// The hint: both pieces glow and rock while nudging towards each other.
+    void QueueHint(IGamefieldElement* first, IGamefieldElement* second);
+    /// The effects of the supertiles among `removed`, joined to the removal run.
+    void QueueSupertileEffects(const std::vector<IGamefieldElement*>& removed, bool ownList);
+    /// Cracks every crate that has come down to its last hit.
+    void QueueCracks();
+    /// Spawns the booster's effect template and queues its life, before the model runs.
+    void SpawnBoosterEffect(BoosterType boosterType, GamefieldCell* cell);
+    /// Greys the buttons of boosters that are used up.
+    void ShowBoosterStates();
+    /// Local position of the cell the element last moved into.
+    bool StandsAt(const IGamefieldElement* element, engine::Vector3& at) const;
+
+    std::unordered_map<const IGamefieldElement*, int> standsAt_;
+    /// Removal lists of this cascade not yet shown by a type supertile's sparks (for a type
+    /// supertile that was removed before it fired, whose own list then does not name it).
+    std::vector<std::vector<IGamefieldElement*>> unclaimed_;
+    std::set<const IGamefieldElement*> cracked_;
 };
 
 }  // namespace Tovrel::VantleMatch3Game

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -24,7 +26,96 @@ engine::Sprite* PictureOf(const Target& target, const std::vector<engine::Sprite
     return nullptr;
 }
 
+void SetShown(engine::Component* part, bool shown) {
+    if (part != nullptr)
+        part->gameObject()->SetActive(shown);
+}
+
+// Places `copy` at the fraction `t` of the way from `from` to `to` (anchored positions).
+void PlaceBetween(engine::Component* copy, const engine::Component* from,
+                  const engine::Component* to, float t) {
+    if (copy == nullptr || from == nullptr || to == nullptr)
+        return;
+    auto* rect = copy->gameObject()->GetComponent<engine::RectTransform>();
+    const auto* a = from->gameObject()->GetComponent<engine::RectTransform>();
+    const auto* b = to->gameObject()->GetComponent<engine::RectTransform>();
+    if (rect == nullptr || a == nullptr || b == nullptr)
+        return;
+    const engine::Vector2 p = a->AnchoredPosition();
+    const engine::Vector2 q = b->AnchoredPosition();
+    rect->SetAnchoredPosition({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+}
+
+template <class T>
+T* CopyOf(const engine::Ref<T>& part, const std::string& name) {
+    if (!part)
+        return nullptr;
+    T* copy = engine::Instantiate(part.Get(), part->gameObject()->Parent());
+    copy->gameObject()->SetName(name);
+    return copy;
+}
+
 }  // namespace
+
+void TargetList::Show(const std::vector<Target>& targets, const PictureOf& pictureOf, Slot first,
+                      Slot second) {
+    const std::size_t n = targets.size();
+    const auto fill = [&](const Target& target, const Slot& slot) {
+        if (slot.image)
+            slot.image->SetSprite(pictureOf(target));
+        if (slot.text)
+            slot.text->SetText(std::to_string(target.count));
+    };
+    // A level without targets shows none rather than failing to start.
+    SetShown(first.image.Get(), n >= 1);
+    SetShown(first.text.Get(), n >= 1);
+    SetShown(second.image.Get(), n >= 2);
+    SetShown(second.text.Get(), n >= 2);
+    if (n >= 1)
+        fill(targets[0], first);
+    if (n == 2)
+        fill(targets[1], second);
+
+    engine::GameObject* holder = second.image ? second.image->gameObject()->Parent() : nullptr;
+    TargetList* list = holder ? holder->GetComponent<TargetList>() : nullptr;
+    if (n <= 2 || holder == nullptr) {
+        if (list != nullptr) {
+            for (const Slot& slot : list->extra) {
+                SetShown(slot.image.Get(), false);
+                SetShown(slot.text.Get(), false);
+            }
+        }
+        return;
+    }
+    if (list == nullptr)
+        list = holder->AddComponent<TargetList>();
+    while (list->extra.size() < n - 2) {
+        const std::string number = std::to_string(list->extra.size() + 3);
+        list->extra.push_back({CopyOf(second.image, "ImageTarget" + number),
+                               CopyOf(second.text, "TextTarget" + number)});
+    }
+    // Target k at the fraction k / (n - 1) of the way: the first slot, the copies, the second.
+    for (std::size_t k = 0; k < list->extra.size(); ++k) {
+        const Slot& slot = list->extra[k];
+        const bool used = k + 2 < n;
+        SetShown(slot.image.Get(), used);
+        SetShown(slot.text.Get(), used);
+        if (!used)
+            continue;
+        const float t = static_cast<float>(k + 1) / static_cast<float>(n - 1);
+        PlaceBetween(slot.image.Get(), first.image.Get(), second.image.Get(), t);
+        PlaceBetween(slot.text.Get(), first.text.Get(), second.text.Get(), t);
+        fill(targets[k + 1], slot);
+    }
+    fill(targets[n - 1], second);
+}
+
+void TargetList::RemapReferences(const engine::ObjectMap& map) {
+    for (Slot& slot : extra) {
+        map.Remap(slot.image);
+        map.Remap(slot.text);
+    }
+}
 
 void TargetsUI::ShowTargets(const std::vector<Target>& targets,
                             const std::vector<engine::Sprite*>& elements,
@@ -35,23 +126,12 @@ void TargetsUI::ShowTargets(const std::vector<Target>& targets,
     // Made, not played: with the default auto-play on it runs by itself.
     showTween = engine::Tween::Scale(gameObject(), 1.0f, kScaleSeconds);
 
-    const bool two = targets.size() >= 2;
-    if (imageTarget2)
-        imageTarget2->gameObject()->SetActive(two);
-    if (textTarget2)
-        textTarget2->gameObject()->SetActive(two);
-    const auto fill = [&](const Target& target, engine::Image* image, engine::Label* text) {
-        engine::Sprite* picture = PictureOf(target, elements, supertileOpaueBlocker,
-                                            supertileBellowDestroy, supertileTransparentBlocker);
-        if (image != nullptr)
-            image->SetSprite(picture);
-        if (text != nullptr)
-            text->SetText(std::to_string(target.count));
-    };
-    if (!targets.empty())
-        fill(targets[0], imageTarget1.Get(), textTarget1.Get());
-    if (two)
-        fill(targets[1], imageTarget2.Get(), textTarget2.Get());
+    TargetList::Show(targets,
+                     [&](const Target& target) {
+                         return PictureOf(target, elements, supertileOpaueBlocker,
+                                          supertileBellowDestroy, supertileTransparentBlocker);
+                     },
+                     {imageTarget1, textTarget1}, {imageTarget2, textTarget2});
 }
 
 void TargetsUI::OnOkClick() {

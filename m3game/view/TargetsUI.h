@@ -1,6 +1,8 @@
 #pragma once
-// A separate panel that shows up to two targets of a level and closes on OK.
+// The targets of a level on screen. TargetList shows every target in a row of slots; TargetsUI
+// is a separate panel that shows a level's targets and closes on OK.
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -10,6 +12,30 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "m3game/Target.h"
+
+/// Every target of a level, each as a picture and its count. The scene lays out two slots; a
+/// level with more targets gets copies of the second slot, spaced evenly on the line from the
+/// first slot to the second, so the targets show in order wherever and however the scene
+/// places those two. Kept on the object that holds the second slot's picture.
+class TargetList : public engine::ComponentT<TargetList> {
+  public:
+    struct Slot {
+        engine::Ref<engine::Image> image;
+        engine::Ref<engine::Label> text;
+    };
+    using PictureOf = std::function<engine::Sprite*(const Target&)>;
+
+    /// Shows `targets` in the slots, hiding what is not needed. Slot 2 may be missing (then
+    /// only the first target shows).
+    static void Show(const std::vector<Target>& targets, const PictureOf& pictureOf, Slot first,
+                     Slot second);
+
+    /// The copies made so far, third slot first.
+    std::vector<Slot> extra;
+
+    void RemapReferences(const engine::ObjectMap& map) override;
+    const char* TypeName() const override { return "TargetList"; }
+};
 
 class TargetsUI : public engine::ComponentT<TargetsUI> {
   public:

@@ -331,8 +331,9 @@ TEST_F(CatchSceneTest, WhileTheSettingsArePausingNothingFallsScoresOrCostsButThe
     EXPECT_EQ(ActiveItems().size(), 1u) << "no spawn";
     EXPECT_FLOAT_EQ(game->nextSpawn, 0.0f) << "the countdown waits too";
     game->OnBasketGetElement(element);
+    EXPECT_TRUE(item->ActiveSelf()) << "a catch leaves the item where it is";
     game->OnBottomCatch(element);
-    EXPECT_TRUE(item->ActiveSelf()) << "the item is left where it is";
+    EXPECT_FALSE(item->ActiveSelf()) << "a miss still returns the item to its pool";
     EXPECT_EQ(game->goodScore, 0);
     EXPECT_EQ(game->lives, 5);
 

@@ -3,6 +3,8 @@
 
 #include "ViewFixture.h"
 #include "engine/core/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 
 namespace m3viewtest {
 namespace {
@@ -115,6 +117,46 @@ TEST_F(BoosterTest, SpendingABoosterCostsAMoveSpawnsItsEffectAndEmptiesIt) {
         field->OnBoosterClick(static_cast<int>(c.type));
         EXPECT_FALSE(field->isBoosterSelected);
     }
+}
+
+// A used-up booster's button and picture are greyed (from the start when it starts at 0); the
+// tip of a booster goes as soon as it is spent.
+TEST_F(BoosterTest, SpentBoostersAreGreyedAndTheirTipGoesWithTheSpend) {
+    const auto tints = [this] {
+        std::vector<engine::Color> out;
+        for (const auto& rect : field->boostersImages) {
+            out.push_back(rect->gameObject()->GetComponent<engine::Image>()->color());
+            out.push_back(rect->gameObject()->Parent()->GetComponent<engine::Image>()->color());
+        }
+        return out;
+    };
+    const engine::Color white = engine::Color::White();
+    const engine::Color grey{engine::Selectable::kDisabledTint, engine::Selectable::kDisabledTint,
+                             engine::Selectable::kDisabledTint, engine::Selectable::kDisabledAlpha};
+    EXPECT_EQ(tints(), std::vector<engine::Color>(6, white));
+
+    field->OnBoosterClick(1);
+    ASSERT_TRUE(TipShown(BoosterType::VerticalCol));
+    Tap(3, 3);
+    EXPECT_FALSE(TipShown(BoosterType::VerticalCol));
+    EXPECT_EQ(tints(), (std::vector<engine::Color>{white, white, grey, grey, white, white}));
+    PlayOut();
+
+    // A booster with uses left keeps its colour after a spend.
+    field->boosters[BoosterType::OneElement] = 2;
+    field->OnBoosterClick(0);
+    Tap(2, 2);
+    EXPECT_FALSE(TipShown(BoosterType::OneElement));
+    EXPECT_EQ(tints(), (std::vector<engine::Color>{white, white, grey, grey, white, white}));
+    PlayOut();
+
+    Fresh();
+    model = MakeModel(kField);
+    MakeView();
+    field->boosters[BoosterType::MixField] = 0;
+    Frames(1);
+    field->StartMatch3Game(model, {});
+    EXPECT_EQ(tints(), (std::vector<engine::Color>{white, white, white, white, grey, grey}));
 }
 
 TEST_F(BoosterTest, OneElementRemovesTheTappedElementAndTheColumnFalls) {

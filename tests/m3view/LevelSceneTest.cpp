@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -219,6 +220,104 @@ TEST_F(LevelSceneTest, FieldSoundRequestsPlayOnTheEffectsChannel) {
     ASSERT_NE(pop, nullptr);
     Field()->PlaySound.Raise(pop);
     EXPECT_EQ(EffectClips().back(), "match_pop");
+}
+
+// Measured levels of a sound file (dBFS): the loudest sample and the average power.
+struct Loudness {
+    float peak = 0.0f;
+    float rms = 0.0f;
+    bool read = false;
+};
+
+Loudness Measure(const std::string& path) {
+    Loudness out;
+    const std::string command = "sox '" + path + "' -n stats 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char line[256];
+    int found = 0;
+    while (fgets(line, sizeof line, pipe) != nullptr) {
+        float value = 0.0f;
+        if (std::sscanf(line, "Pk lev dB %f", &value) == 1) {
+            out.peak = value;
+            ++found;
+        } else if (std::sscanf(line, "RMS lev dB %f", &value) == 1) {
+            out.rms = value;
+            ++found;
+        }
+    }
+    out.read = pclose(pipe) == 0 && found == 2;
+    return out;
+}
+
+void StartFirstLevel(MainController* controller) {
+    controller->StartMatch3Game(1);
+    engine::NullBackend::RunFrames(2);
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn("TaskOkButton"));
+    Game::Gamefield* field = engine::FindObjectOfType<Game::Gamefield>();
+    ASSERT_NE(field, nullptr);
+    for (int second = 0; second < 30 && field->sequence.IsActive(); ++second)
+        engine::NullBackend::RunSeconds(1.0f);
+    ASSERT_FALSE(field->sequence.IsActive());
+}
+
+// The first fill lands row after row: each landing is heard on the effects channel, at the
+// volume of a match, and the landing's own sound is quieter than a match's pop.
+TEST_F(LevelSceneTest, LandingsAreHeardAndNoLouderThanAMatch) {
+    StartFirstLevel(controller);
+    Game::Gamefield* field = Field();
+    field->PlaySound.Raise(field->destroedElementSound);
+    const auto plays = backend->audio.PlaysOn(SoundManager::Instance()->_effectsSource->Channel());
+    float popVolume = -1.0f;
+    int lands = 0;
+    for (const auto& play : plays) {
+        if (play.clip == "match_pop")
+            popVolume = play.volume;
+    }
+    ASSERT_GT(popVolume, 0.0f);
+    for (const auto& play : plays) {
+        if (play.clip != "land")
+            continue;
+        ++lands;
+        EXPECT_LE(play.volume, popVolume);
+        EXPECT_TRUE(play.oneShot);
+    }
+    // Eight rows arrive one by one: at least seven falls, whatever the first matches add.
+    EXPECT_GE(lands, 7);
+
+    ASSERT_NE(field->landSound, nullptr);
+    const Loudness land = Measure(field->landSound->Path());
+    const Loudness pop = Measure(field->destroedElementSound->Path());
+    ASSERT_TRUE(land.read && pop.read) << field->landSound->Path();
+    EXPECT_LE(land.peak, pop.peak);
+    EXPECT_LE(land.rms, pop.rms);
+}
+
+// The lightning booster's bolt runs along the whole column and never leaves the board.
+TEST_F(LevelSceneTest, TheLightningBoltStaysWithinTheBoard) {
+    StartFirstLevel(controller);
+    Game::Gamefield* field = Field();
+    const engine::Rect board =
+        engine::FindGameObject("Board")->GetComponent<engine::SpriteRenderer>()->WorldBounds();
+    field->OnBoosterClick(static_cast<int>(Game::BoosterType::VerticalCol));
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn(field->gamefieldCells[0]->gameObject()));
+    int frames = 0;
+    for (; frames < 300; ++frames) {
+        engine::GameObject* bolt = engine::FindGameObject("LightEffect");
+        if (bolt == nullptr)
+            break;
+        SCOPED_TRACE(frames);
+        const engine::Rect r = bolt->GetComponent<engine::SpriteRenderer>()->WorldBounds();
+        EXPECT_GE(r.y, board.y);
+        EXPECT_LE(r.y + r.height, board.y + board.height);
+        EXPECT_GE(r.x, board.x);
+        EXPECT_LE(r.x + r.width, board.x + board.width);
+        EXPECT_GE(r.height, 0.9f * board.height) << "it runs along the column";
+        Frames(1);
+    }
+    EXPECT_GT(frames, 10) << "the bolt was shown";
+    EXPECT_LT(frames, 300) << "and went";
 }
 
 TEST_F(LevelSceneTest, HelpPagesAndButtonFollowTheScene) {

@@ -107,11 +107,10 @@ TEST_F(TargetsTest, EachRemovedElementScoresAndCountsPerTarget) {
     }
 }
 
-TEST_F(TargetsTest, DisplayShowsTwoTargetsAtMostWithTheirPicturesAndCounts) {
+TEST_F(TargetsTest, DisplayShowsEveryTargetWithItsPictureAndCount) {
     MakeView();
     field->_targets = {MakeTarget(TargetType::Element, 3, 12),
-                       MakeTarget(TargetType::SupertileBellowDestroy, 0, 2),
-                       MakeTarget(TargetType::SupertileOpaueBlocker, 0, 4)};
+                       MakeTarget(TargetType::SupertileBellowDestroy, 0, 2)};
     field->UpdateTargets();
     EXPECT_EQ(field->imageTarget1->sprite(), field->elements[2]);
     EXPECT_EQ(field->textTarget1->text(), "12");
@@ -119,11 +118,26 @@ TEST_F(TargetsTest, DisplayShowsTwoTargetsAtMostWithTheirPicturesAndCounts) {
     EXPECT_EQ(field->imageTarget2->sprite(), field->supertileBellowDestroy);
     EXPECT_EQ(field->textTarget2->text(), "2");
 
+    // A third target gets a slot of its own between the two; the last one takes the second.
+    field->_targets.push_back(MakeTarget(TargetType::SupertileOpaueBlocker, 0, 4));
+    field->UpdateTargets();
+    const engine::GameObject* image3 = engine::FindGameObject("ImageTarget3");
+    const engine::GameObject* text3 = engine::FindGameObject("TextTarget3");
+    ASSERT_NE(image3, nullptr);
+    ASSERT_NE(text3, nullptr);
+    EXPECT_EQ(field->imageTarget1->sprite(), field->elements[2]);
+    EXPECT_EQ(image3->GetComponent<engine::Image>()->sprite(), field->supertileBellowDestroy);
+    EXPECT_EQ(text3->GetComponent<engine::Label>()->text(), "2");
+    EXPECT_EQ(field->imageTarget2->sprite(), field->supertileOpaueBlocker);
+    EXPECT_EQ(field->textTarget2->text(), "4");
+
     field->_targets = {MakeTarget(TargetType::SupertileTransparentBlocker, 0, 4)};
     field->UpdateTargets();
     EXPECT_EQ(field->imageTarget1->sprite(), field->supertileTransparentBlocker);
     EXPECT_FALSE(field->imageTarget2->gameObject()->ActiveSelf());
     EXPECT_FALSE(field->textTarget2->gameObject()->ActiveSelf());
+    EXPECT_FALSE(image3->ActiveSelf());
+    EXPECT_FALSE(text3->ActiveSelf());
 
     // Counting redraws the display.
     field->_targets = {MakeTarget(TargetType::Element, 2, 3)};
@@ -220,7 +234,7 @@ TEST_F(TargetsTest, ALevelWithoutTargetsIsWonWhenTheFirstFillEnds) {
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
 }
 
-TEST_F(TargetsTest, AThirdTargetIsHiddenButMustBeMet) {
+TEST_F(TargetsTest, AThirdTargetMustBeMetToo) {
     StartLevel(kField,
                {MakeTarget(TargetType::Element, 2, 0), MakeTarget(TargetType::Element, 3, 0),
                 MakeTarget(TargetType::Element, 1, 3)});

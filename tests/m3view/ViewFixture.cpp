@@ -8,6 +8,7 @@
 #include "engine/input/TapArea.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "m3core/matchers/CustomComboMatcher.h"
 
@@ -15,12 +16,13 @@ namespace m3viewtest {
 
 namespace {
 
-std::vector<int> Tokens(const std::string& row) {
+// A picture's row as start-layout entries: a number is an element of that type, "C" a crate.
+std::vector<std::pair<int, int>> Tokens(const std::string& row) {
     std::istringstream in(row);
-    std::vector<int> out;
-    int type = 0;
-    while (in >> type)
-        out.push_back(type);
+    std::vector<std::pair<int, int>> out;
+    std::string token;
+    while (in >> token)
+        out.emplace_back(token == "C" ? 0 : std::stoi(token), token == "C" ? 1 : 0);
     return out;
 }
 
@@ -49,6 +51,11 @@ GamefieldCell* MakeCellTemplate(const std::string& name) {
 }  // namespace
 
 Tovrel::VantleM3::Models::IGamefieldElement* QueuedGenerator::GenerateElement(int col, int row) {
+    if (refills.empty() && !randomPool.empty()) {
+        ThrowIfOutOfBounds(col, row);
+        const int pick = engine::Random::Range(0, static_cast<int>(randomPool.size()));
+        return GenerateElement(randomPool[static_cast<std::size_t>(pick)]);
+    }
     if (refills.empty())
         return Match3GamefieldGenerator::GenerateElement(col, row);
     const int type = refills.front();
@@ -85,6 +92,25 @@ void ViewTest::SetUp() {
         element->elementType = type;
         plain.push_back(element);
     }
+    // A crate that takes two hits, drawn so that its picture can be followed.
+    auto* crateObject = engine::GameObject::CreateTemplate("crate");
+    crate = crateObject->AddComponent<Game::ElementWithBooster>();
+    crate->elementType = 11;
+    crate->booster =
+        std::make_shared<Game::SupertileElement>(Game::TypeDestroyElements::OPAQUE_BLOCKER);
+    crate->SetData(2);
+    crateObject->AddComponent<engine::SpriteRenderer>()->SetSprite(crateSprite);
+}
+
+GamefieldElement* ViewTest::AddSupertile(Game::TypeDestroyElements kind, int elementType,
+                                         int data) {
+    auto* go = engine::GameObject::CreateTemplate("supertile_" + std::to_string(elementType));
+    auto* element = go->AddComponent<Game::ElementWithBooster>();
+    element->elementType = elementType;
+    element->booster = std::make_shared<Game::SupertileElement>(kind);
+    element->SetData(data);
+    specials.push_back(element);
+    return element;
 }
 
 void ViewTest::TearDown() {
@@ -95,6 +121,7 @@ void ViewTest::TearDown() {
 void ViewTest::Fresh() {
     TearDown();
     plain.clear();
+    specials.clear();
     sounds.clear();
     wins.clear();
     losses.clear();
@@ -109,15 +136,21 @@ std::shared_ptr<Match3GamefieldModel> ViewTest::MakeModel(const std::vector<std:
     generator = std::make_shared<QueuedGenerator>();
     generator->cols = cols;
     generator->rows = rows;
-    generator->SetElementsForGeneration(plain);
+    // Supertiles are placed by the layout only; refills stay plain.
+    std::vector<GamefieldElement*> templates = plain;
+    templates.insert(templates.end(), specials.begin(), specials.end());
+    generator->SetElementsForGeneration(templates);
+    if (!specials.empty())
+        generator->randomPool = plain;
+    generator->opaqueBlockerPrefab = crate;
     matchers = std::make_shared<Tovrel::VantleM3::Matchers::GamefieldMatchersList>();
     matchers->matchers = {Line(true), Line(false)};
 
     // The layout is consumed bottom row first, left to right.
     auto config = std::make_shared<Match3GamefieldStartConfig>();
     for (int row = rows - 1; row >= 0; --row) {
-        for (int type : Tokens(picture[static_cast<std::size_t>(row)]))
-            config->elements.emplace_back(type, 0);
+        for (const auto& entry : Tokens(picture[static_cast<std::size_t>(row)]))
+            config->elements.push_back(entry);
     }
     return std::make_shared<Match3GamefieldModel>(generator, config, matchers,
                                                   std::vector<GamefieldElement*>{}, 0, 0, 0);
@@ -148,9 +181,13 @@ Gamefield* ViewTest::MakeView() {
     field->boosterOneSelectTip = MakeLabel("OneTip", ui);
     field->boosterVerticalLineTip = MakeLabel("LineTip", ui);
     field->boosterMixFieldTip = MakeLabel("MixTip", ui);
+    // Each booster picture sits on its own button, both drawn.
     for (const char* name : {"OneImage", "LineImage", "MixImage"}) {
-        auto* image = engine::GameObject::Create(name, ui);
+        auto* button = engine::GameObject::Create(std::string(name) + "Button", ui);
+        button->AddComponent<engine::Image>();
+        auto* image = engine::GameObject::Create(name, button);
         field->boostersImages.emplace_back(image->AddComponent<engine::RectTransform>());
+        image->AddComponent<engine::Image>();
     }
     for (const char* name : {"HitEffect", "LightEffect", "TornadoEffect"}) {
         auto* effect = engine::GameObject::CreateTemplate(name);

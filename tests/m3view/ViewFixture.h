@@ -3,7 +3,8 @@
 // templates, a start layout that fixes the first fill, a generator whose refills are written
 // down, line-of-three rules, and a view with every label, tip and booster picture it drives.
 //
-// Field pictures are rows of element types, top row first: {"1 2 1 4", "2 1 3 5", ...}.
+// Field pictures are rows of element types, top row first: {"1 2 1 4", "2 1 3 5", ...}; a "C"
+// is a crate (an opaque blocker that takes two hits, element type 11).
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/Label.h"
 #include "m3core/matchers/GamefieldMatchersList.h"
 #include "m3core/models/GamefieldElement.h"
+#include "m3game/ElementWithBooster.h"
 #include "m3game/Match3GamefieldGenerator.h"
 #include "m3game/Match3GamefieldModel.h"
 #include "m3game/Match3GamefieldStartConfig.h"
@@ -37,6 +39,8 @@ using Tovrel::VantleM3::Models::GamefieldElement;
 class QueuedGenerator final : public Game::Match3GamefieldGenerator {
   public:
     std::deque<int> refills;
+    /// When set, what the random choice picks from once the written-down refills are used up.
+    std::vector<GamefieldElement*> randomPool;
     Tovrel::VantleM3::Models::IGamefieldElement* GenerateElement(int col, int row) override;
     using Match3GamefieldGenerator::GenerateElement;
 };
@@ -50,6 +54,9 @@ class ViewTest : public ::testing::Test {
     /// An empty world again, for the next case of a table.
     void Fresh();
 
+    /// A supertile template of `kind` under its own element type (above 5, so that it joins no
+    /// match of the plain types) that start layouts can place by that type. Before MakeModel.
+    GamefieldElement* AddSupertile(Game::TypeDestroyElements kind, int elementType, int data = 0);
     /// Model whose first fill is `picture` (no match in it, at least one possible swap).
     std::shared_ptr<Match3GamefieldModel> MakeModel(const std::vector<std::string>& picture);
     /// The view under test, with its labels and booster pictures.
@@ -71,6 +78,9 @@ class ViewTest : public ::testing::Test {
 
     std::unique_ptr<engine::NullBackend> backend;
     std::vector<GamefieldElement*> plain;
+    std::vector<GamefieldElement*> specials;
+    Game::ElementWithBooster* crate = nullptr;
+    engine::Sprite* crateSprite = engine::Sprite::Create("test/crate.svg", {1, 1});
     std::shared_ptr<QueuedGenerator> generator;
     std::shared_ptr<Tovrel::VantleM3::Matchers::GamefieldMatchersList> matchers;
     std::shared_ptr<Match3GamefieldModel> model;

@@ -301,7 +301,7 @@ TEST_F(SettingsPopupTest, ExitClosesStopsTheVoiceAndLoadsTheMap) {
     Frames(1);
     EXPECT_EQ(mapBuilt, 1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "MapScene");
-    EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the exit leaves the time scale alone";
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f) << "the exit starts the clock again for the map";
 }
 
 TEST_F(PopupTest, SettingsButtonAppearsAfterTheStartScenesAndStays) {

@@ -5,6 +5,7 @@
 
 #include "PresentFixture.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 
 namespace present_test {
 namespace {
@@ -88,6 +89,73 @@ TEST_F(LabelTest, FollowsTheCanvasScaleAndTheRichColour) {
     const auto& plain = Draw();
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].text, "<color=#ff0000>red</color> <size=72>big</size>");
+}
+
+// Fitting measured straight on the null device (12 px a character at 24 px, lines of 30 px).
+TEST_F(LabelTest, ShrinksThenWrapsAndNeverLeavesItsRectangle) {
+    struct Case {
+        const char* what;
+        const char* text;
+        engine::Vector2 box;     // pixels
+        float minSize, maxSize;  // the size it is drawn at, in font units (36 = 24 px)
+        int lines;
+    };
+    const Case cases[] = {
+        {"fits as it is", "hello", {200, 40}, 36, 36, 1},
+        // 17 characters are 204 px at full size: one pixel too many for the box.
+        {"a one-line box shrinks the line", "hello world again", {200, 40}, 33, 35.9f, 1},
+        {"a two-line box wraps first", "hello world again", {200, 70}, 36, 36, 2},
+        // 35 characters on one line would need 12 px; the floor is 0.6 x 24 = 14.4 px.
+        {"below the floor on one line it wraps",
+         "aaaaa bbbbb ccccc ddddd eeeee fffff",
+         {200, 40},
+         21.6f,
+         36,
+         2},
+        {"a word too long for the floor goes below it",
+         "abcdefghijklmnopqrstuvwxyz",
+         {150, 40},
+         1,
+         21.6f,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Label* label = MakeLabel(c.text, TextAlignment::Center);
+        engine::UiDrawContext ctx;
+        ctx.device = &backend->render;
+        ctx.rect = {10, 20, c.box.x, c.box.y};
+        ctx.pixelScale = {2.0f / 3.0f, 2.0f / 3.0f};  // the fixture's canvas: 36 units = 24 px
+        const float size = label->FittedFontSize(backend->render, ctx);
+        EXPECT_GE(size, c.minSize);
+        EXPECT_LE(size, c.maxSize);
+        EXPECT_EQ(label->LayoutLines(backend->render, ctx).size(),
+                  static_cast<std::size_t>(c.lines));
+        const engine::Rect text = label->TextRect(backend->render, ctx);
+        EXPECT_GE(text.x, ctx.rect.x - 0.5f);
+        EXPECT_GE(text.y, ctx.rect.y - 0.5f);
+        EXPECT_LE(text.x + text.width, ctx.rect.x + ctx.rect.width + 0.5f);
+        EXPECT_LE(text.y + text.height, ctx.rect.y + ctx.rect.height + 0.5f);
+    }
+}
+
+TEST_F(LabelTest, TextThatFitsAtNoSizeIsClippedToItsRectangle) {
+    Label* label = MakeLabel("much too much text for a sliver", TextAlignment::TopLeft);
+    label->gameObject()->GetComponent<engine::RectTransform>()->SetSizeDelta({300, 1});
+    const auto& texts = Draw();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].style.pixelSize, 1);
+    engine::UiDrawContext ctx;
+    ctx.rect = {0, 0, 200, 0.5f};
+    ctx.pixelScale = {2.0f / 3.0f, 2.0f / 3.0f};
+    const engine::Rect r = label->TextRect(backend->render, ctx);
+    EXPECT_LE(r.height, 0.5f);
+    EXPECT_LE(r.width, 200.0f);
+
+    // Switched off, the label draws at its own size whatever the rectangle.
+    label->shrinkToFit = false;
+    EXPECT_EQ(Draw()[0].style.pixelSize, 24);
 }
 
 }  // namespace

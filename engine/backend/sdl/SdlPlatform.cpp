@@ -126,9 +126,8 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
                 break;
             switch (e.key.keysym.scancode) {
                 case SDL_SCANCODE_ESCAPE:
-                    // The way out of full screen that every desktop player tries first.
-                    if (IsFullscreen())
-                        ToggleFullscreen();
+                    // The keyboard's back key: the game closes popups with it. Full screen is
+                    // F11's alone, so that closing a popup never changes the window.
                     Input::FeedKey(Key::Escape);
                     break;
                 case SDL_SCANCODE_F11:

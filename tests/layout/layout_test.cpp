@@ -1,0 +1,470 @@
+// Every scene of the game on five screen shapes and in both languages, checked from the layout
+// itself as the null backend lays it out: no text outside its box, no two tappable controls on
+// top of each other, every control whole on screen, nothing of the interface over a game's play
+// area, every match-3 cell taking a tap at its centre and near its corners, and a background
+// that covers the screen.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catchgame/ObjectMovement.h"
+#include "colorsort/Bottle.h"
+#include "engine/backend/null/NullBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/input/TapArea.h"
+#include "engine/io/DataFolder.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Selectable.h"
+#include "m3game/view/Gamefield.h"
+#include "m3game/view/GamefieldCell.h"
+#include "scenes/GameScenes.h"
+#include "shell/GameData.h"
+#include "shell/MainController.h"
+#include "shell/SceneNames.h"
+#include "shell/SceneTransition.h"
+#include "ui/HelpPopup.h"
+#include "ui/LossPopup.h"
+#include "ui/UIController.h"
+#include "ui/WinPopup.h"
+
+namespace layouttest {
+namespace {
+
+using engine::GameObject;
+using engine::Rect;
+using engine::Vector2;
+namespace Game = Tovrel::VantleMatch3Game;
+
+struct Shape {
+    const char* name;
+    Vector2 size;
+};
+
+const Shape kShapes[] = {
+    {"16x9", {1280, 720}}, {"4x3", {1024, 768}},  {"19_5x9", {1560, 720}},
+    {"1x1", {800, 800}},   {"9x16", {720, 1280}},
+};
+
+// Half a pixel of rounding is not a fault.
+constexpr float kSlack = 0.5f;
+
+bool Inside(const Rect& inner, const Rect& outer, float slack = kSlack) {
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+           inner.x + inner.width <= outer.x + outer.width + slack &&
+           inner.y + inner.height <= outer.y + outer.height + slack;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 1.0f && h > 1.0f;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+    if (a.width <= 0 && a.height <= 0)
+        return b;
+    const float x0 = std::min(a.x, b.x);
+    const float y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width);
+    const float y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::string Show(const Rect& r) {
+    std::ostringstream s;
+    s << "[" << r.x << "," << r.y << " " << r.width << "x" << r.height << "]";
+    return s.str();
+}
+
+Rect ScreenRect() {
+    return {0, 0, static_cast<float>(engine::Screen::width()),
+            static_cast<float>(engine::Screen::height())};
+}
+
+// A world rectangle seen through the main camera, in screen pixels (origin top-left, y down).
+Rect WorldToScreen(const Rect& world) {
+    const engine::Camera* camera = engine::Camera::main();
+    const float h = static_cast<float>(engine::Screen::height());
+    const engine::Vector3 a = camera->WorldToScreenPoint({world.x, world.y, 0});
+    const engine::Vector3 b =
+        camera->WorldToScreenPoint({world.x + world.width, world.y + world.height, 0});
+    const float x0 = std::min(a.x, b.x);
+    const float x1 = std::max(a.x, b.x);
+    const float y0 = std::min(h - a.y, h - b.y);
+    const float y1 = std::max(h - a.y, h - b.y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect TapRectOf(const engine::TapArea* area) {
+    const GameObject* go = area->gameObject();
+    const engine::Vector3 s = go->LossyScale();
+    const Vector2 c = area->TapCenter();
+    const float w = area->size.x * std::fabs(s.x);
+    const float h = area->size.y * std::fabs(s.y);
+    return WorldToScreen({c.x - w / 2, c.y - h / 2, w, h});
+}
+
+bool Shown(const GameObject* go) {
+    return go->ActiveInHierarchy() && engine::CanvasGroup::AlphaOf(go) > 0.0f;
+}
+
+bool OnCanvas(const GameObject* go) {
+    return go->GetComponentInParent<engine::Canvas>() != nullptr;
+}
+
+// A control the player can reach: on, in a group that takes the pointer, and what a tap at its
+// centre reaches.
+bool Reachable(const engine::Selectable* control, Rect& rect) {
+    const GameObject* go = control->gameObject();
+    if (!control->IsActiveAndEnabled() || !Shown(go) || !engine::CanvasGroup::BlocksRaycastsOf(go))
+        return false;
+    engine::UiDrawContext ctx;
+    if (!engine::Canvas::DrawContextOf(go, ctx))
+        return false;
+    rect = ctx.rect;
+    return engine::PointerRouter::ObjectAt(rect.Center()) == go;
+}
+
+// Layout faults of what the screen shows now.
+class Inspector {
+  public:
+    explicit Inspector(std::string where) : where_(std::move(where)) {}
+
+    void Fault(const std::string& what) { faults_.push_back(where_ + ": " + what); }
+    const std::vector<std::string>& Faults() const { return faults_; }
+
+    void CheckTexts(engine::NullRenderDevice& device) {
+        for (engine::Label* label : engine::FindObjectsOfType<engine::Label>()) {
+            const GameObject* go = label->gameObject();
+            if (!label->Enabled() || label->text().empty() || !OnCanvas(go) || !Shown(go) ||
+                label->color().a <= 0.0f)
+                continue;
+            engine::UiDrawContext ctx;
+            if (!engine::Canvas::DrawContextOf(go, ctx))
+                continue;
+            const Rect text = label->TextRect(device, ctx);
+            // A box so small that the text had to go below its floor is too small to read.
+            const float floor = label->minFontSize > 0
+                                    ? label->minFontSize
+                                    : label->fontSize * engine::Label::kFloorShare;
+            const float size = label->FittedFontSize(device, ctx);
+            if (size < floor - 0.5f)
+                Fault("text of " + go->Name() + " \"" + label->text() + "\" shrinks to " +
+                      std::to_string(size) + ", below its floor of " + std::to_string(floor));
+            if (!Inside(text, ctx.rect))
+                Fault("text of " + go->Name() + " \"" + label->text() + "\" " + Show(text) +
+                      " leaves its box " + Show(ctx.rect));
+            else if (!Inside(text, ScreenRect()))
+                Fault("text of " + go->Name() + " " + Show(text) + " leaves the screen");
+        }
+    }
+
+    // Controls on screen, apart, and out of the play area; returns what the interface covers.
+    void CheckControls(const std::optional<Rect>& playArea) {
+        std::vector<std::pair<const GameObject*, Rect>> reachable;
+        for (engine::Selectable* control : engine::FindObjectsOfType<engine::Selectable>()) {
+            Rect r;
+            if (!Reachable(control, r))
+                continue;
+            if (!Inside(r, ScreenRect()))
+                Fault("control " + control->gameObject()->Name() + " " + Show(r) +
+                      " is not whole on screen");
+            // A tap-anywhere layer lies under everything by design.
+            if (r.width * r.height > 0.25f * ScreenRect().width * ScreenRect().height)
+                continue;
+            reachable.emplace_back(control->gameObject(), r);
+        }
+        for (std::size_t i = 0; i < reachable.size(); ++i) {
+            for (std::size_t j = i + 1; j < reachable.size(); ++j) {
+                if (Overlap(reachable[i].second, reachable[j].second))
+                    Fault("controls " + reachable[i].first->Name() + " " +
+                          Show(reachable[i].second) + " and " + reachable[j].first->Name() + " " +
+                          Show(reachable[j].second) + " overlap");
+            }
+        }
+        if (!playArea)
+            return;
+        for (const auto& [go, r] : reachable) {
+            if (Overlap(r, *playArea))
+                Fault("control " + go->Name() + " " + Show(r) + " lies over the play area " +
+                      Show(*playArea));
+        }
+        // Pictures and texts of the interface (plates, counters, panels) hide the play too.
+        for (engine::Graphic* g : engine::FindObjectsOfType<engine::Graphic>()) {
+            const GameObject* go = g->gameObject();
+            if (!g->Enabled() || !OnCanvas(go) || !Shown(go) || g->color().a <= 0.05f)
+                continue;
+            const auto* image = dynamic_cast<const engine::Image*>(g);
+            const auto* label = dynamic_cast<const engine::Label*>(g);
+            if ((image && !image->sprite()) || (label && label->text().empty()))
+                continue;
+            // Controls were judged above, with what they hold.
+            if (go->GetComponentInParent<engine::Selectable>())
+                continue;
+            engine::UiDrawContext ctx;
+            if (!engine::Canvas::DrawContextOf(go, ctx))
+                continue;
+            const Rect screen = ScreenRect();
+            // Full-screen layers (curtains, veils) are not part of the interface's furniture.
+            if (ctx.rect.width * ctx.rect.height > 0.25f * screen.width * screen.height)
+                continue;
+            if (Overlap(ctx.rect, *playArea))
+                Fault("interface piece " + go->Name() + " " + Show(ctx.rect) +
+                      " lies over the play area " + Show(*playArea));
+        }
+    }
+
+    void CheckBackground() {
+        Rect cover;
+        bool any = false;
+        for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>()) {
+            if (!r->IsActiveAndEnabled() || r->sortingLayerName() != "Background" || !r->sprite())
+                continue;
+            any = true;
+            const Rect bounds = WorldToScreen(r->WorldBounds());
+            if (Inside(ScreenRect(), bounds, 1.0f))
+                return;
+            cover = Union(cover, bounds);
+        }
+        if (any)
+            Fault("no background covers the screen; they span " + Show(cover));
+    }
+
+    void CheckCells(Game::Gamefield* field) {
+        int wrong = 0;
+        int total = 0;
+        for (const auto& cellRef : field->gamefieldCells) {
+            Game::GamefieldCell* cell = cellRef.Get();
+            const auto* area = cell->gameObject()->GetComponent<engine::TapArea>();
+            const Rect r = TapRectOf(area);
+            const float ix = r.width * 0.12f;
+            const float iy = r.height * 0.12f;
+            const Vector2 points[] = {r.Center(),
+                                      {r.x + ix, r.y + iy},
+                                      {r.x + r.width - ix, r.y + iy},
+                                      {r.x + ix, r.y + r.height - iy},
+                                      {r.x + r.width - ix, r.y + r.height - iy}};
+            for (const Vector2 p : points) {
+                ++total;
+                if (engine::PointerRouter::ObjectAt(p) != cell->gameObject())
+                    ++wrong;
+            }
+        }
+        if (wrong > 0)
+            Fault(std::to_string(wrong) + " of " + std::to_string(total) +
+                  " taps on the field's cells reach something else");
+    }
+
+  private:
+    std::string where_;
+    std::vector<std::string> faults_;
+};
+
+// What a game is played on, on screen: the field, the bottles, the catapult's range, the basket's
+// ground. Empty for scenes without one.
+std::optional<Rect> PlayArea() {
+    Rect area;
+    bool any = false;
+    const auto add = [&](const Rect& r) {
+        area = Union(area, r);
+        any = true;
+    };
+    if (Game::Gamefield* field = engine::FindObjectOfType<Game::Gamefield>()) {
+        for (const auto& cell : field->gamefieldCells)
+            add(TapRectOf(cell->gameObject()->GetComponent<engine::TapArea>()));
+    }
+    for (Bottle* bottle : engine::FindObjectsOfType<Bottle>()) {
+        if (const auto* tap = bottle->gameObject()->GetComponent<engine::TapArea>())
+            add(TapRectOf(tap));
+    }
+    for (const char* name : {"Catapult", "EaselStand", "Easel"}) {
+        if (GameObject* root = engine::FindGameObject(name)) {
+            for (auto* r : root->GetComponentsInChildren<engine::SpriteRenderer>())
+                add(WorldToScreen(r->WorldBounds()));
+        }
+    }
+    if (auto* movement = engine::FindObjectOfType<ObjectMovement>()) {
+        if (auto* basket = movement->gameObject()->GetComponent<engine::SpriteRenderer>()) {
+            const Rect b = basket->WorldBounds();
+            const float y = b.y;
+            add(WorldToScreen({movement->maxLeft - b.width / 2, y,
+                               movement->maxRight - movement->maxLeft + b.width, b.height}));
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    return area;
+}
+
+struct Case {
+    Shape shape;
+    int language;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return std::string(info.param.shape.name) + (info.param.language == 0 ? "_first" : "_second");
+}
+
+class LayoutTest : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        engine::World::Reset();
+        engine::Log::SetEcho(false);
+        engine::Log::Clear();
+        char pattern[] = "/tmp/tovrel-layout-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dataDir = pattern;
+        engine::DataFolder::SetOverride(dataDir);
+        SceneTransition::shouldPlayOpeningAnimation = false;
+        engine::Random::Seed(11);
+        backend.emplace(GetParam().shape.size);
+        RegisterGameScenes();
+        ASSERT_TRUE(
+            engine::SceneManager::LoadSceneNow(engine::SceneManager::SceneNameByBuildIndex(0)));
+        Frames(1);
+        controller = MainController::Instance();
+        ASSERT_NE(controller, nullptr);
+        GameData* data = GameData::Instance();
+        data->LanguageIndex = GetParam().language;
+        controller->SelectLocalization(GetParam().language);
+        // A player who has been everywhere: the map shows every place open.
+        for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i)
+            data->SavingScenes->Add(engine::SceneManager::SceneNameByBuildIndex(i));
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        backend.reset();
+        engine::DataFolder::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+    }
+
+    static void Frames(int n) { engine::NullBackend::RunFrames(n); }
+    static void Seconds(float s) { engine::NullBackend::RunSeconds(s); }
+
+    void Inspect(Inspector& inspector, bool withPlayArea) {
+        Frames(2);
+        inspector.CheckTexts(backend->render);
+        inspector.CheckControls(withPlayArea ? PlayArea() : std::nullopt);
+        inspector.CheckBackground();
+    }
+
+    // Every scene as it arrives and, for the games, once play has begun.
+    std::vector<std::string> InspectScenes() {
+        std::vector<std::string> faults;
+        const auto keep = [&](const Inspector& in) {
+            faults.insert(faults.end(), in.Faults().begin(), in.Faults().end());
+        };
+        for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i) {
+            const std::string name = engine::SceneManager::SceneNameByBuildIndex(i);
+            if (!engine::SceneManager::LoadSceneNow(name)) {
+                faults.push_back(name + ": does not load");
+                continue;
+            }
+            Inspector arrival(name);
+            Inspect(arrival, false);
+            keep(arrival);
+
+            bool started = false;
+            for (const char* button : {"TaskOkButton", "StartButton"}) {
+                GameObject* go = engine::FindGameObject(button);
+                if (go && go->ActiveInHierarchy() && engine::ScriptedPointer::TapOn(go))
+                    started = true;
+            }
+            Game::Gamefield* field = engine::FindObjectOfType<Game::Gamefield>();
+            if (field) {
+                for (int second = 0; second < 30 && field->sequence.IsActive(); ++second)
+                    Seconds(1.0f);
+                // A first fill that happens to meet the targets ends the level at once; its
+                // popup is judged by the popup test, the field under it here.
+                if (controller->winPopup)
+                    controller->winPopup->Hide();
+                if (UIController* ui = controller->UIController(); ui && ui->lossPopup)
+                    ui->lossPopup->Hide();
+            }
+            if (!started && !field && !PlayArea())
+                continue;
+            Inspector play(name + " (playing)");
+            Inspect(play, true);
+            if (field)
+                play.CheckCells(field);
+            keep(play);
+        }
+        return faults;
+    }
+
+    std::string dataDir;
+    std::optional<engine::NullBackend> backend;
+    MainController* controller = nullptr;
+};
+
+std::string Listed(const std::vector<std::string>& faults) {
+    std::string out;
+    for (const std::string& f : faults)
+        out += "  " + f + "\n";
+    return out;
+}
+
+TEST_P(LayoutTest, EverySceneFitsTheScreen) {
+    const std::vector<std::string> faults = InspectScenes();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:\n" << Listed(faults);
+}
+
+TEST_P(LayoutTest, PopupsFitTheScreen) {
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow(SceneNames::MAP));
+    Frames(2);
+    UIController* ui = controller->UIController();
+    ASSERT_NE(ui, nullptr);
+    std::vector<std::string> faults;
+    const auto inspect = [&](const std::string& what) {
+        Seconds(1.0f);
+        Inspector in(what);
+        Inspect(in, false);
+        faults.insert(faults.end(), in.Faults().begin(), in.Faults().end());
+    };
+    ui->ShowWinPopup(123450);
+    inspect("win popup");
+    controller->winPopup->Hide();
+    ui->ShowLossPopup(98760);
+    inspect("loss popup");
+    ui->lossPopup->Hide();
+    ui->ShowSettingsPopup();
+    inspect("settings popup");
+    ui->settingsPopup->Hide();
+    controller->helpPopup->Show();
+    inspect("help popup");
+    EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:\n" << Listed(faults);
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    for (const Shape& shape : kShapes) {
+        for (int language : {0, 1})
+            cases.push_back({shape, language});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LayoutTest, ::testing::ValuesIn(Cases()), CaseName);
+
+}  // namespace
+}  // namespace layouttest

@@ -23,6 +23,7 @@
 #include "engine/core/World.h"
 #include "engine/io/AssetFolder.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -87,11 +88,52 @@ int RunAutomation(SdlPlatform& platform, std::FILE* answers) {
     return 0;
 }
 
+// Whether the window has to be drawn anew whatever the scene looks like: it was exposed,
+// resized or restored, and its pixels may be gone. Peeks, so the platform still sees the events.
+bool WindowNeedsRedraw() {
+    SDL_PumpEvents();
+    SDL_Event events[16];
+    const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i) {
+        switch (events[i].window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+// Sleeps what is left of the frame. After a frame that drew nothing, input cuts the sleep
+// short (but not below half a frame, so a stream of mouse motion cannot make the loop race).
+void WaitForNextFrame(double seconds, bool drew) {
+    if (seconds <= 0.001)
+        return;
+    if (drew) {
+        SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+        return;
+    }
+    const double half = seconds / 2;
+    SDL_Delay(static_cast<Uint32>(half * 1000.0));
+    SDL_WaitEventTimeout(nullptr, static_cast<int>((seconds - half) * 1000.0));
+}
+
 int RunInteractive(SdlPlatform& platform) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = 1.0f / 60.0f;
-    while (platform.PumpEvents() && !Application::QuitRequested() && !FatalFailure()) {
+    // A still screen is not drawn again: the window keeps showing the last frame.
+    ChangedFrameDrawer drawer;
+    for (;;) {
+        const bool windowChanged = WindowNeedsRedraw();
+        if (!platform.PumpEvents() || Application::QuitRequested() || FatalFailure())
+            break;
         SyncScreen(platform);
         try {
             World::Get().Step(dt);
@@ -99,7 +141,7 @@ int RunInteractive(SdlPlatform& platform) {
             // As in any engine: a failing frame is reported and the game goes on.
             Log::Error(std::string("frame failed: ") + e.what());
         }
-        Renderer::DrawFrame();
+        const bool drew = drawer.DrawIfChanged(windowChanged);
 
         // Vsync paces the loop where the display really waits; where it only claims to (a
         // virtual display, a driver that ignores it) the loop would spin, so it also sleeps
@@ -108,9 +150,7 @@ int RunInteractive(SdlPlatform& platform) {
         if (fps <= 0)
             fps = platform.DisplayRate();
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-        double wait = 1.0 / fps - spent;
-        if (wait > 0.001)
-            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        WaitForNextFrame(1.0 / fps - spent, drew);
         Uint64 now = SDL_GetPerformanceCounter();
         dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / frequency), 0.0f,
                         kMaxFrameSeconds);
@@ -209,6 +249,9 @@ int Run(const engine::sdl::AppOptions& options, std::string_view program) {
         // Nothing to load from: reported below.
     } else if (!SceneManager::LoadSceneNow(first)) {
         std::fprintf(stderr, "%s: cannot load the first scene '%s'\n", name.c_str(), first.c_str());
+    } else if (options.scene && !FatalFailure() && !SceneManager::LoadSceneNow(*options.scene)) {
+        std::fprintf(stderr, "%s: cannot load the scene '%s'\n", name.c_str(),
+                     options.scene->c_str());
     } else if (!FatalFailure()) {
         code = options.automation ? RunAutomation(*platform, answers) : RunInteractive(*platform);
     }

@@ -70,7 +70,9 @@ int ReportFatal(sdl::SdlPlatform& platform, std::string_view program, const std:
         Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
         World::Get().Step(0.05f);
         Renderer::DrawFrame();
-        SDL_Delay(50);
+        // Nothing moves on this screen: sleep until the player does something (a resize
+        // redraws at once), looking again a few times a second.
+        SDL_WaitEventTimeout(nullptr, 250);
     }
     return kFatalExitCode;
 }

@@ -1,6 +1,6 @@
-// The match-3 core's hot operations on 8 x 8 and 9 x 9 fields with the standard matchers,
-// each next to the straightforward version of tests/support/M3Reference.h. Every pair is
-// checked for identical results before it is timed.
+// The match-3 core's hot operations with the standard matchers (8 x 8 and 9 x 9; start and cascade
+// also up to 32 x 32), each next to the straightforward version of tests/support/M3Reference.h.
+// Every pair is checked for identical results before it is timed.
 //
 //   tovrel-bench --benchmark_filter=M3
 
@@ -320,10 +320,16 @@ BENCHMARK(BM_M3_GetMatches)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_M3_GetMatches_Reference)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_M3_HintNoMove)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_M3_HintNoMove_Reference)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_M3_StartToRest)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_M3_StartToRest_Reference)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_M3_StartToRest_SceneObjects)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_M3_SwapCascade)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_M3_SwapCascade_Reference)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
+// Start and a cascade also over a series of sizes, to show how they grow with the cells.
+void FieldSizes(benchmark::internal::Benchmark* b) {
+    for (int n : {8, 9, 12, 16, 24, 32})
+        b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_M3_StartToRest)->Apply(FieldSizes);
+BENCHMARK(BM_M3_StartToRest_Reference)->Apply(FieldSizes);
+BENCHMARK(BM_M3_StartToRest_SceneObjects)->Apply(FieldSizes);
+BENCHMARK(BM_M3_SwapCascade)->Apply(FieldSizes);
+BENCHMARK(BM_M3_SwapCascade_Reference)->Apply(FieldSizes);
 
 }  // namespace

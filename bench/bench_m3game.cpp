@@ -1,6 +1,7 @@
-// The match-3 game model on an 8 x 8 level: a cascade started by chained supertiles, the hint
-// search over a field with transparent blockers and no possible swap (its worst case), and one
-// accepted swap's full cascade on a field with every complication.
+// The match-3 game model on the 8 x 8 level's templates, at 8 x 8 and 9 x 9 (the start also on a
+// series of sizes up to 32 x 32): a cascade started by chained supertiles, the hint search over a
+// field with transparent blockers and no possible swap (its worst case), one accepted swap's full
+// cascade on a field with every complication, and the first fill with every complication.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -40,7 +41,10 @@ struct Level {
             Game::Match3GamefieldGenerator::Load("m3game/generators/level_8x8.json", registry);
         matchers = M3::Matchers::GamefieldMatchersList::Load("m3game/matchers.json", registry);
     }
-    std::unique_ptr<BenchModel> Model(int opaque, int below, int transparent) {
+    // The generator tells the model its size, so one generator serves every size in turn.
+    std::unique_ptr<BenchModel> Model(int n, int opaque, int below, int transparent) {
+        generator->cols = n;
+        generator->rows = n;
         return std::make_unique<BenchModel>(generator, nullptr, matchers, supertiles, opaque, below,
                                             transparent);
     }
@@ -73,7 +77,7 @@ void BM_M3Game_SupertileChainCascade(benchmark::State& state) {
         state.PauseTiming();
         Level::DropElements();
         engine::Random::Seed(seed++);
-        auto model = level.Model(0, 0, 0);
+        auto model = level.Model(static_cast<int>(state.range(0)), 0, 0, 0);
         model->OnGamefieldUpdated.Add([](const M3::Events::GamefieldEvent&) {});
         model->Start();
         const int cols = model->Cols();
@@ -88,14 +92,18 @@ void BM_M3Game_SupertileChainCascade(benchmark::State& state) {
     }
     Level::DropElements();
 }
-BENCHMARK(BM_M3Game_SupertileChainCascade)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_M3Game_SupertileChainCascade)
+    ->Arg(8)
+    ->Arg(9)
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 // No possible swap anywhere (diagonal stripes of three types), with eight transparent
 // blockers of the stripe's type: the search visits every cell and every swap.
 void BM_M3Game_HintSearchWithBlockersNoSwap(benchmark::State& state) {
     Level& level = TheLevel();
     Level::DropElements();
-    auto model = level.Model(0, 0, 0);
+    auto model = level.Model(static_cast<int>(state.range(0)), 0, 0, 0);
     const int cols = model->Cols();
     const int rows = model->Rows();
     for (int row = 0; row < rows; ++row) {
@@ -116,7 +124,7 @@ void BM_M3Game_HintSearchWithBlockersNoSwap(benchmark::State& state) {
     }
     Level::DropElements();
 }
-BENCHMARK(BM_M3Game_HintSearchWithBlockersNoSwap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_M3Game_HintSearchWithBlockersNoSwap)->Arg(8)->Arg(9)->Unit(benchmark::kMicrosecond);
 
 // One accepted swap (the model's own hint) and its whole cascade, on a field with four
 // opaque blockers, three below-destroy elements and four transparent blockers.
@@ -127,7 +135,7 @@ void BM_M3Game_HintSwapCascadeWithComplications(benchmark::State& state) {
         state.PauseTiming();
         Level::DropElements();
         engine::Random::Seed(seed++);
-        auto model = level.Model(4, 3, 4);
+        auto model = level.Model(static_cast<int>(state.range(0)), 4, 3, 4);
         model->OnGamefieldUpdated.Add([](const M3::Events::GamefieldEvent&) {});
         model->Start();
         const auto hint = model->GetFirstPossibleCombination();
@@ -140,6 +148,8 @@ void BM_M3Game_HintSwapCascadeWithComplications(benchmark::State& state) {
     Level::DropElements();
 }
 BENCHMARK(BM_M3Game_HintSwapCascadeWithComplications)
+    ->Arg(8)
+    ->Arg(9)
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
 
@@ -151,7 +161,7 @@ void BM_M3Game_StartWithComplications(benchmark::State& state) {
         state.PauseTiming();
         Level::DropElements();
         engine::Random::Seed(seed++);
-        auto model = level.Model(4, 3, 4);
+        auto model = level.Model(static_cast<int>(state.range(0)), 4, 3, 4);
         model->OnGamefieldUpdated.Add([](const M3::Events::GamefieldEvent&) {});
         state.ResumeTiming();
         model->Start();
@@ -159,6 +169,14 @@ void BM_M3Game_StartWithComplications(benchmark::State& state) {
     }
     Level::DropElements();
 }
-BENCHMARK(BM_M3Game_StartWithComplications)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_M3Game_StartWithComplications)
+    ->Arg(8)
+    ->Arg(9)
+    ->Arg(12)
+    ->Arg(16)
+    ->Arg(24)
+    ->Arg(32)
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,19 +1,26 @@
-// The off-screen desktop renderer on the engine demo scene at 1280x720: frames per second of a
-// whole frame (world step plus draw pass), and the process's peak memory.
+// The off-screen desktop renderer (SDL's software renderer) on the engine demo scene at 1280x720
+// and on the first match-3 level at 1280x720 and 1920x1080: frames per second of a whole frame
+// (world step plus draw pass), and the process's peak memory.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/DemoScene.h"
+#include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Label.h"
+#include "scenes/GameScenes.h"
 
 namespace {
 
@@ -51,6 +58,69 @@ class DemoWorld {
     std::unique_ptr<sdl::SdlPlatform> platform_;
 };
 
+// The game as it starts: the first scene sets up the objects every scene shares. Off-screen,
+// or in a real window when asked for (TOVREL_BENCH_WINDOW=1, under a display).
+class GameWorld {
+  public:
+    GameWorld(int width, int height) {
+        World::Reset();
+        sdl::PlatformConfig config;
+        config.width = width;
+        config.height = height;
+        const char* window = std::getenv("TOVREL_BENCH_WINDOW");
+        config.headless = !(window && std::string(window) == "1");
+        config.audio = false;
+        std::string error;
+        platform_ = sdl::SdlPlatform::Create(config, error);
+        if (!platform_)
+            return;
+        // The game saves as it goes: into a folder of its own, not the player's.
+        char folder[] = "/tmp/tovrel-bench-XXXXXX";
+        if (mkdtemp(folder)) {
+            folder_ = folder;
+            DataFolder::SetOverride(folder_);
+        }
+        RegisterGameScenes();
+        ok_ = SceneManager::LoadSceneNow(SceneManager::SceneNameByBuildIndex(0));
+        if (ok_)
+            Frame();  // the shared objects start: the language table is chosen
+    }
+    ~GameWorld() {
+        World::Reset();
+        SceneManager::SetBuildList({});
+        platform_.reset();
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
+    }
+    bool Ok() const { return ok_; }
+    bool Load(const std::string& scene, int frames) {
+        ok_ = ok_ && SceneManager::LoadSceneNow(scene);
+        for (int i = 0; ok_ && i < frames; ++i)
+            Frame();
+        return ok_;
+    }
+    void Frame() {
+        World::Get().Step(1.0f / 60.0f);
+        Renderer::DrawFrame();
+    }
+    sdl::SdlRenderDevice& Render() { return platform_->Render(); }
+
+  private:
+    std::unique_ptr<sdl::SdlPlatform> platform_;
+    std::string folder_;
+    bool ok_ = false;
+};
+
+// The first match-3 level with its task read and closed, as a player starts playing it.
+struct Match3World : GameWorld {
+    Match3World(int width, int height) : GameWorld(width, height) {
+        if (!Load("Match3Game", 60) || !ScriptedPointer::TapOn("TaskOkButton"))
+            return;
+        for (int i = 0; i < 120; ++i)
+            Frame();  // the field has filled and the pictures are rasterised
+    }
+};
+
 void ReportMemory(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -72,6 +142,41 @@ void BM_DemoFrameOffscreen(benchmark::State& state) {
     ReportMemory(state);
 }
 BENCHMARK(BM_DemoFrameOffscreen)->Unit(benchmark::kMillisecond);
+
+void BM_Match3FrameOffscreen(benchmark::State& state) {
+    Match3World world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!world.Ok()) {
+        state.SkipWithError("the match-3 level did not start");
+        return;
+    }
+    for (auto _ : state)
+        world.Frame();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    ReportMemory(state);
+}
+BENCHMARK(BM_Match3FrameOffscreen)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+
+// Every scene in build order at 1920x1080, a second each: the peak memory of a whole visit,
+// and what the picture cache holds at the end. scripts/peak-memory.sh runs it in a real window.
+void BM_VisitEveryScene(benchmark::State& state) {
+    for (auto _ : state) {
+        GameWorld world(1920, 1080);
+        for (int i = 1; world.Ok() && i < SceneManager::SceneCountInBuildSettings(); ++i)
+            world.Load(SceneManager::SceneNameByBuildIndex(i), 60);
+        if (!world.Ok()) {
+            state.SkipWithError("a scene did not load");
+            return;
+        }
+        state.counters["cached_MiB"] =
+            static_cast<double>(world.Render().CachedBytes()) / (1024.0 * 1024.0);
+    }
+    ReportMemory(state);
+}
+BENCHMARK(BM_VisitEveryScene)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A counter label that changes every frame (a score ticking up) has its text rendered anew each
 // frame; this is the cost of that against the still frame above.

@@ -473,42 +473,59 @@ bool Match3GamefieldModel::CanMoveElement(int elementIndex) {
     return element != nullptr && !IsTrasparentBlocker(element);
 }
 
-bool Match3GamefieldModel::HasTransparentBlockerAbove(int col, int row) const {
-    for (int r = row - 1; r >= 0; --r) {
-        if (IsTrasparentBlocker(
-                gamefieldElements[static_cast<std::size_t>(ColRowToGamefieldIndex(col, r))])) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Match3GamefieldModel::ProcessFall() {
     bool result = false;
     const int cols = Cols();
     const int rows = Rows();
+    auto cell = [this](int index) -> IGamefieldElement*& {
+        return gamefieldElements[static_cast<std::size_t>(index)];
+    };
+    // The pass only changes cells at or below the row it visits, so whether a transparent
+    // blocker stands above an empty cell is what the column held when the pass began: each
+    // column is looked at from the top once, as far as the lowest empty cell asks.
+    std::vector<int>& firstBlocker = firstBlockerRow_;
+    std::vector<int>& looked = blockerRowsLooked_;
+    firstBlocker.assign(static_cast<std::size_t>(cols), rows);
+    looked.assign(static_cast<std::size_t>(cols), 0);
+    auto blockerAbove = [&](int col, int row) {
+        int& first = firstBlocker[static_cast<std::size_t>(col)];
+        int& seen = looked[static_cast<std::size_t>(col)];
+        while (first == rows && seen < row) {
+            if (IsTrasparentBlocker(cell(col + seen * cols)))
+                first = seen;
+            ++seen;
+        }
+        return first < row;
+    };
     for (int row = rows - 2; row >= 0; --row) {
         for (int col = cols - 1; col >= 0; --col) {
-            const int i = ColRowToGamefieldIndex(col, row);
-            IGamefieldElement* element = gamefieldElements[static_cast<std::size_t>(i)];
+            const int i = col + row * cols;
+            IGamefieldElement* element = cell(i);
             if (element == nullptr) {
                 // An empty cell under a frozen blocker cannot be filled from above; only a
                 // diagonal roll fills it, so it does not by itself ask for another pass.
-                result = !HasTransparentBlockerAbove(col, row);
+                result = !blockerAbove(col, row);
                 continue;
             }
+            // A frozen transparent blocker stays; anything else falls through the empty cells
+            // below it (the cells it passes are empty, so only its own kind matters, and only
+            // when there is room below).
             int t = i;
             int r = row;
-            while (EmptyCellUnderElement(t)) {
-                ++r;
-                t = ColRowToGamefieldIndex(col, r);
+            if (cell(i + cols) == nullptr &&
+                !(isActivateFreezeMoveTransparentBlocker && IsTrasparentBlocker(element))) {
+                while (r + 1 < rows && cell(t + cols) == nullptr) {
+                    ++r;
+                    t += cols;
+                }
             }
-            if (!result) {
+            // A roll needs an empty cell under where the element ended up.
+            if (!result && r + 1 < rows && cell(t + cols) == nullptr) {
                 result = DiagonalRoll(t, col, r);
             }
             if (t != i) {
-                gamefieldElements[static_cast<std::size_t>(t)] = element;
-                gamefieldElements[static_cast<std::size_t>(i)] = nullptr;
+                cell(t) = element;
+                cell(i) = nullptr;
                 RaiseElementMoved(i, t, element);
                 result = true;
             }

@@ -124,7 +124,10 @@ class Match3GamefieldModel : public VantleM3::Models::GamefieldModel {
     void FireTypeSupertile(int typeCell, int otherCell);
     /// The first entry of `supertiles` of this kind and element type, or nullptr.
     GamefieldElement* FindSupertileTemplate(TypeDestroyElements kind, int elementType) const;
-    bool HasTransparentBlockerAbove(int col, int row) const;
+    // Scratch space of a falling pass: per column, the top-most transparent blocker's row and
+    // how far down the column has been looked at.
+    std::vector<int> firstBlockerRow_;
+    std::vector<int> blockerRowsLooked_;
 };
 
 }  // namespace Tovrel::VantleMatch3Game

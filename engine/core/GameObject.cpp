@@ -101,6 +101,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
+    MarkWorldStale();
     if (parent) {
         parent->children_.push_back(this);
         // A hierarchy lives in one scene: the moved branch follows its new parent.
@@ -114,6 +115,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         localScale_ = {SafeDiv(scale.x, parentScale.x), SafeDiv(scale.y, parentScale.y),
                        SafeDiv(scale.z, parentScale.z)};
         SetPosition(pos);
+        MarkWorldStale();
     }
     World::Get().ActiveChanged(this);
 }
@@ -130,33 +132,74 @@ GameObject* GameObject::FindChild(const std::string& name) const {
     return nullptr;
 }
 
+void GameObject::MarkWorldStale() {
+    worldValid_ = false;
+    for (GameObject* child : children_) {
+        if (child->worldValid_)
+            child->MarkWorldStale();
+    }
+}
+
+// The same arithmetic, in the same order, as composing through every ancestor on each call.
+const GameObject::WorldTransform& GameObject::WorldValues() const {
+    if (worldValid_)
+        return world_;
+    WorldTransform w;
+    if (!parent_) {
+        w.position = localPosition_;
+        w.euler = localEuler_;
+        w.scale = localScale_;
+    } else {
+        const WorldTransform& p = parent_->WorldValues();
+        const Vector3 scaled{localPosition_.x * p.scale.x, localPosition_.y * p.scale.y,
+                             localPosition_.z * p.scale.z};
+        const Vector3 turned = p.euler.z == 0.0f
+                                   ? scaled
+                                   : Vector3{scaled.x * p.cos - scaled.y * p.sin,
+                                             scaled.x * p.sin + scaled.y * p.cos, scaled.z};
+        w.position = p.position + turned;
+        w.euler = p.euler + localEuler_;
+        w.scale = {p.scale.x * localScale_.x, p.scale.y * localScale_.y, p.scale.z * localScale_.z};
+    }
+    if (w.euler.z != 0.0f) {
+        const float r = w.euler.z * kDegToRad;
+        w.cos = std::cos(r);
+        w.sin = std::sin(r);
+    }
+    world_ = w;
+    worldValid_ = true;
+    return world_;
+}
+
 Vector3 GameObject::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return WorldValues().position;
 }
 
 void GameObject::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    TransformChanged();
 }
 
 Vector3 GameObject::EulerAngles() const {
-    return parent_ ? parent_->EulerAngles() + localEuler_ : localEuler_;
+    return WorldValues().euler;
 }
 
 void GameObject::SetEulerAngles(Vector3 degrees) {
     localEuler_ = parent_ ? degrees - parent_->EulerAngles() : degrees;
+    TransformChanged();
 }
 
 Vector3 GameObject::LossyScale() const {
-    if (!parent_)
-        return localScale_;
-    const Vector3 p = parent_->LossyScale();
-    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+    return WorldValues().scale;
 }
 
 Vector3 GameObject::TransformPoint(Vector3 local) const {
-    const Vector3 s = LossyScale();
-    const Vector3 scaled{local.x * s.x, local.y * s.y, local.z * s.z};
-    return Position() + RotateZ(scaled, EulerAngles().z);
+    const WorldTransform& w = WorldValues();
+    const Vector3 scaled{local.x * w.scale.x, local.y * w.scale.y, local.z * w.scale.z};
+    if (w.euler.z == 0.0f)
+        return w.position + scaled;
+    return w.position + Vector3{scaled.x * w.cos - scaled.y * w.sin,
+                                scaled.x * w.sin + scaled.y * w.cos, scaled.z};
 }
 
 Vector3 GameObject::InverseTransformPoint(Vector3 world) const {

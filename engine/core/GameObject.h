@@ -56,16 +56,27 @@ class GameObject final : public Object {
     Scene* GetScene() const { return isTemplate_ ? nullptr : scene_; }
 
     // Transform.
+    // World values are kept until this object or an ancestor moves, turns, scales or changes
+    // parent; they are then worked out again from the parent's, on the next question.
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        TransformChanged();
+    }
     Vector3 Position() const;  // world
     void SetPosition(Vector3 world);
     Vector3 LocalEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        localEuler_ = degrees;
+        TransformChanged();
+    }
     Vector3 EulerAngles() const;  // world (z composed through parents)
     void SetEulerAngles(Vector3 degrees);
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        TransformChanged();
+    }
     Vector3 LossyScale() const;  // world scale
     /// World point of a point given in this object's local space, and back.
     Vector3 TransformPoint(Vector3 local) const;
@@ -165,6 +176,24 @@ class GameObject final : public Object {
     Vector3 localEuler_{};
     Vector3 localScale_{1.0f, 1.0f, 1.0f};
     std::uint64_t order_ = 0;
+
+    // The world transform, valid while `worldValid_`. An object whose world values are stale
+    // has stale descendants too, so marking stops at the first one already marked.
+    struct WorldTransform {
+        Vector3 position;
+        Vector3 euler;
+        Vector3 scale;
+        float cos = 1.0f;  // of euler.z
+        float sin = 0.0f;
+    };
+    mutable WorldTransform world_;
+    mutable bool worldValid_ = false;
+    void TransformChanged() {
+        if (worldValid_)
+            MarkWorldStale();
+    }
+    void MarkWorldStale();
+    const WorldTransform& WorldValues() const;
 };
 
 }  // namespace engine

@@ -11,8 +11,9 @@ struct SceneState {
     std::vector<std::pair<std::string, SceneManager::Builder>> build;
     std::unique_ptr<Scene> active;
     std::unique_ptr<Scene> persistent;
-    // Scenes that were replaced stay allocated: a handler may still hold the pointer it got
-    // from the scene-loaded event, and asking it IsLoaded() must not touch freed memory.
+    // A replaced scene lives on while objects still point at it (one made by an OnDestroy of
+    // the scene being unloaded lands in it); it is freed at a later load once none does. The
+    // pointer the scene-loaded event hands out is good until the next load.
     std::vector<std::unique_ptr<Scene>> retired;
     Scene* building = nullptr;
     int pendingIndex = -1;
@@ -57,6 +58,9 @@ struct SceneLoader {
         World::Get().EndBuild();
         Guarded("A scene-loaded handler", nullptr,
                 [&] { s.loaded.Raise(scene, LoadSceneMode::Single); });
+        std::erase_if(s.retired, [](const std::unique_ptr<Scene>& old) {
+            return old->GetRootGameObjects().empty();
+        });
     }
 };
 

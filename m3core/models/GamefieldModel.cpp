@@ -347,10 +347,54 @@ bool GamefieldModel::PostProcessMatches() {
     return false;
 }
 
+bool GamefieldModel::FallOnTopRow() {
+    const int cols = Cols();
+    const int rows = Rows();
+    bool result = false;
+    // Row 0 is the last row of the pass; only its elements can move, each onto its column.
+    for (int col = cols - 1; col >= 0; --col) {
+        int& height = settledHeight_[static_cast<std::size_t>(col)];
+        if (height >= rows)
+            continue;
+        IGamefieldElement*& top = gamefieldElements[static_cast<std::size_t>(col)];
+        if (top == nullptr) {
+            result = true;  // an empty cell above the bottom row
+            continue;
+        }
+        if (height == rows - 1) {
+            height = rows;  // the new element closes the column
+            continue;
+        }
+        const int t = col + (rows - 1 - height) * cols;
+        IGamefieldElement* element = top;
+        gamefieldElements[static_cast<std::size_t>(t)] = element;
+        top = nullptr;
+        ++height;
+        if (HasGamefieldSubscribers()) {
+            RaiseOnGamefieldUpdated(
+                GamefieldEvent(GamefieldEventType::ElementMoved,
+                               std::make_shared<Events::Data::ElementMovedData>(col, t, element)));
+        }
+        result = true;
+    }
+    return result;
+}
+
 bool GamefieldModel::ProcessFall() {
     bool result = false;
     const int cols = Cols();
     const int rows = Rows();
+    const bool topRowOnly = onlyTopRowFilled_ && settledValid_;
+    onlyTopRowFilled_ = false;
+    settledValid_ = false;
+    if (rows < 2)
+        return false;
+    if (topRowOnly && gamefieldElements.size() ==
+                          static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {
+        result = FallOnTopRow();
+        settledValid_ = true;
+        return result;
+    }
     for (int row = rows - 2; row >= 0; --row) {
         for (int col = cols - 1; col >= 0; --col) {
             const int i = ColRowToGamefieldIndex(col, row);
@@ -380,6 +424,13 @@ bool GamefieldModel::ProcessFall() {
             result = true;
         }
     }
+    // Every element now stands on the one below it: a column's height is its element count.
+    settledHeight_.assign(static_cast<std::size_t>(cols), 0);
+    for (std::size_t i = 0; i < gamefieldElements.size(); ++i) {
+        if (gamefieldElements[i] != nullptr)
+            ++settledHeight_[i % static_cast<std::size_t>(cols)];
+    }
+    settledValid_ = true;
     return result;
 }
 

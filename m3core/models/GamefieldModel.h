@@ -220,7 +220,10 @@ class GamefieldModel {
     virtual void ProcessMatchResultElement(const Matchers::MatchElementsData& match);
     /// Extra removals after a pass without matches; true sends the machine to Fall.
     virtual bool PostProcessMatches();
-    /// One falling pass, bottom to top and right to left; true when it did anything.
+    /// One falling pass, bottom to top and right to left; true when it did anything. An element
+    /// falls while EmptyCellUnderElement says so. Right after Generate (which only fills row 0
+    /// of a field this pass left settled) the pass looks at row 0 alone: a model whose
+    /// EmptyCellUnderElement is more than "the cell below is empty" replaces ProcessFall too.
     virtual bool ProcessFall();
     /// A new element for an empty top cell (base: the generator's random element).
     virtual IGamefieldElement* GetNewGameFieldElement(int col, int row);
@@ -254,6 +257,14 @@ class GamefieldModel {
 
     int consecutiveReshuffles_ = 0;
     int cascadeRounds_ = 0;  // rounds of matches since the field last settled
+
+    // After a falling pass every column is settled: its elements stand on the bottom, empty
+    // cells above them. Generate then fills row 0 only, so the next pass needs just each
+    // column's height instead of the whole field; that keeps a fill linear in the cells.
+    std::vector<int> settledHeight_;
+    bool settledValid_ = false;
+    bool onlyTopRowFilled_ = false;
+    bool FallOnTopRow();
 
     // Scratch space of the hint search: the field as type numbers.
     std::vector<Matchers::CustomComboMatcher::TypeCell> typeScratch_;

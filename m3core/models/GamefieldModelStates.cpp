@@ -49,6 +49,7 @@ void GamefieldModel::GenerateGamefieldState::OnEnter() {
                                std::make_shared<ElementCreatedData>(index, element)));
         }
     }
+    m.onlyTopRowFilled_ = true;
     SwitchState(fallGamefieldState);
 }
 

@@ -103,3 +103,36 @@ TEST_F(SceneTest, BackgroundLoadWaitsForActivation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves an object behind while its scene is being unloaded.
+class LeavesAnHeir : public ComponentT<LeavesAnHeir> {
+  public:
+    void OnDestroy() override { GameObject::Create("heir"); }
+};
+
+}  // namespace
+
+// A replaced scene is freed once nothing points at it; one that an object still names stays
+// readable for as long as that object lives (under ASan a freed one would be caught here).
+TEST_F(SceneTest, AReplacedSceneStaysWhileAnObjectStillNamesIt) {
+    SceneManager::SetBuildList({
+        {"Leaving", [](Scene&) { GameObject::Create("leaver")->AddComponent<LeavesAnHeir>(); }},
+        {"Plain", [](Scene&) { GameObject::Create("plain"); }},
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Leaving"));
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Plain"));
+    GameObject* heir = FindGameObject("heir");
+    ASSERT_NE(heir, nullptr);
+    for (int load = 0; load < 3; ++load) {
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Plain"));
+        ASSERT_NE(heir->GetScene(), nullptr);
+        EXPECT_EQ(heir->GetScene()->Name(), "Leaving");
+        EXPECT_FALSE(heir->GetScene()->IsLoaded());
+    }
+    DestroyImmediate(heir);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Plain"));
+    EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Plain");
+    EXPECT_NE(FindGameObject("plain"), nullptr);
+}

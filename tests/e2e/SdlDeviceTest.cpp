@@ -337,6 +337,33 @@ TEST_F(AudioDeviceTest, WithoutASoundDeviceTheGamePlaysOnSilently) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// Off-screen runs open no mixer: clips keep the length the mixer would give them, WAV or Ogg.
+TEST_F(AudioDeviceTest, WithoutAMixerClipsKeepTheirLengthWavAndOgg) {
+    const std::string ogg = folder_ / "beep.ogg";
+    const std::string convert = "sox '" + wav_ + "' '" + ogg + "' 2>/dev/null";
+    if (std::system(convert.c_str()) != 0)
+        GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    float mixed = 0.0f;
+    {
+        sdl::SdlAudioDevice withMixer;
+        ASSERT_TRUE(withMixer.MixerOpen());
+        mixed = withMixer.LoadClip(ogg).length;
+    }
+    sdl::SdlAudioDevice device(false);
+    EXPECT_FALSE(device.MixerOpen());
+    EXPECT_EQ(CountLogLines("no sound device"), 0) << "nothing failed: no mixer was asked for";
+    EXPECT_NEAR(device.LoadClip(wav_).length, 0.25f, 0.005f);
+    ClipInfo clip = device.LoadClip(ogg);
+    EXPECT_GT(clip.id, 0);
+    EXPECT_NEAR(clip.length, 0.25f, 0.005f);
+    EXPECT_NEAR(clip.length, mixed, 0.005f);
+    device.Play(1, clip.id, false, 1.0f, false);
+    EXPECT_TRUE(device.IsPlaying(1));
+    device.Stop(1);
+    EXPECT_FALSE(device.IsPlaying(1));
+}
+
 // Bytes the disk driver wrote that are not silence.
 std::size_t LoudBytes(const std::string& file, std::size_t from, std::size_t to) {
     std::ifstream in(file, std::ios::binary);

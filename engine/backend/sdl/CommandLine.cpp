@@ -99,6 +99,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.dataDir = std::string(v);
+        } else if (flag == "--scene") {
+            std::string_view v;
+            if (!value(v) || v.empty()) {
+                result.error = "--scene needs a scene name";
+                return result;
+            }
+            o.scene = std::string(v);
         } else if (flag == "--seed") {
             std::string_view v;
             if (!value(v)) {
@@ -155,7 +162,8 @@ std::string UsageText(std::string_view program) {
            "  --headless        render off-screen, no sound device\n"
            "  --automation      read commands on standard input, answer JSON lines\n"
            "  --size WxH        window size in pixels (default 1280x720)\n"
-           "  --demo-scene      start the engine demo scene instead of the game\n";
+           "  --demo-scene      start the engine demo scene instead of the game\n"
+           "  --scene NAME      go to this scene right after the first one\n";
 }
 
 }  // namespace engine::sdl

@@ -18,6 +18,8 @@ struct AppOptions {
     /// Starts the engine demo scene instead of the game (for engine checks and screenshots).
     bool demoScene = false;
     std::optional<std::string> dataDir;
+    /// A scene to go to right after the first one has set the game up (for measurements).
+    std::optional<std::string> scene;
     std::optional<std::uint64_t> seed;
     int width = 1280;
     int height = 720;

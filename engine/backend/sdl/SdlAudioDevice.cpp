@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -44,9 +47,55 @@ float WavLength(const std::string& path) {
     return perSecond > 0 ? static_cast<float>(length / perSecond) : 0.0f;
 }
 
+// Length of an Ogg Vorbis file without a decoder: the last page's sample position over the
+// sample rate of the identification header. -1 when the file is not one.
+float OggLength(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw)
+        return -1.0f;
+    const Sint64 size = SDL_RWsize(rw);
+    std::vector<unsigned char> data(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const bool read = !data.empty() && SDL_RWread(rw, data.data(), 1, data.size()) == data.size();
+    SDL_RWclose(rw);
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(data[at]) |
+               static_cast<std::uint32_t>(data[at + 1]) << 8 |
+               static_cast<std::uint32_t>(data[at + 2]) << 16 |
+               static_cast<std::uint32_t>(data[at + 3]) << 24;
+    };
+    if (!read || data.size() < 28 || std::memcmp(data.data(), "OggS", 4) != 0)
+        return -1.0f;
+    // First page: header, segment table, then the identification packet "\x01vorbis".
+    const std::size_t first = 27 + data[26];
+    if (first + 16 > data.size() || data[first] != 1 ||
+        std::memcmp(data.data() + first + 1, "vorbis", 6) != 0)
+        return -1.0f;
+    const std::uint32_t rate = u32(first + 12);
+    std::int64_t samples = -1;
+    for (std::size_t at = 0; at + 27 <= data.size();) {
+        if (std::memcmp(data.data() + at, "OggS", 4) != 0)
+            break;
+        const std::uint64_t granule = u32(at + 6) | static_cast<std::uint64_t>(u32(at + 10)) << 32;
+        if (granule != ~0ull)
+            samples = static_cast<std::int64_t>(granule);
+        std::size_t body = 0;
+        const std::size_t segments = data[at + 26];
+        if (at + 27 + segments > data.size())
+            break;
+        for (std::size_t i = 0; i < segments; ++i)
+            body += data[at + 27 + i];
+        at += 27 + segments + body;
+    }
+    if (rate == 0 || samples < 0)
+        return -1.0f;
+    return static_cast<float>(static_cast<double>(samples) / rate);
+}
+
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice() {
+SdlAudioDevice::SdlAudioDevice(bool openOutput) {
+    if (!openOutput)
+        return;
     Mix_Init(MIX_INIT_OGG);
     open_ = OpenMixer();
     if (!open_) {
@@ -99,8 +148,10 @@ ClipInfo SdlAudioDevice::LoadClip(const std::string& path) {
         clip.length = perSecond > 0 ? static_cast<float>(clip.chunk->alen / perSecond) : 0.0f;
     } else {
         float length = WavLength(path);
+        if (length < 0.0f)
+            length = OggLength(path);
         if (length < 0.0f) {
-            // Not a WAV we can read without a mixer (an OGG, or missing): a silent clip.
+            // Neither a WAV nor an Ogg Vorbis file we can read without a mixer: a silent clip.
             SDL_RWops* probe = SDL_RWFromFile(path.c_str(), "rb");
             if (!probe) {
                 Log::Error("cannot load sound '" + path + "': " + SDL_GetError());

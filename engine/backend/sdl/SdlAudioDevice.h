@@ -5,8 +5,10 @@
 // sound keeps running and comes back at the point time has reached.
 //
 // When no sound device can be opened the device falls back to SDL's silent driver, and if even
-// that fails it keeps working without output: clips still report their lengths (WAV) and
-// channels report what would be playing, so the game's timing stays the same.
+// that fails it keeps working without output: clips still report their lengths (WAV and Ogg
+// Vorbis) and channels report what would be playing, so the game's timing stays the same. An
+// off-screen run asks for that mixer-free way at once: it has nobody to play to, and no audio
+// thread to wait for when it ends.
 
 #include <map>
 #include <string>
@@ -21,7 +23,8 @@ namespace engine::sdl {
 
 class SdlAudioDevice final : public AudioDevice {
   public:
-    SdlAudioDevice();
+    /// With `openOutput` false no mixer is opened at all (no sound, no audio thread).
+    explicit SdlAudioDevice(bool openOutput = true);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;

@@ -43,6 +43,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
     }
     SDL_SetWindowMinimumSize(p->window_, 320, 180);
 
+    // SDL's software renderer in a window presents through the window's own pixel buffer;
+    // left to itself SDL would put a GL texture behind that buffer and load a whole GL stack
+    // (most of the game's memory) for a plain copy.
+    auto softwareFramebuffer = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0)
+        softwareFramebuffer();
     if (!config.headless) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (config.vsync)
@@ -54,6 +61,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
         }
     }
     if (!p->renderer_) {
+        softwareFramebuffer();
         p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!p->renderer_) {
@@ -63,7 +71,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
     p->render_ = std::make_unique<SdlRenderDevice>(p->renderer_);
     RenderDevice::SetCurrent(p->render_.get());
     if (config.audio) {
-        p->audio_ = std::make_unique<SdlAudioDevice>();
+        // Off-screen nobody listens: no mixer, no audio thread, the same clip timing.
+        p->audio_ = std::make_unique<SdlAudioDevice>(!config.headless);
         AudioDevice::SetCurrent(p->audio_.get());
     }
     return p;

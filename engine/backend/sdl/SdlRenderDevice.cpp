@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 
 namespace engine::sdl {
@@ -17,11 +19,13 @@ namespace {
 
 constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Pictures stay cached until they exceed this; the least recently drawn go first.
-constexpr std::size_t kSpriteBudget = 256u << 20;
+// Pictures stay cached until they exceed this; the least recently drawn go first. A scene's
+// pictures also go once the next scene has drawn its first frame without them. The budget holds
+// a few full-screen pictures at 1920x1080 besides a scene's smaller ones.
+constexpr std::size_t kSpriteBudget = 64u << 20;
 // Rendered text is dropped once it has not been drawn for this many frames.
 constexpr std::int64_t kTextIdleFrames = 240;
-constexpr std::size_t kTextBudget = 64u << 20;
+constexpr std::size_t kTextBudget = 16u << 20;
 constexpr int kMaxRasterSide = 4096;
 constexpr int kMinFontSize = 1;
 constexpr int kMaxFontSize = 512;
@@ -45,6 +49,32 @@ bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
             return false;
     }
     return true;
+}
+
+// Whether no pixel lets anything behind it show through.
+bool Opaque(SDL_Surface* surface) {
+    if (!surface->format->Amask)
+        return surface->format->palette == nullptr && !SDL_HasColorKey(surface);
+    if (surface->format->BytesPerPixel != 4)
+        return false;
+    const Uint32 mask = surface->format->Amask;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    bool opaque = true;
+    for (int y = 0; opaque && y < surface->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return opaque;
 }
 
 int ClampFontSize(int size) {
@@ -71,6 +101,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
         Log::Error(std::string("text output unavailable: ") + TTF_GetError());
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    direct_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -88,6 +120,8 @@ SdlRenderDevice::~SdlRenderDevice() {
     }
     if (target_)
         SDL_DestroyTexture(target_);
+    if (backdrop_.texture)
+        SDL_DestroyTexture(backdrop_.texture);
     if (ttfReady_)
         TTF_Quit();
 }
@@ -116,6 +150,8 @@ Vector2 SdlRenderDevice::ScreenSize() const {
 }
 
 void SdlRenderDevice::EnsureTarget() {
+    if (direct_)
+        return;
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -142,6 +178,11 @@ void SdlRenderDevice::EnsureTarget() {
 
 void SdlRenderDevice::BeginFrame(Color clear) {
     ++frame_;
+    const Scene* scene = SceneManager::GetActiveScene();
+    if (scene != scene_) {
+        scene_ = scene;
+        sceneChanged_ = true;
+    }
     EnsureTarget();
     SDL_SetRenderTarget(renderer_, target_);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -220,6 +261,7 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
         entry.width = surface->w;
         entry.height = surface->h;
         entry.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
+        entry.opaque = Opaque(surface);
         SDL_FreeSurface(surface);
         if (entry.texture) {
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -243,11 +285,76 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
     SDL_Color tint = ToSdl(sprite.tint);
     SDL_SetTextureColorMod(t->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t->texture, tint.a);
+    // Blending a fully covering picture gives its own pixels: copying them is the same, faster.
+    // A turned picture has uncovered corners, so it blends.
+    const bool cover = t->opaque && tint.a == 255 && sprite.rotationDegrees == 0.0f;
+    SDL_SetTextureBlendMode(t->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+
     SDL_FRect dst{d.x, d.y, d.width, d.height};
     SDL_FPoint centre{sprite.pivot.x * d.width, sprite.pivot.y * d.height};
     int flip = (sprite.flipX ? SDL_FLIP_HORIZONTAL : 0) | (sprite.flipY ? SDL_FLIP_VERTICAL : 0);
+    // A picture that covers the whole screen (a background) is scaled once into a picture of
+    // the screen's size, which later frames copy as it is: the scaling is the frame's dearest
+    // step, and the copy holds exactly the pixels the scaling wrote.
+    const bool backdrop = cover && d.x <= 0.0f && d.y <= 0.0f &&
+                          d.x + d.width >= static_cast<float>(FrameWidth()) &&
+                          d.y + d.height >= static_cast<float>(FrameHeight());
+    const float dest[4] = {dst.x, dst.y, dst.w, dst.h};
+    const std::uint32_t rgb =
+        static_cast<std::uint32_t>(tint.r) << 16 | static_cast<std::uint32_t>(tint.g) << 8 | tint.b;
+    if (backdrop && DrawBackdrop(t->texture, dest, sprite.rotationDegrees, centre, flip, rgb))
+        return;
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, sprite.rotationDegrees, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+int SdlRenderDevice::FrameWidth() const {
+    return target_ ? targetW_ : static_cast<int>(ScreenSize().x);
+}
+
+int SdlRenderDevice::FrameHeight() const {
+    return target_ ? targetH_ : static_cast<int>(ScreenSize().y);
+}
+
+bool SdlRenderDevice::DrawBackdrop(SDL_Texture* picture, const float (&dest)[4], float rotation,
+                                   const SDL_FPoint& centre, int flip, std::uint32_t tint) {
+    const int w = FrameWidth();
+    const int h = FrameHeight();
+    Backdrop& b = backdrop_;
+    const bool same = b.texture && b.picture == picture && b.width == w && b.height == h &&
+                      b.flip == flip && b.tint == tint &&
+                      std::memcmp(b.dest, dest, sizeof dest) == 0;
+    if (!same) {
+        if (b.texture && (b.width != w || b.height != h)) {
+            SDL_DestroyTexture(b.texture);
+            b.texture = nullptr;
+        }
+        if (!b.texture) {
+            b.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!b.texture)
+                return false;
+            SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+        }
+        SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        SDL_SetRenderTarget(renderer_, b.texture);
+        const SDL_FRect dst{dest[0], dest[1], dest[2], dest[3]};
+        SDL_RenderCopyExF(renderer_, picture, nullptr, &dst, rotation, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
+        SDL_SetRenderTarget(renderer_, frame);
+        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        b.picture = picture;
+        b.width = w;
+        b.height = h;
+        b.flip = flip;
+        b.tint = tint;
+        std::memcpy(b.dest, dest, sizeof dest);
+    }
+    SDL_RenderCopy(renderer_, b.texture, nullptr, nullptr);
+    return true;
 }
 
 void SdlRenderDevice::FillRect(const Rect& rect, Color color) {
@@ -449,6 +556,21 @@ void SdlRenderDevice::Evict() {
             ++it;
         }
     }
+    if (sceneChanged_) {
+        // The first frame of a new scene: what it did not draw belonged to the scene before.
+        sceneChanged_ = false;
+        for (auto it = sprites_.begin(); it != sprites_.end();) {
+            if (it->second.lastFrame < frame_) {
+                ForgetBackdropOf(it->second.texture);
+                if (it->second.texture)
+                    SDL_DestroyTexture(it->second.texture);
+                spriteBytes_ -= it->second.bytes;
+                it = sprites_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     while (spriteBytes_ > kSpriteBudget) {
         auto oldest = sprites_.end();
         for (auto it = sprites_.begin(); it != sprites_.end(); ++it) {
@@ -459,10 +581,17 @@ void SdlRenderDevice::Evict() {
         }
         if (oldest == sprites_.end())
             break;  // everything cached was drawn this frame
+        ForgetBackdropOf(oldest->second.texture);
         SDL_DestroyTexture(oldest->second.texture);
         spriteBytes_ -= oldest->second.bytes;
         sprites_.erase(oldest);
     }
+}
+
+void SdlRenderDevice::ForgetBackdropOf(SDL_Texture* picture) {
+    // A new picture may be made at the same address: the scaled copy must not be taken for it.
+    if (backdrop_.picture == picture)
+        backdrop_.picture = nullptr;
 }
 
 bool SdlRenderDevice::Screenshot(const std::string& pngPath) {

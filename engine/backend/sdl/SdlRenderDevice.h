@@ -1,8 +1,9 @@
 #pragma once
 // The drawing surface of the desktop game: an SDL renderer (accelerated with vsync in a window,
-// software off-screen). Each frame is drawn into a target texture first and then copied to the
-// window, so a screenshot always reads the frame that was finished last, whatever the renderer
-// did with its back buffer when presenting.
+// software off-screen). An accelerated renderer draws each frame into a target texture first and
+// then copies it to the window, so a screenshot always reads the frame that was finished last,
+// whatever the renderer did with its back buffer when presenting. The software renderer's window
+// keeps its pixels, so it is drawn into directly.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/render/RenderDevice.h"
 
 struct SDL_Renderer;
+struct SDL_FPoint;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -58,6 +60,7 @@ class SdlRenderDevice final : public RenderDevice {
         int height = 0;
         std::int64_t lastFrame = 0;
         std::size_t bytes = 0;
+        bool opaque = false;  // every pixel fully covers: drawn without blending
     };
     struct FontKey {
         bool bold;
@@ -72,6 +75,22 @@ class SdlRenderDevice final : public RenderDevice {
                    (k.italic ? 2u : 0u) ^ (k.underline ? 4u : 0u);
         }
     };
+
+    // The last full-screen picture, scaled to the frame's size.
+    struct Backdrop {
+        SDL_Texture* texture = nullptr;
+        SDL_Texture* picture = nullptr;
+        int width = 0;
+        int height = 0;
+        int flip = 0;
+        std::uint32_t tint = 0;  // red, green, blue
+        float dest[4] = {0, 0, 0, 0};
+    };
+    int FrameWidth() const;
+    int FrameHeight() const;
+    bool DrawBackdrop(SDL_Texture* picture, const float (&dest)[4], float rotation,
+                      const SDL_FPoint& centre, int flip, std::uint32_t tint);
+    void ForgetBackdropOf(SDL_Texture* picture);
 
     void EnsureTarget();
     CachedTexture* SpriteTexture(const std::string& path, int w, int h);
@@ -95,6 +114,13 @@ class SdlRenderDevice final : public RenderDevice {
     std::string boldFont_;
     std::unordered_set<std::string> logged_;
     bool ttfReady_ = false;
+    // The software renderer keeps the window's pixels after presenting, so it draws straight
+    // into the window instead of into a frame that is then copied there.
+    bool direct_ = false;
+    // The scene of the last frame drawn (compared, never followed).
+    const void* scene_ = nullptr;
+    bool sceneChanged_ = false;
+    Backdrop backdrop_;
 };
 
 }  // namespace engine::sdl

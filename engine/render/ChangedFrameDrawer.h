@@ -1,0 +1,73 @@
+#pragma once
+// ChangedFrameDrawer: the draw pass for a window that is shown to a person, which puts pixels on
+// the screen only when they would differ from the frame already there. Each call runs the
+// ordinary draw pass (Renderer::DrawFrame) into a recording of its device calls; the recording
+// is played on the real device only when it differs from the last one played (a tween or an
+// animation moved something, a body fell, a label or a sprite changed, a scene was loaded, the
+// screen was resized) or when the caller knows the window lost its pixels. A still screen thus
+// costs the walk over the scene but none of the pixel work, and what is shown stays exactly
+// what the full draw pass would show.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class RenderDevice;
+
+class ChangedFrameDrawer {
+  public:
+    ChangedFrameDrawer();
+    ~ChangedFrameDrawer();
+    ChangedFrameDrawer(const ChangedFrameDrawer&) = delete;
+    ChangedFrameDrawer& operator=(const ChangedFrameDrawer&) = delete;
+
+    /// Draws the frame on RenderDevice::Current() when it changed since the last frame drawn
+    /// through this drawer, or when `force` is set (the window was exposed or resized). Returns
+    /// whether it drew; without a device it draws nothing and returns false.
+    bool DrawIfChanged(bool force = false);
+
+    /// The next call draws whatever it records.
+    void Invalidate() { valid_ = false; }
+
+    /// One recorded device call. Only 32-bit fields, so that two records compare bit for bit.
+    struct Command {
+        std::uint32_t kind = 0;
+        std::uint32_t textBegin = 0;  // path of a sprite, or the text, in `text`
+        std::uint32_t textSize = 0;
+        std::uint32_t pointBegin = 0;  // points of a polyline, in `points`
+        std::uint32_t pointCount = 0;
+        std::uint32_t flags = 0;
+        std::int32_t pixelSize = 0;
+        float rect[4] = {0, 0, 0, 0};
+        float color[4] = {0, 0, 0, 0};
+        float rotation = 0;
+        float pivot[2] = {0, 0};
+        float width = 0;
+    };
+    struct Recording {
+        bool begun = false;
+        bool ended = false;
+        float clear[4] = {0, 0, 0, 0};
+        std::vector<Command> commands;
+        std::string text;
+        std::vector<Vector2> points;
+        void Clear();
+        bool SameAs(const Recording& other) const;
+    };
+
+  private:
+    class Recorder;
+    void Play(RenderDevice& device, const Recording& recording) const;
+
+    Recording last_;
+    Recording next_;
+    bool valid_ = false;
+    RenderDevice* lastDevice_ = nullptr;
+    Vector2 lastSize_;
+};
+
+}  // namespace engine

@@ -5,15 +5,12 @@
 
 #include <SDL.h>
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
-#include <tuple>
-#include <vector>
 
 #include "app/App.h"
 #include "audio/GameSounds.h"
@@ -28,6 +25,7 @@
 #include "engine/input/PointerRouter.h"
 #include "engine/io/AssetFolder.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/File.h"
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 
@@ -45,10 +43,6 @@ constexpr const char* kFontBold = "/fonts/DejaVuSans-Bold.ttf";
 // As on the desktop: a stall (a tab switch, a debugger) does not make the game jump.
 constexpr double kMaxFrameSeconds = 0.1;
 
-// The data folder's files as last copied to IndexedDB: a new inode (an atomic replace), a new
-// time or a new size means a save happened since.
-using FileMark = std::tuple<std::string, ino_t, long long, long long>;
-
 struct Page {
     std::unique_ptr<SdlPlatform> platform;
     // A still screen is not drawn again: the canvas keeps showing the last frame.
@@ -61,7 +55,7 @@ struct Page {
     bool hidden = false;
     bool drawn = false;
     double lastMs = 0.0;
-    std::vector<FileMark> synced;
+    bool unsynced = false;  // a save committed since the last copy to IndexedDB
     // Frame cost of the last frames (step and draw), for the page's own measurements.
     long long frames = 0;
     double frameMsTotal = 0.0;
@@ -73,34 +67,19 @@ Page& ThePage() {
     return page;
 }
 
-std::vector<FileMark> DataFiles() {
-    std::vector<FileMark> marks;
-    for (const char* name : {"Save.dat", "settings.json"}) {
-        std::string path = std::string(kData) + "/" + name;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0) {
-            marks.emplace_back(name, st.st_ino, static_cast<long long>(st.st_mtime),
-                               static_cast<long long>(st.st_size));
-        }
-    }
-    return marks;
-}
-
-// Copies the data folder to IndexedDB when a save changed it. The page script runs one copy at
-// a time and logs a failure; the previous record stays in IndexedDB until a copy succeeds.
+// Copies the data folder to IndexedDB after a save committed a file there. The page script runs
+// one copy at a time and logs a failure; the previous record stays in IndexedDB until a copy
+// succeeds, and the next save tries again.
 void SyncSavesIfChanged(Page& page) {
-    if (!page.storageUsable)
+    if (!page.storageUsable || !page.unsynced)
         return;
-    std::vector<FileMark> now = DataFiles();
-    if (now == page.synced)
-        return;
-    page.synced = std::move(now);
+    page.unsynced = false;
     EM_ASM({ Module.tovrelStorage.save(); });
 }
 
 void Start(Page& page) {
     page.started = true;
-    page.synced = DataFiles();
+    engine::File::SetCommitHook([&page](const std::string&) { page.unsynced = true; });
     std::string first = app::RegisterScenes(false);
     if (!engine::SceneManager::LoadSceneNow(first)) {
         std::string error = "cannot load the first scene '" + first + "'";

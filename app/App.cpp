@@ -8,11 +8,14 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/DemoScene.h"
+#include "app/StartFailure.h"
 #include "engine/backend/sdl/AutomationSession.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -79,7 +82,7 @@ int RunAutomation(SdlPlatform& platform, std::FILE* answers) {
         std::fputs(answer.c_str(), answers);
         std::fputc('\n', answers);
         std::fflush(answers);
-        if (session.Finished() || closed || Application::QuitRequested())
+        if (session.Finished() || closed || Application::QuitRequested() || FatalFailure())
             break;
     }
     return 0;
@@ -107,7 +110,7 @@ int RunInteractive(SdlPlatform& platform) {
     ChangedFrameDrawer drawer;
     for (;;) {
         const bool windowChanged = WindowNeedsRedraw();
-        if (!platform.PumpEvents() || Application::QuitRequested())
+        if (!platform.PumpEvents() || Application::QuitRequested() || FatalFailure())
             break;
         const bool drew = RunFrame(platform, dt, drawer, windowChanged);
 
@@ -242,14 +245,21 @@ int Run(const engine::sdl::AppOptions& options, std::string_view program) {
         Random::Seed(*options.seed);
     std::string first = RegisterScenes(options.demoScene);
     int code = 1;
-    if (!SceneManager::LoadSceneNow(first)) {
+    if (!options.demoScene)
+        CheckBeforeStart();
+    if (FatalFailure()) {
+        // Nothing to load from: reported below.
+    } else if (!SceneManager::LoadSceneNow(first)) {
         std::fprintf(stderr, "%s: cannot load the first scene '%s'\n", name.c_str(), first.c_str());
-    } else if (options.scene && !SceneManager::LoadSceneNow(*options.scene)) {
+    } else if (options.scene && !FatalFailure() && !SceneManager::LoadSceneNow(*options.scene)) {
         std::fprintf(stderr, "%s: cannot load the scene '%s'\n", name.c_str(),
                      options.scene->c_str());
-    } else {
+    } else if (!FatalFailure()) {
         code = options.automation ? RunAutomation(*platform, answers) : RunInteractive(*platform);
     }
+    // A file the game needs is missing or broken: say which instead of going on blank.
+    if (const std::optional<std::string> failure = FatalFailure())
+        code = ReportFatal(*platform, name, *failure, !options.headless && !options.automation);
     // Components say goodbye while the devices they use still exist.
     World::Reset();
     platform.reset();

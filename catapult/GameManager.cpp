@@ -266,7 +266,7 @@ void GameManager::Win() {
         const engine::Scene* scene = engine::SceneManager::GetActiveScene();
         if (scene && data->SavingScenes && !data->SavingScenes->Contains(scene->Name()))
             data->SavingScenes->Add(scene->Name());
-        data->SetMoney(data->Money() + reward);
+        data->AddMoney(reward);
     }
     if (MainController* controller = MainController::Instance())
         controller->Save();

@@ -161,7 +161,7 @@ void ArcanoidGame::Collect() {
         const std::string scene = engine::SceneManager::GetActiveScene()->Name();
         if (!data->SavingScenes->Contains(scene))
             data->SavingScenes->Add(scene);
-        data->SetMoney(data->Money() + earned);
+        data->AddMoney(earned);
     }
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlayWinSound();

@@ -160,7 +160,7 @@ void WaterColorSortPuzzleController::OnCompleteMoving() {
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlayWinSound();
     if (data)
-        data->SetMoney(data->Money() + score);
+        data->AddMoney(score);
     if (controller) {
         controller->Save();
         if (PopupHost* ui = controller->UIController())

@@ -1,5 +1,7 @@
 #include "shell/GameData.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/World.h"
@@ -16,6 +18,12 @@ GameData* GameData::Instance() {
 void GameData::SetMoney(std::int32_t value) {
     money = value;
     OnChangeCountMoney.Raise(value);
+}
+
+void GameData::AddMoney(std::int64_t amount) {
+    const std::int64_t sum = static_cast<std::int64_t>(money) + amount;
+    SetMoney(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
 }
 
 void GameData::Describe(engine::StateWriter& out) const {

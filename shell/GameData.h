@@ -20,6 +20,9 @@ class GameData : public engine::ComponentT<GameData> {
     std::int32_t Money() const { return money; }
     /// Stores the balance and tells the listeners, also when the value is unchanged.
     void SetMoney(std::int32_t value);
+    /// Adds a reward (or takes a cost) through SetMoney; the balance stops at the limits of
+    /// the record's 32-bit number instead of overflowing.
+    void AddMoney(std::int64_t amount);
 
     /// Raised with the new balance at every assignment of Money.
     engine::Event<int> OnChangeCountMoney;

@@ -268,7 +268,7 @@ void MainController::OnMatch3GameWin(int score) {
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlayWinSound();
     if (data != nullptr)
-        data->SetMoney(data->Money() + score);
+        data->AddMoney(score);
     Save();
     if (winPopup) {
         winPopup->ShowScore(score);
@@ -278,7 +278,7 @@ void MainController::OnMatch3GameWin(int score) {
 
 void MainController::OnMatch3GameLoss(int score) {
     if (GameData* data = GameData::Instance())
-        data->SetMoney(data->Money() + score);
+        data->AddMoney(score);
     Save();
     if (lossPopup) {
         lossPopup->ShowScore(score);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -274,7 +275,8 @@ void Animator::Enter(int index, float normalizedTime) {
         const AnimatorStateInfo info = InfoOf(current_);
         State& old = states_[static_cast<std::size_t>(current_)];
         for (std::size_t i = 0; i < old.behaviours.size(); ++i) {
-            old.behaviours[i]->OnStateExit(*this, info, 0);
+            Guarded("OnStateExit", this,
+                    [&, i] { old.behaviours[i]->OnStateExit(*this, info, 0); });
             if (!Object::IsAlive(self))
                 return;
             if (serial_ != before) {  // the exit handler went somewhere else itself
@@ -300,7 +302,9 @@ void Animator::Enter(int index, float normalizedTime) {
 
     const AnimatorStateInfo info = InfoOf(index);
     for (std::size_t i = 0; i < states_[static_cast<std::size_t>(index)].behaviours.size(); ++i) {
-        states_[static_cast<std::size_t>(index)].behaviours[i]->OnStateEnter(*this, info, 0);
+        Guarded("OnStateEnter", this, [&, i] {
+            states_[static_cast<std::size_t>(index)].behaviours[i]->OnStateEnter(*this, info, 0);
+        });
         if (!Object::IsAlive(self))
             return;
         if (serial_ != serial) {  // the behaviour played another state
@@ -369,11 +373,12 @@ bool Animator::FireEvents(float from, float to) {
             Component* c = e.component.Get();
             if (!c)
                 continue;
-            e.call(c);
+            Guarded("An animation event", c, [&] { e.call(c); });
         } else {
             if (!e.owner.IsNull() && !Object::IsAlive(e.owner))
                 continue;
-            e.fn();
+            Guarded("An animation event", e.owner.IsNull() ? GetInstanceId() : e.owner,
+                    [&] { e.fn(); });
         }
         if (!Object::IsAlive(self) || serial_ != serial)
             return false;

@@ -1,7 +1,6 @@
 #include "engine/core/Scene.h"
 
-#include <exception>
-
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -40,7 +39,9 @@ void UnknownName(const std::string& name) {
 struct SceneLoader {
     static void Perform(int index) {
         SceneState& s = S();
-        const auto [name, builder] = s.build[static_cast<std::size_t>(index)];
+        // Copies: a builder may add to the build list.
+        const std::string name = s.build[static_cast<std::size_t>(index)].first;
+        const SceneManager::Builder builder = s.build[static_cast<std::size_t>(index)].second;
         if (s.active) {
             World::Get().UnloadScene(s.active.get());
             s.active->loaded_ = false;
@@ -51,23 +52,27 @@ struct SceneLoader {
         Scene* scene = s.active.get();
         s.building = scene;
         World::Get().BeginBuild();
-        try {
-            if (builder)
-                builder(*scene);
-        } catch (const std::exception& e) {
-            Log::Error("Scene '" + name + "' failed to build: " + e.what());
-        }
+        if (builder)
+            Guarded("Building scene '" + name + "'", nullptr, [&] { builder(*scene); });
         s.building = nullptr;
         World::Get().EndBuild();
-        s.loaded.Raise(scene, LoadSceneMode::Single);
+        Guarded("A scene-loaded handler", nullptr,
+                [&] { s.loaded.Raise(scene, LoadSceneMode::Single); });
         std::erase_if(s.retired, [](const std::unique_ptr<Scene>& old) {
             return old->GetRootGameObjects().empty();
         });
     }
 };
 
-void SceneManager::SetBuildList(std::vector<std::pair<std::string, Builder>> scenes) {
+bool SceneManager::SetBuildList(std::vector<std::pair<std::string, Builder>> scenes) {
+    // Build indices are how the running game names scenes: they must not change under it.
+    if (const char* reason = World::Get().LockReason()) {
+        Log::Error(std::string("SetBuildList was called ") + reason +
+                   ": refused, the build list stays as it is");
+        return false;
+    }
     S().build = std::move(scenes);
+    return true;
 }
 
 void SceneManager::AddToBuild(std::string name, Builder builder) {
@@ -130,6 +135,14 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
         UnknownName(name);
         return false;
     }
+    // Loading now would free the scene's objects, the caller among them, while the world is
+    // still running their code: the load waits for the end of the frame instead.
+    if (const char* reason = World::Get().LockReason()) {
+        Log::Error("LoadSceneNow('" + name + "') was called " + reason +
+                   ": it is loaded at the end of the frame instead (use LoadScene)");
+        S().pendingIndex = index;
+        return true;
+    }
     SceneLoader::Perform(index);
     return true;
 }
@@ -178,7 +191,7 @@ bool SceneManager::ProcessPendingLoad() {
         s.async.erase(s.async.begin() + static_cast<std::ptrdiff_t>(i));
         SceneLoader::Perform(op->buildIndex_);
         op->done_ = true;
-        op->completed.Raise();
+        Guarded("A scene load's completion handler", nullptr, [&] { op->completed.Raise(); });
         return true;
     }
     return false;

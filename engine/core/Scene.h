@@ -57,8 +57,9 @@ class SceneManager {
   public:
     using Builder = std::function<void(Scene&)>;
 
-    /// Replaces the build list; index in the list = build index.
-    static void SetBuildList(std::vector<std::pair<std::string, Builder>> scenes);
+    /// Replaces the build list; index in the list = build index. Refused (logged, false) while
+    /// the world is locked (during a frame, in a builder).
+    static bool SetBuildList(std::vector<std::pair<std::string, Builder>> scenes);
     static void AddToBuild(std::string name, Builder builder);
     static int SceneCountInBuildSettings();
     static std::string SceneNameByBuildIndex(int index);  // "" if out of range
@@ -70,7 +71,9 @@ class SceneManager {
     static bool LoadScene(int buildIndex);
     /// Background single-scene load. Returns nullptr (and logs) for an unknown scene.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
-    /// Loads at once, outside a frame: for the app's first scene and for tests.
+    /// Loads at once, outside a frame: for the app's first scene and for tests. Called while
+    /// the world is locked (during a frame, in a builder) it logs an error and becomes a
+    /// LoadScene: the load happens at the end of the frame.
     static bool LoadSceneNow(const std::string& name);
 
     static Scene* GetActiveScene();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -86,6 +87,20 @@ void BeginWait(Task& t, Wait w) {
     t.wait = std::move(w);
 }
 
+const char* Kind(const Task& t) {
+    return t.isRoutine ? "A routine" : "A delayed call";
+}
+
+// A step that throws ends its routine: the steps after it were written for a world in which
+// it had succeeded. The other tasks go on.
+template <class F>
+bool Step(Task& t, F&& fn) {
+    if (Guarded(Kind(t), t.ownerId, std::forward<F>(fn)))
+        return true;
+    t.stopped = true;
+    return false;
+}
+
 // Runs steps until the next wait or the end of the chain.
 void Run(Task& t) {
     while (!t.stopped) {
@@ -96,7 +111,9 @@ void Run(Task& t) {
         if (t.waiting)
             return;
         if (t.repeat) {
-            Wait w = t.repeat();
+            Wait w;
+            if (!Step(t, [&] { w = t.repeat(); }))
+                return;
             if (t.stopped)
                 return;
             if (w.kind == Wait::Kind::Finish) {
@@ -112,7 +129,9 @@ void Run(Task& t) {
         }
         Routine::Item& item = t.items[t.next++];
         if (item.step) {
-            item.step();
+            // A copy, so that the running step stays whole whatever happens to its chain.
+            const std::function<void()> step = item.step;
+            Step(t, step);
         } else if (item.repeat) {
             t.repeat = item.repeat;
         } else if (item.wait.kind != Wait::Kind::Finish) {
@@ -129,8 +148,13 @@ bool WaitOver(Task& t) {
             return Time::GameTime() + kTimeTolerance >= t.due;
         case Wait::Kind::Frames:
             return --t.framesLeft <= 0;
-        case Wait::Kind::Until:
-            return !t.wait.until || t.wait.until();
+        case Wait::Kind::Until: {
+            if (!t.wait.until)
+                return true;
+            bool over = false;
+            Step(t, [&] { over = t.wait.until(); });
+            return over;
+        }
         case Wait::Kind::Finish:
             return true;
     }
@@ -230,7 +254,14 @@ void Scheduler::Tick() {
     SchedulerState& s = S();
     if (s.ticking)
         return;
-    s.ticking = true;
+    // Steps are guarded; this only keeps the scheduler alive should its own work throw.
+    struct Ticking {
+        bool& flag;
+        explicit Ticking(bool& f) : flag(f) { flag = true; }
+        ~Ticking() { flag = false; }
+        Ticking(const Ticking&) = delete;
+        Ticking& operator=(const Ticking&) = delete;
+    } ticking(s.ticking);
     // Tasks started during this tick already ran up to their first wait: not visited again.
     const std::size_t n = s.tasks.size();
     for (std::size_t i = 0; i < n && i < s.tasks.size(); ++i) {
@@ -248,7 +279,6 @@ void Scheduler::Tick() {
         t.waiting = false;
         Run(t);
     }
-    s.ticking = false;
     Compact();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -56,6 +57,7 @@ struct World::Impl {
 
     double fixedAccumulator = 0.0;
     bool inStep = false;
+    bool resetting = false;
 
     void Wake(Component* c);
     void WakePending();
@@ -77,13 +79,13 @@ void World::Impl::Wake(Component* c) {
         return;
     if (!c->awoken_) {
         c->awoken_ = true;
-        c->Awake();
+        Guarded("Awake", c, [c] { c->Awake(); });
         if (!Object::IsAlive(id))
             return;
     }
     if (c->enabled_ && !c->destroying_ && go->ActiveInHierarchy() && !c->enabledCalled_) {
         c->enabledCalled_ = true;
-        c->OnEnable();
+        Guarded("OnEnable", c, [c] { c->OnEnable(); });
     }
 }
 
@@ -129,14 +131,14 @@ void World::Impl::DestroyObject(GameObject* go) {
         e.c->destroying_ = true;
         if (e.c->enabledCalled_) {
             e.c->enabledCalled_ = false;
-            e.c->OnDisable();
+            Guarded("OnDisable", e.c, [c = e.c] { c->OnDisable(); });
         }
     }
     for (const CompEntry& e : list) {
         if (!Alive(e))
             continue;
         if (e.c->awoken_)
-            e.c->OnDestroy();
+            Guarded("OnDestroy", e.c, [c = e.c] { c->OnDestroy(); });
         Scheduler::StopAll(e.c);
     }
     for (const auto& c : go->components_) {
@@ -163,12 +165,12 @@ void World::Impl::DestroyComponent(Component* c) {
     c->destroying_ = true;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->OnDisable();
+        Guarded("OnDisable", c, [c] { c->OnDisable(); });
         if (!Object::IsAlive(id))
             return;
     }
     if (c->awoken_) {
-        c->OnDestroy();
+        Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
         if (!Object::IsAlive(id))
             return;
     }
@@ -194,7 +196,7 @@ void World::Impl::StartPass() {
         if (c->started_ || !c->awoken_ || c->pendingWake_ || !c->IsActiveAndEnabled())
             continue;
         c->started_ = true;
-        c->Start();
+        Guarded("Start", c, [c] { c->Start(); });
     }
 }
 
@@ -218,7 +220,7 @@ void World::Impl::RunSystems(Phase phase) {
             continue;
         // Copy: the system may add others, which can move the vector.
         std::function<void()> fn = systems[i].fn;
-        fn();
+        Guarded("An engine system", nullptr, fn);
     }
 }
 
@@ -276,9 +278,16 @@ World& World::Get() {
     return *world;
 }
 
-void World::Reset() {
+bool World::Reset() {
     World& w = Get();
     Impl& m = *w.impl_;
+    // Resetting frees every object, the caller's own too: only between frames.
+    if (const char* reason = w.LockReason()) {
+        Log::Error(std::string("World::Reset was called ") + reason +
+                   ": refused (reset between frames)");
+        return false;
+    }
+    m.resetting = true;
     // Everything goes, templates and kept objects too; roots first in creation order.
     for (std::size_t i = 0; i < m.objects.size(); ++i) {
         GameObject* go = m.objects[i].get();
@@ -305,14 +314,24 @@ void World::Reset() {
     Scheduler::Reset();
     SceneManager::Reset();
     Random::Reset();
+    detail::ClearFatalFailure();
     const auto hooks = m.resetHooks;
     for (const auto& hook : hooks)
         hook();
+    m.resetting = false;
+    return true;
 }
 
 void World::Step(float unscaledDt) {
     Impl& m = *impl_;
-    m.inStep = true;
+    // Game code is guarded below; this keeps the world usable should the engine itself throw.
+    struct InStep {
+        bool& flag;
+        explicit InStep(bool& f) : flag(f) { flag = true; }
+        ~InStep() { flag = false; }
+        InStep(const InStep&) = delete;
+        InStep& operator=(const InStep&) = delete;
+    } inStep(m.inStep);
     Time::Advance(unscaledDt);
 
     m.StartPass();
@@ -326,17 +345,18 @@ void World::Step(float unscaledDt) {
         }
         m.fixedAccumulator -= step;
         Time::SetFixedPhase(true);
-        m.ForEachComponent([](Component* c) { c->FixedUpdate(); });
+        m.ForEachComponent(
+            [](Component* c) { Guarded("FixedUpdate", c, [c] { c->FixedUpdate(); }); });
         m.RunSystems(Phase::FixedStep);
         Time::SetFixedPhase(false);
     }
 
     m.RunSystems(Phase::EarlyUpdate);
     m.StartPass();
-    m.ForEachComponent([](Component* c) { c->Update(); });
+    m.ForEachComponent([](Component* c) { Guarded("Update", c, [c] { c->Update(); }); });
     Scheduler::Tick();
     m.RunSystems(Phase::AfterUpdate);
-    m.ForEachComponent([](Component* c) { c->LateUpdate(); });
+    m.ForEachComponent([](Component* c) { Guarded("LateUpdate", c, [c] { c->LateUpdate(); }); });
 
     FlushDestroyed();
     m.ProcessDelayedDestroys();
@@ -346,7 +366,6 @@ void World::Step(float unscaledDt) {
         m.StartPass();
     m.RunSystems(Phase::EndOfFrame);
     m.Compact();
-    m.inStep = false;
 }
 
 int World::AddSystem(Phase phase, std::function<void()> fn) {
@@ -370,6 +389,18 @@ int World::AddResetHook(std::function<void()> fn) {
 
 bool World::InStep() const {
     return impl_->inStep;
+}
+
+const char* World::LockReason() const {
+    if (impl_->inStep)
+        return "during a frame";
+    if (impl_->resetting)
+        return "while the world is being reset";
+    if (impl_->buildDepth > 0)
+        return "while a scene is built";
+    if (detail::GuardDepth() > 0)
+        return "from a component's callback";
+    return nullptr;
 }
 
 std::vector<GameObject*> World::AllObjects() const {
@@ -429,7 +460,7 @@ void World::ActiveChanged(GameObject* go) {
         } else {
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
-                c->OnDisable();
+                Guarded("OnDisable", c, [c] { c->OnDisable(); });
             }
             if (Object::IsAlive(e.id))
                 Scheduler::OwnerDeactivated(c);
@@ -444,7 +475,7 @@ void World::EnabledChanged(Component* c) {
         impl_->Wake(c);
     } else if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->OnDisable();
+        Guarded("OnDisable", c, [c] { c->OnDisable(); });
     }
 }
 

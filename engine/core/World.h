@@ -11,6 +11,12 @@
 //   7. end of frame: deferred destroys, then a pending scene load (its components Start at
 //      once, so the frame drawn next shows what they prepared); EndOfFrame systems.
 // Components created during a phase are not called by that phase; they start next frame.
+// Game code that throws while the world calls it is logged and skipped (engine/core/ErrorPolicy.h):
+// the rest of the frame happens all the same.
+//
+// The world is locked while it runs game code (a frame, a scene builder, a reset, a moment
+// delivered outside a frame): what would free objects under the running code (Reset, a load
+// at once, replacing the build list) is refused there with an error naming the call.
 
 #include <cstdint>
 #include <functional>
@@ -34,8 +40,9 @@ class World {
     /// ones; their OnDisable/OnDestroy run), drops pending destroys and loads, removes every
     /// system, then calls the reset hooks (which may add their systems again at once or on
     /// their next use), and resets Time, Application, Scheduler, SceneManager (the build list
-    /// stays) and Random (unseeded). The log is left alone.
-    static void Reset();
+    /// stays) and Random (unseeded). The log is left alone. Refused (logged, false) while the
+    /// world is locked.
+    static bool Reset();
 
     /// Runs one frame of `unscaledDt` seconds.
     void Step(float unscaledDt);
@@ -48,6 +55,9 @@ class World {
     int AddResetHook(std::function<void()> fn);
     /// True while Step runs.
     bool InStep() const;
+    /// Why the world is locked now ("during a frame", "while a scene is built", ...), or
+    /// nullptr when changes that free objects may be made.
+    const char* LockReason() const;
 
     /// All live, non-template objects in creation order (includes inactive ones).
     std::vector<GameObject*> AllObjects() const;

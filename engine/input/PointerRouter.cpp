@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
@@ -165,7 +166,7 @@ GameObject* HitWorld(Vector2 pointYUp) {
 }
 
 template <class Fn>
-void Deliver(GameObject* go, Fn&& fn) {
+void Deliver(GameObject* go, const char* moment, Fn&& fn) {
     if (!go)
         return;
     // Snapshot: a handler may add or destroy components (or the object) while we deliver.
@@ -175,7 +176,7 @@ void Deliver(GameObject* go, Fn&& fn) {
     for (const Ref<Component>& ref : targets) {
         Component* c = ref.Get();
         if (c && c->IsActiveAndEnabled())
-            fn(*c);
+            Guarded(moment, c, [&] { fn(*c); });
     }
 }
 
@@ -219,14 +220,14 @@ void PointerRouter::ProcessFrame() {
                 GameObject* previous = r.selected.Get();
                 r.selected.Reset();
                 if (previous && previous != target) {
-                    Deliver(previous, [](Component& c) { c.OnDeselect(); });
+                    Deliver(previous, "OnDeselect", [](Component& c) { c.OnDeselect(); });
                 }
                 r.pressPosition = ToYUp(ev.screen);
                 r.press = target;
                 if (target) {
                     r.selected = target;
                     const PointerEventData e = MakeEvent(ev.screen, target);
-                    Deliver(target, [&e](Component& c) { c.OnPointerDown(e); });
+                    Deliver(target, "OnPointerDown", [&e](Component& c) { c.OnPointerDown(e); });
                 }
                 break;
             }
@@ -237,10 +238,10 @@ void PointerRouter::ProcessFrame() {
                 if (!press)
                     break;
                 const PointerEventData e = MakeEvent(ev.screen, press);
-                Deliver(press, [&e](Component& c) { c.OnPointerUp(e); });
+                Deliver(press, "OnPointerUp", [&e](Component& c) { c.OnPointerUp(e); });
                 // The up handlers may have moved or removed things: ask again where the tap is.
                 if (pressRef.Get() && ObjectAt(ev.screen) == press) {
-                    Deliver(press, [&e](Component& c) { c.OnPointerClick(e); });
+                    Deliver(press, "OnPointerClick", [&e](Component& c) { c.OnPointerClick(e); });
                 }
                 break;
             }

@@ -53,6 +53,12 @@ Json ParseJson(std::string_view text, std::string_view file) {
     } catch (const Json::parse_error& e) {
         throw AssetError(std::string(file), "",
                          "invalid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const Json::out_of_range& e) {
+        // A number beyond a double (1e400): the parser stops with a range error of its own.
+        throw AssetError(std::string(file), "",
+                         std::string("a number is out of range: ") + e.what());
+    } catch (const Json::exception& e) {
+        throw AssetError(std::string(file), "", std::string("invalid JSON: ") + e.what());
     }
 }
 

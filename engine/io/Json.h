@@ -120,7 +120,14 @@ bool Convert(const Json& j, T& out, std::string& why) {
             why = "found " + DescribeJsonValue(j);
             return false;
         }
-        out = static_cast<T>(j.get<double>());
+        const double v = j.get<double>();
+        // Narrowing a double beyond the target's range is undefined: say it is out of range.
+        if (v < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+            v > static_cast<double>(std::numeric_limits<T>::max())) {
+            why = "found " + j.dump() + ", out of range";
+            return false;
+        }
+        out = static_cast<T>(v);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -322,10 +323,14 @@ void Deliver(Collider2D* self, Collider2D* other, bool begin, bool sensor, Vecto
         for (const auto& e : comps) {
             if (!Object::IsAlive(e.id) || !Object::IsAlive(otherId))
                 return;
+            Component* c = e.ptr;
             if (sensor) {
-                begin ? e.ptr->OnTriggerEnter2D(other) : e.ptr->OnTriggerExit2D(other);
+                Guarded(begin ? "OnTriggerEnter2D" : "OnTriggerExit2D", c,
+                        [&] { begin ? c->OnTriggerEnter2D(other) : c->OnTriggerExit2D(other); });
             } else {
-                begin ? e.ptr->OnCollisionEnter2D(collision) : e.ptr->OnCollisionExit2D(collision);
+                Guarded(begin ? "OnCollisionEnter2D" : "OnCollisionExit2D", c, [&] {
+                    begin ? c->OnCollisionEnter2D(collision) : c->OnCollisionExit2D(collision);
+                });
             }
         }
     }

@@ -159,7 +159,7 @@ bool SequenceCore::SeekStep(float t, bool forward) {
                 if (!tw) {
                     if (items_[i].callback) {
                         auto fn = items_[i].callback;
-                        fn();
+                        CallBack(fn, "Sequence callback", target);
                         if (killed)
                             return false;
                     }
@@ -167,7 +167,7 @@ bool SequenceCore::SeekStep(float t, bool forward) {
                 }
                 if (!tw->killed && tw->onPlay) {
                     auto fn = tw->onPlay;
-                    fn();
+                    CallBack(fn, "Tween OnPlay", tw->target);
                     if (killed)
                         return false;
                 }

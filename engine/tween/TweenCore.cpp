@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 
 namespace engine::detail {
@@ -83,7 +84,7 @@ bool TweenCore::Goto(float pos) {
         startFired = true;
         if (onStart) {
             auto fn = onStart;
-            fn();
+            CallBack(fn, "Tween OnStart", target);
             if (killed)
                 return false;
             if (position != pos)
@@ -130,7 +131,7 @@ bool TweenCore::Goto(float pos) {
             completed = true;
             if (onComplete) {
                 auto fn = onComplete;
-                fn();
+                CallBack(fn, "Tween OnComplete", target);
             }
         }
     } else {
@@ -182,7 +183,7 @@ void TweenCore::Finish() {
         startFired = true;
         if (onStart) {
             auto fn = onStart;
-            fn();
+            CallBack(fn, "Tween OnStart", target);
             if (killed)
                 return;
         }
@@ -195,8 +196,12 @@ void TweenCore::Finish() {
     completed = true;
     if (onComplete) {
         auto fn = onComplete;
-        fn();
+        CallBack(fn, "Tween OnComplete", target);
     }
+}
+
+void CallBack(const std::function<void()>& fn, const char* moment, ObjectId target) {
+    Guarded(moment, target, fn);
 }
 
 // --- value tweens ---

@@ -175,4 +175,8 @@ class TweenManager {
 /// frame's time.
 void MarkPlayed(TweenCore& t);
 
+/// Calls a tween's callback under the engine's error policy: a throw is logged with the
+/// tween's object (`moment` says which callback) and the tween goes on.
+void CallBack(const std::function<void()>& fn, const char* moment, ObjectId target);
+
 }  // namespace engine::detail

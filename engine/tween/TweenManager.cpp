@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenCore.h"
@@ -54,7 +55,7 @@ void TweenManager::Tick(float dt) {
             t->playPending = false;
             if (t->onPlay) {
                 auto fn = t->onPlay;
-                fn();
+                CallBack(fn, "Tween OnPlay", t->target);
                 if (t->killed || t->parent || !t->playing) {
                     dirty_ = true;
                     continue;
@@ -62,7 +63,10 @@ void TweenManager::Tick(float dt) {
             }
         }
         const float advance = t->playFrame == frame ? 0.0f : dt;
-        t->Goto(t->position + advance);
+        // Its callbacks are guarded one by one; what else throws (a setter, a getter) would
+        // throw again next frame, so that tween ends here.
+        if (!Guarded("Tween update", t->target, [t, advance] { t->Goto(t->position + advance); }))
+            t->MarkKilled();
         if (t->completed || t->killed) {
             t->MarkKilled();
             dirty_ = true;

@@ -152,6 +152,10 @@ class GamefieldModel {
     /// Consecutive reshuffles that found neither a match nor a possible swap, after which the
     /// check gives up with an error instead of shuffling for ever.
     static constexpr int kMaxConsecutiveReshuffles = 100;
+    /// Rounds of matches one cascade may run (check, fall, refill, check again) before the
+    /// check gives up with an error instead of cascading for ever. A real one has a few dozen
+    /// at most.
+    static constexpr int kMaxCascadeRounds = 1000;
 
     /// Missing arguments raise ArgumentNullException naming the parameter.
     GamefieldModel(std::shared_ptr<Generators::IGamefieldGenerator> gamefieldGenerator,
@@ -252,6 +256,7 @@ class GamefieldModel {
     void EnterCurrentState();
 
     int consecutiveReshuffles_ = 0;
+    int cascadeRounds_ = 0;  // rounds of matches since the field last settled
 
     // After a falling pass every column is settled: its elements stand on the bottom, empty
     // cells above them. Generate then fills row 0 only, so the next pass needs just each

@@ -1,6 +1,7 @@
 // The five states of GamefieldModel. Each finishes its work in OnEnter and requests its
 // successor as the very last step.
 
+#include <string>
 #include <unordered_map>
 
 #include "engine/core/Random.h"
@@ -17,6 +18,17 @@ using Events::GamefieldEventType;
 using Events::Data::ElementCreatedData;
 using Events::Data::ElementMovedData;
 using Events::Data::NoMatchesEventData;
+
+namespace {
+
+// Out of line: the message's temporaries would otherwise widen the check's stack frame, which
+// every step of a cascade passes through.
+[[noreturn]] void ThrowUnsettledCascade() {
+    throw Exception("Gamefield cascade did not settle after " +
+                    std::to_string(GamefieldModel::kMaxCascadeRounds) + " rounds of matches.");
+}
+
+}  // namespace
 
 void GamefieldModel::AbstractGamefieldState::SwitchState(AbstractGamefieldState* nextState) {
     OnNextState.Raise(nextState);
@@ -66,9 +78,17 @@ void GamefieldModel::CheckMatchesGamefieldState::OnEnter() {
     }
     if (processed || m.PostProcessMatches()) {
         m.consecutiveReshuffles_ = 0;
+        // Refills that always make new matches (a generator with a single element type) would
+        // cascade for ever: give up with an error, as the reshuffles do.
+        if (m.cascadeRounds_ >= kMaxCascadeRounds) {
+            m.cascadeRounds_ = 0;
+            ThrowUnsettledCascade();
+        }
+        ++m.cascadeRounds_;
         SwitchState(fallGamefieldState);
         return;
     }
+    m.cascadeRounds_ = 0;
     if (auto combination = m.GetFirstPossibleCombination()) {
         m.consecutiveReshuffles_ = 0;
         m.SendFirstPossibleCompination(std::move(combination));

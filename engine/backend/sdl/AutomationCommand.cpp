@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ bool ParseDouble(std::string_view text, double& out) {
 #endif
 }
 
+bool FitsFloat(double v) {
+    return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool ParseInt(std::string_view text, int& out) {
     if (text.empty())
         return false;
@@ -105,6 +110,10 @@ CommandParse ParseAutomationCommand(std::string_view line) {
         double y = 0;
         if (!ParseDouble(args[0], x) || !ParseDouble(args[1], y)) {
             return Fail(name + ": X and Y must be finite numbers");
+        }
+        // Points travel as floats: a larger double would become an infinity on the way.
+        if (!FitsFloat(x) || !FitsFloat(y)) {
+            return Fail(name + ": X and Y must be within the range of a float (about 3.4e38)");
         }
         c.kind = kind;
         c.x = static_cast<float>(x);

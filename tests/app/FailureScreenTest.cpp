@@ -1,0 +1,67 @@
+// With a window up, a game that cannot go on shows why in it: the message is drawn as text on
+// the dark screen, not left as a blank window.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <memory>
+#include <string>
+
+#include "app/StartFailure.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Label.h"
+#include "io/TempFolder.h"
+
+namespace {
+
+TEST(FailureScreen, TheMessageNamingTheFileIsDrawnInTheWindow) {
+    engine::sdl::PlatformConfig config;
+    config.headless = true;
+    std::string error;
+    std::unique_ptr<engine::sdl::SdlPlatform> platform =
+        engine::sdl::SdlPlatform::Create(config, error);
+    ASSERT_NE(platform, nullptr) << error;
+    const engine::Vector2 size = platform->Render().ScreenSize();
+    engine::Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+
+    const std::string why = "assets/localization/russian.json: cannot open for reading";
+    app::ShowFailureScreen(why);
+    engine::World::Get().Step(0.05f);
+    engine::Renderer::DrawFrame();
+
+    engine::GameObject* text = engine::FindGameObject("FailureText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->GetComponent<engine::Label>()->text().find(why), std::string::npos);
+
+    TempFolder dir;
+    const std::string png = dir / "failure.png";
+    ASSERT_TRUE(platform->Render().Screenshot(png));
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, config.width);
+    EXPECT_EQ(h, config.height);
+    // Everything not the background is text; a blank window would have none.
+    long lit = 0;
+    long centreLit = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = pixels + 3 * (y * w + x);
+            if (p[0] > 0x80 && p[1] > 0x80 && p[2] > 0x80) {
+                ++lit;
+                centreLit += (y > h / 3 && y < 2 * h / 3) ? 1 : 0;
+            }
+        }
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(lit, 2000);
+    EXPECT_GT(centreLit, lit / 3);  // centred, where the player looks
+    engine::World::Reset();
+    platform.reset();
+}
+
+}  // namespace

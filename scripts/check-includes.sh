@@ -87,6 +87,16 @@ grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "${files[@]}" |
       inc = substr($0, c1 + c2 + 1)
       sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]/, "", inc)
       sub(/[>"].*$/, "", inc)
+      # A header private to the .cpp files of its folder (the entry points of the world, the
+      # primitives of the binary format) is included from that folder only.
+      if (inc ~ /^engine\/core\/WorldInternals\.h$|^engine\/io\/NrbfPrimitives\.h$/) {
+        d = inc; sub(/\/[^\/]*$/, "", d); fd = file; sub(/\/[^\/]*$/, "", fd)
+        if (fd != d) {
+          printf "%s:%s: includes \"%s\", which is private to %s\n", file, line, inc, d > "/dev/stderr"
+          bad = 1
+        }
+        next
+      }
       from = layerOf(file); to = layerOf(inc)
       if (from == "" || to == "" || ((from, to) in may)) next
       printf "%s:%s: includes \"%s\": %s may include only %s\n", file, line, inc, from, list[from] > "/dev/stderr"

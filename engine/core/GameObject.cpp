@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldInternals.h"
 
 namespace engine {
 namespace {
@@ -41,7 +42,7 @@ void Component::SetEnabled(bool enabled) {
         return;
     enabled_ = enabled;
     if (gameObject_)
-        World::Get().EnabledChanged(this);
+        World::Internals::EnabledChanged(this);
 }
 
 bool Component::IsActiveAndEnabled() const {
@@ -59,22 +60,22 @@ GameObject::~GameObject() = default;
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
     const bool isTemplate = parent && parent->IsTemplate();
     Scene* scene = parent ? parent->scene_ : SceneManager::TargetScene();
-    GameObject* go = World::Get().NewObject(std::move(name), scene, isTemplate);
+    GameObject* go = World::Internals::NewObject(std::move(name), scene, isTemplate);
     if (parent)
         go->SetParent(parent, false);
     return go;
 }
 
 GameObject* GameObject::CreateTemplate(std::string name) {
-    Scene* scene = World::Get().Building() ? SceneManager::TargetScene() : nullptr;
-    return World::Get().NewObject(std::move(name), scene, true);
+    Scene* scene = World::Internals::Building() ? SceneManager::TargetScene() : nullptr;
+    return World::Internals::NewObject(std::move(name), scene, true);
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
-    World::Get().ActiveChanged(this);
+    World::Internals::ActiveChanged(this);
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
@@ -106,7 +107,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         parent->children_.push_back(this);
         // A hierarchy lives in one scene: the moved branch follows its new parent.
         if (parent->scene_ != scene_)
-            World::Get().MoveToScene(this, parent->scene_);
+            World::Internals::MoveToScene(this, parent->scene_);
     }
     if (worldPositionStays) {
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3{1, 1, 1};
@@ -117,7 +118,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         SetPosition(pos);
         MarkWorldStale();
     }
-    World::Get().ActiveChanged(this);
+    World::Internals::ActiveChanged(this);
 }
 
 GameObject* GameObject::FindChild(const std::string& name) const {
@@ -212,7 +213,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    World::Get().ComponentAdded(raw);
+    World::Internals::ComponentAdded(raw);
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

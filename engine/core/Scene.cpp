@@ -3,6 +3,7 @@
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldInternals.h"
 
 namespace engine {
 namespace {
@@ -43,7 +44,7 @@ struct SceneLoader {
         const std::string name = s.build[static_cast<std::size_t>(index)].first;
         const SceneManager::Builder builder = s.build[static_cast<std::size_t>(index)].second;
         if (s.active) {
-            World::Get().UnloadScene(s.active.get());
+            World::Internals::UnloadScene(s.active.get());
             s.active->loaded_ = false;
             s.retired.push_back(std::move(s.active));
         }
@@ -51,11 +52,11 @@ struct SceneLoader {
         s.active->loaded_ = true;
         Scene* scene = s.active.get();
         s.building = scene;
-        World::Get().BeginBuild();
+        World::Internals::BeginBuild();
         if (builder)
             Guarded("Building scene '" + name + "'", nullptr, [&] { builder(*scene); });
         s.building = nullptr;
-        World::Get().EndBuild();
+        World::Internals::EndBuild();
         Guarded("A scene-loaded handler", nullptr,
                 [&] { s.loaded.Raise(scene, LoadSceneMode::Single); });
         std::erase_if(s.retired, [](const std::unique_ptr<Scene>& old) {

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorldInternals.h"
 
 namespace engine {
 namespace {
@@ -263,7 +264,7 @@ void World::Impl::ProcessDelayedDestroys() {
     });
     for (ObjectId id : due) {
         if (Object* o = Object::Find(id))
-            World::Get().DestroyNow(o);
+            World::Internals::DestroyNow(o);
     }
 }
 
@@ -358,7 +359,7 @@ void World::Step(float unscaledDt) {
     m.RunSystems(Phase::AfterUpdate);
     m.ForEachComponent([](Component* c) { Guarded("LateUpdate", c, [c] { c->LateUpdate(); }); });
 
-    FlushDestroyed();
+    Internals::FlushDestroyed();
     m.ProcessDelayedDestroys();
     // A scene loaded now is drawn after this step: its components start first, so its first
     // picture is the one its Start prepared (labels filled in, popups hidden).
@@ -417,8 +418,8 @@ std::size_t World::ObjectCount() const {
     return impl_->liveObjects;
 }
 
-GameObject* World::NewObject(std::string name, Scene* scene, bool isTemplate) {
-    Impl& m = *impl_;
+GameObject* World::Internals::NewObject(std::string name, Scene* scene, bool isTemplate) {
+    Impl& m = *World::Get().impl_;
     std::unique_ptr<GameObject> go(new GameObject(std::move(name), scene, isTemplate));
     go->order_ = m.objects.size();
     GameObject* raw = go.get();
@@ -428,8 +429,8 @@ GameObject* World::NewObject(std::string name, Scene* scene, bool isTemplate) {
     return raw;
 }
 
-void World::ComponentAdded(Component* c) {
-    Impl& m = *impl_;
+void World::Internals::ComponentAdded(Component* c) {
+    Impl& m = *World::Get().impl_;
     c->order_ = m.comps.size();
     const CompEntry entry{c, c->GetInstanceId()};
     m.comps.push_back(entry);
@@ -444,8 +445,8 @@ void World::ComponentAdded(Component* c) {
     m.Wake(c);
 }
 
-void World::ActiveChanged(GameObject* go) {
-    Impl& m = *impl_;
+void World::Internals::ActiveChanged(GameObject* go) {
+    Impl& m = *World::Get().impl_;
     std::vector<CompEntry> changed;
     const bool parentActive = go->parent_ ? go->parent_->ActiveInHierarchy() : true;
     m.Recompute(go, parentActive, changed);
@@ -468,39 +469,40 @@ void World::ActiveChanged(GameObject* go) {
     }
 }
 
-void World::EnabledChanged(Component* c) {
+void World::Internals::EnabledChanged(Component* c) {
     if (c->gameObject_->IsTemplate() || c->pendingWake_ || c->destroying_)
         return;
     if (c->enabled_) {
-        impl_->Wake(c);
+        World::Get().impl_->Wake(c);
     } else if (c->enabledCalled_) {
         c->enabledCalled_ = false;
         Guarded("OnDisable", c, [c] { c->OnDisable(); });
     }
 }
 
-void World::DestroyNow(Object* obj) {
+void World::Internals::DestroyNow(Object* obj) {
     if (!obj)
         return;
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        impl_->DestroyObject(go);
+        World::Get().impl_->DestroyObject(go);
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
-        impl_->DestroyComponent(c);
+        World::Get().impl_->DestroyComponent(c);
     }
 }
 
-void World::DestroyLater(Object* obj, float delay) {
+void World::Internals::DestroyLater(Object* obj, float delay) {
     if (!obj)
         return;
     if (delay > 0.0f) {
-        impl_->delayedDestroys.emplace_back(Time::GameTime() + delay, obj->GetInstanceId());
+        World::Get().impl_->delayedDestroys.emplace_back(Time::GameTime() + delay,
+                                                         obj->GetInstanceId());
     } else {
-        impl_->destroyQueue.push_back(obj->GetInstanceId());
+        World::Get().impl_->destroyQueue.push_back(obj->GetInstanceId());
     }
 }
 
-void World::FlushDestroyed() {
-    Impl& m = *impl_;
+void World::Internals::FlushDestroyed() {
+    Impl& m = *World::Get().impl_;
     // OnDestroy may ask for more destroys; those go in the same flush.
     while (!m.destroyQueue.empty()) {
         std::vector<ObjectId> queue = std::move(m.destroyQueue);
@@ -512,10 +514,10 @@ void World::FlushDestroyed() {
     }
 }
 
-void World::UnloadScene(Scene* scene) {
+void World::Internals::UnloadScene(Scene* scene) {
     if (!scene)
         return;
-    Impl& m = *impl_;
+    Impl& m = *World::Get().impl_;
     std::vector<ObjectId> roots;
     for (const auto& go : m.objects) {
         if (go && go->scene_ == scene && go->parent_ == nullptr)
@@ -528,24 +530,24 @@ void World::UnloadScene(Scene* scene) {
     m.Compact();
 }
 
-void World::BeginBuild() {
-    ++impl_->buildDepth;
+void World::Internals::BeginBuild() {
+    ++World::Get().impl_->buildDepth;
 }
 
-void World::EndBuild() {
-    Impl& m = *impl_;
+void World::Internals::EndBuild() {
+    Impl& m = *World::Get().impl_;
     if (m.buildDepth > 0)
         --m.buildDepth;
     if (m.buildDepth == 0 && m.wakeHold == 0)
         m.WakePending();
 }
 
-bool World::Building() const {
-    return impl_->buildDepth > 0;
+bool World::Internals::Building() {
+    return World::Get().impl_->buildDepth > 0;
 }
 
-void World::HoldWake(bool hold) {
-    Impl& m = *impl_;
+void World::Internals::HoldWake(bool hold) {
+    Impl& m = *World::Get().impl_;
     if (hold) {
         ++m.wakeHold;
         return;
@@ -556,11 +558,11 @@ void World::HoldWake(bool hold) {
         m.WakePending();
 }
 
-void World::AttachComponent(GameObject* go, std::unique_ptr<Component> c) {
+void World::Internals::AttachComponent(GameObject* go, std::unique_ptr<Component> c) {
     go->Attach(std::move(c));
 }
 
-void World::MoveToScene(GameObject* root, Scene* scene) {
+void World::Internals::MoveToScene(GameObject* root, Scene* scene) {
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
         GameObject* g = stack.back();
@@ -574,11 +576,11 @@ void World::MoveToScene(GameObject* root, Scene* scene) {
 // --- free functions ---
 
 void Destroy(Object* obj, float delay) {
-    World::Get().DestroyLater(obj, delay);
+    World::Internals::DestroyLater(obj, delay);
 }
 
 void DestroyImmediate(Object* obj) {
-    World::Get().DestroyNow(obj);
+    World::Internals::DestroyNow(obj);
 }
 
 namespace detail {
@@ -588,7 +590,7 @@ GameObject* CopyTree(const GameObject* src, GameObject* parent, ObjectMap& map,
                      std::vector<Component*>& copies) {
     const bool isTemplate = parent && parent->IsTemplate();
     Scene* scene = parent ? parent->GetScene() : SceneManager::TargetScene();
-    GameObject* g = World::Get().NewObject(src->Name(), scene, isTemplate);
+    GameObject* g = World::Internals::NewObject(src->Name(), scene, isTemplate);
     g->SetTag(src->Tag());
     g->SetLocalPosition(src->LocalPosition());
     g->SetLocalEulerAngles(src->LocalEulerAngles());
@@ -603,7 +605,7 @@ GameObject* CopyTree(const GameObject* src, GameObject* parent, ObjectMap& map,
         Component* raw = copy.get();
         map.Add(c.get(), raw);
         copies.push_back(raw);
-        World::Get().AttachComponent(g, std::move(copy));
+        World::Internals::AttachComponent(g, std::move(copy));
     }
     for (const GameObject* child : src->Children())
         CopyTree(child, g, map, copies);
@@ -618,8 +620,7 @@ GameObject* InstantiateMapped(const GameObject* original, const Vector3* positio
         Log::Error("Instantiate: the object to copy is null");
         return nullptr;
     }
-    World& w = World::Get();
-    w.HoldWake(true);
+    World::Internals::HoldWake(true);
     std::vector<Component*> copies;
     GameObject* copy = CopyTree(original, parent, map, copies);
     if (position)
@@ -628,7 +629,7 @@ GameObject* InstantiateMapped(const GameObject* original, const Vector3* positio
         copy->SetEulerAngles(*euler);
     for (Component* c : copies)
         c->RemapReferences(map);
-    w.HoldWake(false);
+    World::Internals::HoldWake(false);
     return copy;
 }
 
@@ -650,7 +651,7 @@ void DontDestroyOnLoad(GameObject* go) {
         return;
     if (go->Parent())
         go->SetParent(nullptr, true);
-    World::Get().MoveToScene(go, SceneManager::PersistentScene());
+    World::Internals::MoveToScene(go, SceneManager::PersistentScene());
 }
 
 GameObject* FindGameObject(const std::string& name) {

@@ -63,28 +63,9 @@ class World {
     std::vector<GameObject*> AllObjects() const;
     std::size_t ObjectCount() const;
 
-    // Implementation entry points used by GameObject, Component and SceneManager.
-    GameObject* NewObject(std::string name, Scene* scene, bool isTemplate);
-    void ComponentAdded(Component* c);
-    void ActiveChanged(GameObject* go);
-    void EnabledChanged(Component* c);
-    void DestroyNow(Object* obj);
-    void DestroyLater(Object* obj, float delay);
-    /// Performs the pending end-of-frame destroys now (Step does it at the end of a frame).
-    void FlushDestroyed();
-    /// Destroys every object of the scene (and the templates its builder made).
-    void UnloadScene(Scene* scene);
-    /// Deferred-awake window while a scene builder runs: components added during it wake
-    /// only when EndBuild is called, in creation order, after the builder has set their fields.
-    void BeginBuild();
-    void EndBuild();
-    bool Building() const;
-    /// While held (Instantiate copying a tree), new components wait to be woken.
-    void HoldWake(bool hold);
-    /// Adds an already made component (a copy) to an object.
-    void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
-    /// Moves a root object and its children to another scene.
-    void MoveToScene(GameObject* root, Scene* scene);
+    /// How GameObject, Component and SceneManager tell the world what they make, change and
+    /// destroy: private to engine/core (engine/core/WorldInternals.h).
+    struct Internals;
 
     World(const World&) = delete;
     World& operator=(const World&) = delete;

@@ -44,6 +44,14 @@ namespace {
 // A frame longer than this (a stall, a debugger stop) is cut short, so the game does not jump.
 constexpr float kMaxFrameSeconds = 0.1f;
 
+// `--scene`: the first scene's objects (the controller with the loaded save, the persistent
+// interface) come alive in one frame of their own before the requested scene replaces it, so
+// the screen shows what a player arriving there would see.
+bool EnterScene(const std::string& scene) {
+    World::Get().Step(0.0f);
+    return !FatalFailure() && SceneManager::LoadSceneNow(scene);
+}
+
 void SyncScreen(SdlPlatform& platform) {
     Vector2 size = platform.Render().ScreenSize();
     Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
@@ -251,7 +259,7 @@ int Run(const engine::sdl::AppOptions& options, std::string_view program) {
         // Nothing to load from: reported below.
     } else if (!SceneManager::LoadSceneNow(first)) {
         std::fprintf(stderr, "%s: cannot load the first scene '%s'\n", name.c_str(), first.c_str());
-    } else if (options.scene && !FatalFailure() && !SceneManager::LoadSceneNow(*options.scene)) {
+    } else if (options.scene && !FatalFailure() && !EnterScene(*options.scene)) {
         std::fprintf(stderr, "%s: cannot load the scene '%s'\n", name.c_str(),
                      options.scene->c_str());
     } else if (!FatalFailure()) {

@@ -174,3 +174,22 @@ TEST(MapFlow, AReturningPlayerWithTwoWonGamesFindsThreePlacesOpenAndTheThirdFlas
     EXPECT_EQ(game.Component("CoinCount", "Label").value("text", ""), "2500");
     EXPECT_TRUE(game.Quit());
 }
+
+// `--scene` is how screens are measured and photographed: it must show the screen a returning
+// player sees there (their save, language and counters), not a scene without its controller.
+TEST(MapFlow, StartingAtTheMapWithTheSceneFlagShowsTheSavedProgress) {
+    const std::string dir = e2e::FolderWithSave("map-scene-flag", 4321, 1,
+                                                {"WaterColorSortPuzzleScene", "CatapultScene"});
+
+    Game game(dir, {"--scene", "MapScene"});
+    game.Ask("frames 2");
+    ASSERT_EQ(game.Scene(), "MapScene");
+    for (int i = 0; i < 5; ++i) {
+        const std::string place = kPlaces[i];
+        EXPECT_EQ(game.Component(place, "Button").value("interactable", false), i <= 2) << place;
+    }
+    EXPECT_EQ(game.Component("CoinCount", "Label").value("text", ""), "4321");
+    EXPECT_EQ(game.Component("MapTitle", "Label").value("text", ""),
+              TextOf(ReadAsset("localization/map_tatar.json"), "map_title"));
+    EXPECT_TRUE(game.Quit());
+}

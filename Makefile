@@ -3,7 +3,12 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 WERROR := ON
 
-.PHONY: play build test deps test-deps format format-check portable bench package clean
+# The browser page: `make web` builds build/web, `make serve-web` serves it (HOST=0.0.0.0 opens
+# it to the network, PORT picks the port).
+HOST ?= 127.0.0.1
+PORT ?= 8080
+
+.PHONY: play build test deps test-deps format format-check portable bench package clean web web-deps serve-web test-web
 
 deps:
 	@scripts/install-deps.sh
@@ -42,11 +47,40 @@ test: test-deps format-check portable
 	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTOVREL_WERROR=$(WERROR) -DTOVREL_SANITIZE=ON -DTOVREL_BENCH=OFF
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+	@$(MAKE) --no-print-directory test-web
 
 bench: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF -DTOVREL_BENCH=ON
 	cmake --build build/release -j $(JOBS) --target tovrel-bench
 	build/release/bench/tovrel-bench $(ARGS)
+
+web-deps:
+	@scripts/install-deps.sh --web
+
+# The libraries are built for the browser once, into a cache folder outside the tree
+# (scripts/build-web-deps.sh prints it); later builds reuse them. A build folder made against
+# another library folder starts afresh.
+web: web-deps
+	@mkdir -p build && prefix="$$(scripts/build-web-deps.sh)" && export NODE_PATH=/usr/share/nodejs && \
+	  { [ "$$(cat build/web-build/deps-prefix 2>/dev/null)" = "$$prefix" ] || rm -rf build/web-build; } && \
+	  emcmake cmake -S . -B build/web-build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	    -DTOVREL_TESTS=OFF -DTOVREL_BENCH=OFF -DTOVREL_WERROR=$(WERROR) \
+	    -DCMAKE_PREFIX_PATH="$$prefix" -DCMAKE_FIND_ROOT_PATH="$$prefix" \
+	    -DTOVREL_WEB_OUT="$(CURDIR)/build/web" >build/web-configure.log && \
+	  echo "$$prefix" >build/web-build/deps-prefix || { cat build/web-configure.log; exit 1; }
+	NODE_PATH=/usr/share/nodejs cmake --build build/web-build -j $(JOBS) --target tovrel-tales
+	@echo "web: build/web holds $$(du -cb build/web/* | tail -1 | cut -f1) bytes"
+
+serve-web: web
+	@node web/serve.mjs build/web $(HOST) $(PORT)
+
+# The browser tests: the protocol's numbers read and written as on the desktop, then the game in
+# Debian's chromium headless, driven by puppeteer-core from npm (told not to download a browser).
+test-web: web
+	@cd tests/web && if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then \
+	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; fi
+	@tests/web/numbers-check.sh build/web-numbers
+	node tests/web/e2e.mjs build/web build/web-test
 
 clean:
 	rm -rf build

@@ -85,28 +85,6 @@ int RunAutomation(SdlPlatform& platform, std::FILE* answers) {
     return 0;
 }
 
-// Whether the window has to be drawn anew whatever the scene looks like: it was exposed,
-// resized or restored, and its pixels may be gone. Peeks, so the platform still sees the events.
-bool WindowNeedsRedraw() {
-    SDL_PumpEvents();
-    SDL_Event events[16];
-    const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-    for (int i = 0; i < n; ++i) {
-        switch (events[i].window.event) {
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESIZED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-                return true;
-            default:
-                break;
-        }
-    }
-    return false;
-}
-
 // Sleeps what is left of the frame. After a frame that drew nothing, input cuts the sleep
 // short (but not below half a frame, so a stream of mouse motion cannot make the loop race).
 void WaitForNextFrame(double seconds, bool drew) {
@@ -131,14 +109,7 @@ int RunInteractive(SdlPlatform& platform) {
         const bool windowChanged = WindowNeedsRedraw();
         if (!platform.PumpEvents() || Application::QuitRequested())
             break;
-        SyncScreen(platform);
-        try {
-            World::Get().Step(dt);
-        } catch (const std::exception& e) {
-            // As in any engine: a failing frame is reported and the game goes on.
-            Log::Error(std::string("frame failed: ") + e.what());
-        }
-        const bool drew = drawer.DrawIfChanged(windowChanged);
+        const bool drew = RunFrame(platform, dt, drawer, windowChanged);
 
         // Vsync paces the loop where the display really waits; where it only claims to (a
         // virtual display, a driver that ignores it) the loop would spin, so it also sleeps
@@ -157,6 +128,37 @@ int RunInteractive(SdlPlatform& platform) {
 }
 
 }  // namespace
+
+bool WindowNeedsRedraw() {
+    SDL_PumpEvents();
+    SDL_Event events[16];
+    const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n; ++i) {
+        switch (events[i].window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+bool RunFrame(SdlPlatform& platform, float dt, ChangedFrameDrawer& drawer, bool windowChanged) {
+    SyncScreen(platform);
+    try {
+        World::Get().Step(dt);
+    } catch (const std::exception& e) {
+        // As in any engine: a failing frame is reported and the game goes on.
+        Log::Error(std::string("frame failed: ") + e.what());
+    }
+    return drawer.DrawIfChanged(windowChanged);
+}
 
 std::string RegisterScenes(bool demo) {
 #ifdef TOVREL_HAS_GAME_SCENES

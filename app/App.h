@@ -7,7 +7,26 @@
 
 #include "engine/backend/sdl/CommandLine.h"
 
+namespace engine {
+class ChangedFrameDrawer;
+}
+namespace engine::sdl {
+class SdlPlatform;
+}
+
 namespace app {
+
+/// Whether the window has to be drawn anew whatever the scene looks like: it was exposed,
+/// resized or restored, and its pixels may be gone. Call it before the events are pumped: it
+/// peeks at them, so the platform still sees them.
+bool WindowNeedsRedraw();
+
+/// One real-time frame, after the window's events were pumped: the world steps by `dt` seconds
+/// (a failing step is logged and the game goes on) and the frame is drawn when it changed or
+/// `windowChanged`; returns whether it drew. The desktop loop and the browser's main loop both
+/// call it.
+bool RunFrame(engine::sdl::SdlPlatform& platform, float dt, engine::ChangedFrameDrawer& drawer,
+              bool windowChanged);
 
 /// Runs the game until it is closed; returns the process exit code.
 int Run(const engine::sdl::AppOptions& options, std::string_view program);

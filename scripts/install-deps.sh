@@ -10,10 +10,43 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core espeak-ng sox
 )
-if [ "${1:-}" = "--test" ]; then
-  # The browser-toolchain syntax check, the real-window checks and the package test (its
-  # checkers of packages, menu entries and AppStream files).
-  packages+=(emscripten xvfb lintian desktop-file-utils appstream)
+mode="${1:-}"
+if [ "$mode" = "--test" ]; then
+  # The package test's checkers of packages, menu entries and AppStream files.
+  packages+=(lintian desktop-file-utils appstream)
+fi
+if [ "$mode" = "--test" ] || [ "$mode" = "--web" ]; then
+  # The browser-toolchain syntax check and the real-window checks.
+  packages+=(emscripten xvfb)
+  # The browser build: its libraries come from Debian source packages (dpkg-dev unpacks
+  # them), the page's fonts are cut down by fonttools, and the browser test drives Debian's
+  # chromium through puppeteer-core from npm.
+  packages+=(dpkg-dev fonttools chromium)
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+
+# `apt-get source` needs a deb-src twin of the system's Debian source list.
+need_update=""
+srcdir=/etc/apt/sources.list.d
+if [ "$mode" = "--test" ] || [ "$mode" = "--web" ]; then
+  if [ -f "$srcdir/tovrel-tales-deb-src.sources" ] || [ -f "$srcdir/tovrel-tales-deb-src.list" ]; then
+    :
+  elif [ -f "$srcdir/debian.sources" ]; then
+    echo "Adding Debian's source list for the browser libraries: $srcdir/tovrel-tales-deb-src.sources"
+    sed -e 's/^Types:.*/Types: deb-src/' "$srcdir/debian.sources" |
+      $sudo tee "$srcdir/tovrel-tales-deb-src.sources" >/dev/null
+    need_update=1
+  elif [ -f /etc/apt/sources.list ]; then
+    echo "Adding Debian's source list for the browser libraries: $srcdir/tovrel-tales-deb-src.list"
+    grep -E '^deb ' /etc/apt/sources.list | sed -e 's/^deb /deb-src /' |
+      $sudo tee "$srcdir/tovrel-tales-deb-src.list" >/dev/null
+    need_update=1
+  fi
 fi
 
 missing=()
@@ -22,11 +55,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  if [ -n "$need_update" ]; then $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq; fi
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
 $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,7 +1,9 @@
 #include "engine/backend/sdl/AutomationCommand.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,20 @@ std::vector<std::string_view> Words(std::string_view s) {
 bool ParseDouble(std::string_view text, double& out) {
     if (text.empty())
         return false;
+#ifdef __EMSCRIPTEN__
+    // The browser toolchain's standard library has no floating-point from_chars. strtod reads
+    // what from_chars reads, and more that is refused here: a sign '+', hexadecimal.
+    if (text.front() == '+' || text.find_first_of("xX") != std::string_view::npos)
+        return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(copy.c_str(), &end);
+    return errno == 0 && end == copy.c_str() + copy.size() && std::isfinite(out);
+#else
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out);
+#endif
 }
 
 bool ParseInt(std::string_view text, int& out) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine::sdl {
 
@@ -150,10 +152,33 @@ JsonWriter& JsonWriter::Number(double value) {
     // Values that came from a float print as that float's shortest form (0.1, not
     // 0.10000000149011612), everything else as the shortest double.
     float asFloat = static_cast<float>(value);
+#ifdef __EMSCRIPTEN__
+    // The browser toolchain's standard library has no floating-point to_chars: the shortest
+    // precision that reads back as the same value gives the same text.
+    const bool isFloat = static_cast<double>(asFloat) == value;
+    int length = 0;
+    for (int precision = 1; precision <= 17; ++precision) {
+        length = std::snprintf(buf, sizeof buf, "%.*g", precision, value);
+        double back = std::strtod(buf, nullptr);
+        if (isFloat ? static_cast<float>(back) == asFloat : back == value)
+            break;
+    }
+    // %g writes 100 as 1e+02; the shortest form of a whole number is often without exponent.
+    char fixed[64];
+    if (std::trunc(value) == value && std::fabs(value) < 1e17) {
+        int fixedLength = std::snprintf(fixed, sizeof fixed, "%.0f", value);
+        if (fixedLength <= length) {
+            out_.append(fixed, static_cast<std::size_t>(fixedLength));
+            return *this;
+        }
+    }
+    out_.append(buf, static_cast<std::size_t>(length));
+#else
     std::to_chars_result r = static_cast<double>(asFloat) == value
                                  ? std::to_chars(buf, buf + sizeof buf, asFloat)
                                  : std::to_chars(buf, buf + sizeof buf, value);
     out_.append(buf, r.ptr);
+#endif
     return *this;
 }
 

@@ -1,0 +1,252 @@
+// tovrel-tales in the browser: the same game as main.cpp, with what a page does differently.
+// The browser owns the loop (one call per animation frame), the data folder is an in-memory file
+// system copied to and from IndexedDB, a hidden page stops the clock, and the page's own script
+// (web/page.js) talks to the game through the exported functions at the end of this file.
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "audio/GameSounds.h"
+#include "engine/backend/sdl/AutomationSession.h"
+#include "engine/backend/sdl/JsonWriter.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/io/AssetFolder.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/File.h"
+#include "engine/render/ChangedFrameDrawer.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+using engine::sdl::SdlPlatform;
+
+// Where the page's packed data and its persistent folder appear in the file system.
+constexpr const char* kAssets = "/assets";
+constexpr const char* kGenerated = "/generated";
+constexpr const char* kData = "/data";
+constexpr const char* kFontRegular = "/fonts/DejaVuSans.ttf";
+constexpr const char* kFontBold = "/fonts/DejaVuSans-Bold.ttf";
+
+// As on the desktop: a stall (a tab switch, a debugger) does not make the game jump.
+constexpr double kMaxFrameSeconds = 0.1;
+
+struct Page {
+    std::unique_ptr<SdlPlatform> platform;
+    // A still screen is not drawn again: the canvas keeps showing the last frame.
+    engine::ChangedFrameDrawer drawer;
+    std::unique_ptr<engine::sdl::AutomationSession> automation;
+    std::string answer;
+    bool storageLoaded = false;
+    bool storageUsable = false;
+    bool started = false;
+    bool hidden = false;
+    bool drawn = false;
+    double lastMs = 0.0;
+    bool unsynced = false;  // a save committed since the last copy to IndexedDB
+    // Frame cost of the last frames (step and draw), for the page's own measurements.
+    long long frames = 0;
+    double frameMsTotal = 0.0;
+    double frameMsMax = 0.0;
+};
+
+Page& ThePage() {
+    static Page page;
+    return page;
+}
+
+// Copies the data folder to IndexedDB after a save committed a file there. The page script runs
+// one copy at a time and logs a failure; the previous record stays in IndexedDB until a copy
+// succeeds, and the next save tries again.
+void SyncSavesIfChanged(Page& page) {
+    if (!page.storageUsable || !page.unsynced)
+        return;
+    page.unsynced = false;
+    EM_ASM({ Module.tovrelStorage.save(); });
+}
+
+void Start(Page& page) {
+    page.started = true;
+    engine::File::SetCommitHook([&page](const std::string&) { page.unsynced = true; });
+    std::string first = app::RegisterScenes(false);
+    if (!engine::SceneManager::LoadSceneNow(first)) {
+        std::string error = "cannot load the first scene '" + first + "'";
+        std::fprintf(stderr, "tovrel-tales: %s\n", error.c_str());
+        EM_ASM({ Module.tovrelFailed(UTF8ToString($0)); }, error.c_str());
+        emscripten_cancel_main_loop();
+        return;
+    }
+    page.automation = std::make_unique<engine::sdl::AutomationSession>(
+        [&page](float dt) {
+            // As in the desktop's automation in a window, every frame is drawn.
+            page.platform->PumpEvents();
+            app::RunFrame(*page.platform, dt, page.drawer, true);
+            SyncSavesIfChanged(page);
+        },
+        [] { engine::Renderer::DrawFrame(); });
+    EM_ASM({ Module.tovrelStarted(); });
+}
+
+void Frame() {
+    Page& page = ThePage();
+    if (!page.started) {
+        if (!page.storageLoaded)
+            return;
+        Start(page);
+        page.lastMs = emscripten_get_now();
+    }
+    const double now = emscripten_get_now();
+    const double dt = std::clamp((now - page.lastMs) / 1000.0, 0.0, kMaxFrameSeconds);
+    page.lastMs = now;
+    // A hidden page keeps its time: nothing moves until the player looks again.
+    if (page.hidden)
+        return;
+    const bool windowChanged = app::WindowNeedsRedraw();
+    page.platform->PumpEvents();
+    app::RunFrame(*page.platform, static_cast<float>(dt), page.drawer, windowChanged);
+    const double spent = emscripten_get_now() - now;
+    page.frames++;
+    page.frameMsTotal += spent;
+    page.frameMsMax = std::max(page.frameMsMax, spent);
+    SyncSavesIfChanged(page);
+    if (!page.drawn) {
+        page.drawn = true;
+        EM_ASM({ Module.tovrelFirstFrame(); });
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+/// Called by the page once IndexedDB was read into the data folder (`ok` 0: it could not be, and
+/// nothing will be written back, so the record kept there is not replaced by an empty one).
+EMSCRIPTEN_KEEPALIVE void tovrel_web_storage_loaded(int ok) {
+    Page& page = ThePage();
+    page.storageLoaded = true;
+    page.storageUsable = ok != 0;
+    if (!ok) {
+        engine::Log::Error(
+            "browser storage: the saved game cannot be read; this session's progress will not "
+            "be kept");
+    }
+}
+
+/// Called by the page after each copy of the data folder to IndexedDB.
+EMSCRIPTEN_KEEPALIVE void tovrel_web_storage_saved(int ok, const char* reason) {
+    if (!ok) {
+        engine::Log::Error(std::string("browser storage: the save was not stored (") +
+                           (reason ? reason : "unknown reason") +
+                           "); the previous one is kept and the next save tries again");
+    }
+}
+
+/// The page was hidden (1) or shown again (0).
+EMSCRIPTEN_KEEPALIVE void tovrel_web_hidden(int hidden) {
+    Page& page = ThePage();
+    page.hidden = hidden != 0;
+    page.lastMs = emscripten_get_now();
+    // Back on screen, the first frame is drawn whatever it shows.
+    page.drawer.Invalidate();
+}
+
+/// The browser's back button: the game's Back key.
+EMSCRIPTEN_KEEPALIVE void tovrel_web_back() {
+    engine::Input::FeedKey(engine::Key::Back);
+}
+
+/// One automation command, answered as `--automation` answers it. The page keeps running in
+/// real time between calls; the commands that advance frames run them on the spot.
+EMSCRIPTEN_KEEPALIVE const char* tovrel_automation(const char* line) {
+    Page& page = ThePage();
+    if (!page.automation) {
+        page.answer = R"({"ok":false,"error":"the game has not started yet"})";
+    } else {
+        page.answer = page.automation->HandleLine(line ? line : "");
+    }
+    return page.answer.c_str();
+}
+
+/// The screen point (canvas pixels, origin top-left) a tap on the named object would hit, for
+/// scripts that tap with real touch events: {"ok":true,"x":..,"y":..} or an error.
+EMSCRIPTEN_KEEPALIVE const char* tovrel_web_tap_point(const char* name) {
+    Page& page = ThePage();
+    engine::sdl::JsonWriter w;
+    engine::Vector2 pixels;
+    for (engine::GameObject* go : engine::World::Get().AllObjects()) {
+        if (go->Name() == name && go->ActiveInHierarchy() &&
+            engine::PointerRouter::TapPointOf(go, pixels)) {
+            w.BeginObject().Key("ok").Bool(true);
+            w.Key("x").Number(pixels.x).Key("y").Number(pixels.y).EndObject();
+            page.answer = w.Str();
+            return page.answer.c_str();
+        }
+    }
+    w.BeginObject().Key("ok").Bool(false);
+    w.Key("error").String(std::string("no active object '") + name + "' with a tap area");
+    w.EndObject();
+    page.answer = w.Str();
+    return page.answer.c_str();
+}
+
+/// Frames drawn in real time since the start (or the last reset) and their cost in
+/// milliseconds (events, step and draw); `reset` non-zero starts counting again after answering.
+EMSCRIPTEN_KEEPALIVE const char* tovrel_web_frame_stats(int reset) {
+    Page& page = ThePage();
+    engine::sdl::JsonWriter w;
+    w.BeginObject().Key("frames").Int(page.frames);
+    w.Key("meanMs").Number(page.frames ? page.frameMsTotal / static_cast<double>(page.frames)
+                                       : 0.0);
+    w.Key("maxMs").Number(page.frameMsMax).EndObject();
+    page.answer = w.Str();
+    if (reset) {
+        page.frames = 0;
+        page.frameMsTotal = 0.0;
+        page.frameMsMax = 0.0;
+    }
+    return page.answer.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    Page& page = ThePage();
+    engine::AssetFolder::SetOverride(kAssets);
+    GameSounds::SetFolder(kGenerated);
+    engine::DataFolder::SetOverride(kData);
+
+    // `?renderer=software` in the address draws without WebGL: for a device whose WebGL
+    // misdraws, and to compare frame costs with the desktop's software renderer.
+    if (EM_ASM_INT({ return Module.tovrelSoftwareRenderer() ? 1 : 0; }))
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+
+    // The canvas is sized by the page's style sheet; the window takes its size and follows it.
+    engine::sdl::PlatformConfig config;
+    config.width = EM_ASM_INT({ return Math.max(320, window.innerWidth | 0); });
+    config.height = EM_ASM_INT({ return Math.max(180, window.innerHeight | 0); });
+    std::string error;
+    page.platform = SdlPlatform::Create(config, error);
+    if (!page.platform) {
+        std::fprintf(stderr, "tovrel-tales: %s\n", error.c_str());
+        EM_ASM({ Module.tovrelFailed(UTF8ToString($0)); }, error.c_str());
+        return 1;
+    }
+    page.platform->Render().SetFontFiles(kFontRegular, kFontBold);
+
+    // The save is read when the first scene starts, so IndexedDB is copied in first.
+    EM_ASM({ Module.tovrelStorage.load(UTF8ToString($0)); }, kData);
+    emscripten_set_main_loop(Frame, 0, 1);
+    return 0;
+}

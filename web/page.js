@@ -1,0 +1,96 @@
+// The page's side of the game, packed in front of the compiled code (so it sees the file
+// system): the persistent data folder in IndexedDB, page visibility, the browser's back button,
+// and the notices the loading screen and the tests wait for.
+(function () {
+  'use strict';
+
+  // The data folder lives in memory and is copied to IndexedDB after every save. One copy
+  // runs at a time; a save made meanwhile is copied when it ends. A failed copy leaves
+  // IndexedDB as it was (the previous record) and is logged, and the next save tries again.
+  var storage = { loaded: false, usable: false, saves: 0, failures: 0, busy: false, again: false };
+  storage.load = function (root) {
+    try {
+      FS.mkdir(root);
+      FS.mount(IDBFS, {}, root);
+    } catch (e) {
+      console.error('tovrel: no persistent storage, progress will not be kept:', e);
+      storage.loaded = true;
+      Module._tovrel_web_storage_loaded(0);
+      return;
+    }
+    FS.syncfs(true, function (err) {
+      if (err) console.error('tovrel: cannot read the saved game from IndexedDB:', err);
+      storage.loaded = true;
+      storage.usable = !err;
+      Module._tovrel_web_storage_loaded(err ? 0 : 1);
+    });
+  };
+  storage.save = function () {
+    if (storage.busy) {
+      storage.again = true;
+      return;
+    }
+    storage.busy = true;
+    FS.syncfs(false, function (err) {
+      storage.busy = false;
+      if (err) {
+        storage.failures++;
+        console.error('tovrel: the save was not stored in IndexedDB:', err);
+        Module.ccall('tovrel_web_storage_saved', null, ['number', 'string'],
+                     [0, String((err && err.message) || err)]);
+      } else {
+        storage.saves++;
+        Module.ccall('tovrel_web_storage_saved', null, ['number', 'string'], [1, '']);
+      }
+      if (storage.again) {
+        storage.again = false;
+        storage.save();
+      }
+    });
+  };
+  Module.tovrelStorage = storage;
+
+  // `?renderer=software` in the address: draw without WebGL.
+  Module.tovrelSoftwareRenderer = function () {
+    return new URLSearchParams(window.location.search).get('renderer') === 'software';
+  };
+
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+
+  // A hidden page stops the game's clock and its sound; both come back with the page.
+  function onVisibility() {
+    var hidden = document.visibilityState === 'hidden';
+    Module._tovrel_web_hidden(hidden ? 1 : 0);
+    var ctx = audioContext();
+    if (ctx) {
+      if (hidden && ctx.state === 'running') ctx.suspend();
+      else if (!hidden && ctx.state === 'suspended') ctx.resume();
+    }
+  }
+
+  // The browser's back button is the game's Back: one history entry is kept in front of the
+  // page, and each back press puts it there again.
+  function onBack() {
+    history.pushState({ tovrel: true }, '');
+    Module._tovrel_web_back();
+  }
+
+  Module.tovrelStarted = function () {
+    Module.tovrelStartedAt = performance.now();
+    document.addEventListener('visibilitychange', onVisibility);
+    if (!(history.state && history.state.tovrel)) history.pushState({ tovrel: true }, '');
+    window.addEventListener('popstate', onBack);
+    if (document.visibilityState === 'hidden') onVisibility();
+    if (Module.onGameStarted) Module.onGameStarted();
+  };
+  Module.tovrelFirstFrame = function () {
+    Module.tovrelFirstFrameAt = performance.now();
+    if (Module.onFirstFrame) Module.onFirstFrame();
+  };
+  Module.tovrelFailed = function (message) {
+    Module.tovrelError = message;
+    if (Module.onGameFailed) Module.onGameFailed(message);
+  };
+})();

@@ -1,0 +1,90 @@
+// A small static server for the browser build: `node web/serve.mjs [DIR] [HOST] [PORT]`.
+// It sends the right type for .wasm (so the browser compiles it while it downloads) and asks
+// the browser not to cache, so a rebuilt page is picked up on the next load. The browser test
+// starts it in its own process on a free port (PORT 0).
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import os from 'node:os';
+import { fileURLToPath } from 'node:url';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.json': 'application/json',
+};
+
+export function serve(root, host = '127.0.0.1', port = 0) {
+  const base = path.resolve(root);
+  const server = http.createServer((req, res) => {
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch {
+      res.writeHead(400).end('bad request');
+      return;
+    }
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.resolve(base, '.' + name);
+    if (file !== base && !file.startsWith(base + path.sep)) {
+      res.writeHead(403).end('forbidden');
+      return;
+    }
+    fs.stat(file, (err, st) => {
+      if (err || !st.isFile()) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+        return;
+      }
+      res.writeHead(200, {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': st.size,
+        'Cache-Control': 'no-cache',
+      });
+      if (req.method === 'HEAD') {
+        res.end();
+        return;
+      }
+      fs.createReadStream(file).pipe(res);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => resolve(server));
+  });
+}
+
+// The addresses a phone on the same network can open.
+function networkAddresses() {
+  const out = [];
+  for (const list of Object.values(os.networkInterfaces())) {
+    for (const a of list || []) {
+      if (a.family === 'IPv4' && !a.internal) out.push(a.address);
+    }
+  }
+  return out;
+}
+
+if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.argv[1])) {
+  const [root = 'build/web', host = '127.0.0.1', port = '8080'] = process.argv.slice(2);
+  if (!fs.existsSync(path.join(root, 'index.html'))) {
+    console.error(`serve: ${root}/index.html is missing; build the page with: make web`);
+    process.exit(1);
+  }
+  serve(root, host, Number(port)).then(
+    (server) => {
+      const p = server.address().port;
+      const shown = host === '0.0.0.0' || host === '::' ? networkAddresses() : [host];
+      if (host === '0.0.0.0' || host === '::') console.log(`Tovrel Tales: http://127.0.0.1:${p}/`);
+      for (const a of shown) console.log(`Tovrel Tales: http://${a}:${p}/`);
+      console.log('Ctrl+C stops the server.');
+    },
+    (err) => {
+      console.error(`serve: cannot listen on ${host}:${port}: ${err.message}`);
+      process.exit(1);
+    });
+}

@@ -119,6 +119,46 @@ TEST_F(OffscreenPlatform, SvgIsRasterisedOncePerSizeStepWhilePngIsLoadedOnce) {
     }
 }
 
+TEST_F(OffscreenPlatform, APictureFarLargerThanTheScreenIsRasterisedCappedAndLandsInPlace) {
+    // Left half red, right half blue: where the halves meet on the screen shows whether the
+    // part handed over maps back to the right place.
+    std::string svg = folder_ / "halves.svg";
+    std::ofstream(svg) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">)"
+                          R"(<rect width="10" height="10" fill="#ff0000"/>)"
+                          R"(<rect x="10" width="10" height="10" fill="#0000ff"/></svg>)";
+    const int cap = sdl::SdlRenderDevice::RasterCap(320, 240);
+    EXPECT_EQ(cap, 1024);
+    EXPECT_EQ(sdl::SdlRenderDevice::RasterCap(1920, 1080), 2560);
+    EXPECT_EQ(sdl::SdlRenderDevice::RasterCap(1080, 1920), 2560);
+
+    struct Case {
+        float left;    // where the picture starts, in screen pixels
+        float width;   // drawn width (height is half of it)
+        int boundary;  // the screen column where red meets blue
+    };
+    for (const Case& c : {Case{-3840.0f + 160.0f, 7680.0f, 160}, Case{-1000.0f, 2400.0f, 200},
+                          Case{-90.0f, 500.0f, 160}}) {
+        Device().BeginFrame(Color::Black());
+        SpriteDraw d;
+        d.path = svg;
+        d.dest = {c.left, -c.width / 4.0f + 120.0f, c.width, c.width / 2.0f};
+        Device().DrawSprite(d);
+        Device().EndFrame();
+        // Never more than the cap, whatever the drawn size.
+        EXPECT_LE(Device().CachedBytes(), static_cast<std::size_t>(cap) * cap * 4) << c.width;
+        std::string shot = folder_ / "halves.png";
+        ASSERT_TRUE(Device().Screenshot(shot));
+        for (int y : {0, 120, 239}) {
+            SDL_Color red = PixelOf(shot, c.boundary - 4, y);
+            SDL_Color blue = PixelOf(shot, c.boundary + 4, y);
+            EXPECT_TRUE(red.r > 240 && red.b < 15) << c.width << " at y " << y;
+            EXPECT_TRUE(blue.b > 240 && blue.r < 15) << c.width << " at y " << y;
+        }
+        SDL_Color corner = PixelOf(shot, 319, 239);
+        EXPECT_GT(corner.r + corner.b, 240) << "the picture reaches the screen's corner";
+    }
+}
+
 TEST_F(OffscreenPlatform, AnUnreadablePictureDrawsNothingAndIsReportedOnce) {
     Device().BeginFrame(Color::Black());
     SpriteDraw d;

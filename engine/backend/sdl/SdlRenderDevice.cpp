@@ -9,6 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
@@ -219,6 +223,12 @@ int SdlRenderDevice::RasterSide(float wanted) {
     return std::min(kMaxRasterSide, (s + step - 1) / step * step);
 }
 
+int SdlRenderDevice::RasterCap(int screenWidth, int screenHeight) {
+    // A quarter over the screen: a background that covers by cropping keeps its own raster.
+    const float longer = static_cast<float>(std::max(screenWidth, screenHeight));
+    return std::max(1024, RasterSide(1.25f * longer));
+}
+
 std::string SdlRenderDevice::ResolveArt(const std::string& path) const {
     if (!path.empty() && path.front() == '/')
         return path;
@@ -257,6 +267,15 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
     if (!surface) {
         LogOnce("sprite:" + path, "cannot load picture '" + full + "': " + IMG_GetError());
     } else {
+        // In the frame's own pixel format: a picture in another one is drawn scaled through
+        // temporary converted copies of its whole size, every time.
+        if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (converted) {
+                SDL_FreeSurface(surface);
+                surface = converted;
+            }
+        }
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         entry.width = surface->w;
         entry.height = surface->h;
@@ -279,7 +298,9 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
     const Rect& d = sprite.dest;
     if (!(d.width > 0.0f) || !(d.height > 0.0f) || sprite.tint.a <= 0.0f)
         return;
-    CachedTexture* t = SpriteTexture(sprite.path, RasterSide(d.width), RasterSide(d.height));
+    const int cap = RasterCap(FrameWidth(), FrameHeight());
+    CachedTexture* t = SpriteTexture(sprite.path, std::min(RasterSide(d.width), cap),
+                                     std::min(RasterSide(d.height), cap));
     if (!t || !t->texture)
         return;
     SDL_Color tint = ToSdl(sprite.tint);
@@ -304,8 +325,45 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
         static_cast<std::uint32_t>(tint.r) << 16 | static_cast<std::uint32_t>(tint.g) << 8 | tint.b;
     if (backdrop && DrawBackdrop(t->texture, dest, sprite.rotationDegrees, centre, flip, rgb))
         return;
+    if (sprite.rotationDegrees == 0.0f && flip == 0 &&
+        d.width * d.height >
+            2.0f * static_cast<float>(FrameWidth()) * static_cast<float>(FrameHeight())) {
+        DrawLargerThanFrame(*t, dst);
+        return;
+    }
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, sprite.rotationDegrees, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderDevice::DrawLargerThanFrame(const CachedTexture& t, const SDL_FRect& dst) {
+    // The software renderer scales a picture that crosses the screen's edge into a temporary
+    // one of its whole drawn size first (and so does its turning copy, always): for earth
+    // reaching far past the screen that is tens of MiB a frame. Of a picture over twice the
+    // screen's size only the texels that land on it (to the next whole texel) are handed over.
+    const float fw = static_cast<float>(FrameWidth());
+    const float fh = static_cast<float>(FrameHeight());
+    if (dst.x >= 0.0f && dst.y >= 0.0f && dst.x + dst.w <= fw && dst.y + dst.h <= fh) {
+        SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+        return;
+    }
+    const float left = std::max(dst.x, 0.0f);
+    const float top = std::max(dst.y, 0.0f);
+    const float right = std::min(dst.x + dst.w, fw);
+    const float bottom = std::min(dst.y + dst.h, fh);
+    if (!(right > left) || !(bottom > top))
+        return;
+    const float sx = static_cast<float>(t.width) / dst.w;
+    const float sy = static_cast<float>(t.height) / dst.h;
+    const int x0 = std::clamp(static_cast<int>(std::floor((left - dst.x) * sx)), 0, t.width);
+    const int x1 = std::clamp(static_cast<int>(std::ceil((right - dst.x) * sx)), x0, t.width);
+    const int y0 = std::clamp(static_cast<int>(std::floor((top - dst.y) * sy)), 0, t.height);
+    const int y1 = std::clamp(static_cast<int>(std::ceil((bottom - dst.y) * sy)), y0, t.height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    const SDL_FRect part{dst.x + static_cast<float>(x0) / sx, dst.y + static_cast<float>(y0) / sy,
+                         static_cast<float>(x1 - x0) / sx, static_cast<float>(y1 - y0) / sy};
+    SDL_RenderCopyF(renderer_, t.texture, &src, &part);
 }
 
 int SdlRenderDevice::FrameWidth() const {
@@ -506,6 +564,15 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::TextTexture(std::string_view ut
     CachedTexture entry;
     entry.lastFrame = frame_;
     if (surface) {
+        // In the frame's own pixel format: a picture in another one is drawn scaled through
+        // temporary converted copies of its whole size, every time.
+        if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (converted) {
+                SDL_FreeSurface(surface);
+                surface = converted;
+            }
+        }
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         entry.width = surface->w;
         entry.height = surface->h;
@@ -559,8 +626,10 @@ void SdlRenderDevice::Evict() {
     if (sceneChanged_) {
         // The first frame of a new scene: what it did not draw belonged to the scene before.
         sceneChanged_ = false;
+        bool freed = false;
         for (auto it = sprites_.begin(); it != sprites_.end();) {
             if (it->second.lastFrame < frame_) {
+                freed = freed || it->second.bytes > 0;
                 ForgetBackdropOf(it->second.texture);
                 if (it->second.texture)
                     SDL_DestroyTexture(it->second.texture);
@@ -570,6 +639,8 @@ void SdlRenderDevice::Evict() {
                 ++it;
             }
         }
+        if (freed)
+            GiveBackFreedMemory();
     }
     while (spriteBytes_ > kSpriteBudget) {
         auto oldest = sprites_.end();
@@ -586,6 +657,15 @@ void SdlRenderDevice::Evict() {
         spriteBytes_ -= oldest->second.bytes;
         sprites_.erase(oldest);
     }
+}
+
+void SdlRenderDevice::GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    // Pictures are a few large buffers that the allocator keeps for reuse once freed, and it
+    // keeps them resident: without this, every scene's peak would stack on the earlier
+    // scenes' leftovers instead of on what the game holds now.
+    malloc_trim(0);
+#endif
 }
 
 void SdlRenderDevice::ForgetBackdropOf(SDL_Texture* picture) {

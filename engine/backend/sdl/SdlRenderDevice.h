@@ -15,6 +15,7 @@
 
 struct SDL_Renderer;
 struct SDL_FPoint;
+struct SDL_FRect;
 struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
@@ -47,6 +48,12 @@ class SdlRenderDevice final : public RenderDevice {
     /// Side in pixels an SVG of `wanted` pixels is rasterised at: rounded up to a coarse step so
     /// that a sprite being scaled by a tween reuses a few rasters instead of making one a frame.
     static int RasterSide(float wanted);
+    /// The longest side a picture is rasterised at on a screen of this size: a quarter more
+    /// than the screen's longer side, to the raster step (at least 1024). A picture drawn
+    /// larger (earth reaching far past the screen's edges) is scaled up from that when drawn:
+    /// the screen cannot show more of it at once, and its full raster would take more memory
+    /// than all the other pictures of its scene.
+    static int RasterCap(int screenWidth, int screenHeight);
 
     // Cache figures, for tests and the benchmark.
     std::size_t SpriteTextureCount() const { return sprites_.size(); }
@@ -87,10 +94,12 @@ class SdlRenderDevice final : public RenderDevice {
         float dest[4] = {0, 0, 0, 0};
     };
     int FrameWidth() const;
+    void DrawLargerThanFrame(const CachedTexture& t, const SDL_FRect& dst);
     int FrameHeight() const;
     bool DrawBackdrop(SDL_Texture* picture, const float (&dest)[4], float rotation,
                       const SDL_FPoint& centre, int flip, std::uint32_t tint);
     void ForgetBackdropOf(SDL_Texture* picture);
+    static void GiveBackFreedMemory();
 
     void EnsureTarget();
     CachedTexture* SpriteTexture(const std::string& path, int w, int h);

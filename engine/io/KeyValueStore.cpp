@@ -16,6 +16,9 @@ constexpr const char* kFileName = "settings.json";
 
 struct Store {
     std::optional<std::string> loadedFrom;  // the file the entries belong to
+    // The file is there but could not be read: its entries are unknown, so it is never written
+    // over in this run (a later run may read it again).
+    bool unreadable = false;
     std::map<std::string, int, std::less<>> entries;
 };
 
@@ -54,6 +57,7 @@ Store& Loaded() {
     }
     store.entries.clear();
     store.loadedFrom = path;
+    store.unreadable = false;
     if (!File::Exists(path)) {
         return store;
     }
@@ -62,7 +66,10 @@ Store& Loaded() {
         text = File::ReadAll(path);
     } catch (const FileError& e) {
         // Unreadable for now (permissions, a device error): keep the file for a later run.
-        Log::Error(std::string("Settings could not be read, starting empty: ") + e.what());
+        Log::Error(std::string("Settings could not be read, starting empty without writing over "
+                               "the file in this run: ") +
+                   e.what());
+        store.unreadable = true;
         return store;
     }
     try {
@@ -118,6 +125,11 @@ void KeyValueStore::DeleteAll() {
 
 void KeyValueStore::Flush() {
     const Store& store = Loaded();
+    if (store.unreadable) {
+        throw FileError(*store.loadedFrom,
+                        "not written: the file could not be read at start, and writing now "
+                        "would lose its entries");
+    }
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : store.entries) {
         root[key] = value;
@@ -136,6 +148,7 @@ void KeyValueStore::Unload() {
     Store& store = TheStore();
     store.entries.clear();
     store.loadedFrom.reset();
+    store.unreadable = false;
 }
 
 std::string KeyValueStore::FilePath() {

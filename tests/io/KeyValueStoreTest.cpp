@@ -103,3 +103,26 @@ TEST_F(KeyValueStoreTest, FailedFlushKeepsThePreviousFile) {
     Restart();
     EXPECT_EQ(KeyValueStore::GetInt("Money"), 1);
 }
+
+// A settings file that cannot be read (not a damaged one) holds entries nobody has seen: the
+// store starts empty, but a flush in that run must not replace the file with those few entries.
+TEST_F(KeyValueStoreTest, AFileThatCannotBeReadIsNeverWrittenOverInThatRun) {
+    KeyValueStore::SetInt("Money", 5);
+    KeyValueStore::SetInt("Level", 3);
+    KeyValueStore::Flush();
+    const std::string before = File::ReadAll(KeyValueStore::FilePath());
+    Restart();
+    {
+        FailingFileSystem broken(FileStep::Kind::Read, EIO, "settings.json");
+        EXPECT_FALSE(KeyValueStore::HasKey("Money"));
+        EXPECT_GE(broken.failures, 1);
+    }
+    KeyValueStore::SetInt("Money", 9);
+    EXPECT_THROW(KeyValueStore::Flush(), engine::FileError);
+    EXPECT_EQ(File::ReadAll(KeyValueStore::FilePath()), before);
+    EXPECT_TRUE(engine::Log::ContainsError("Settings could not be read"));
+    // A later run reads the file again, whole.
+    Restart();
+    EXPECT_EQ(KeyValueStore::GetInt("Money"), 5);
+    EXPECT_EQ(KeyValueStore::GetInt("Level"), 3);
+}

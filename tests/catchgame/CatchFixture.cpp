@@ -17,6 +17,7 @@
 #include "scenes/GameScenes.h"
 #include "shell/SceneTransition.h"
 #include "sound/SoundManager.h"
+#include "support/GameSceneWorld.h"
 
 namespace catch_test {
 
@@ -42,14 +43,7 @@ float RecordingRandom::Range(float minInclusive, float maxInclusive) {
 }
 
 void CatchSceneTest::SetUp() {
-    engine::World::Reset();
-    engine::Log::SetEcho(false);
-    engine::Log::Clear();
-    char pattern[] = "/tmp/tovrel-catch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataDir_ = pattern;
-    engine::DataFolder::SetOverride(dataDir_);
-    SceneTransition::shouldPlayOpeningAnimation = false;
+    dataDir_ = BeginGameSceneWorld("catch");
     backend.emplace();
     RegisterGameScenes();
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("ChangeLanguage"));
@@ -66,11 +60,7 @@ void CatchSceneTest::SetUp() {
 }
 
 void CatchSceneTest::TearDown() {
-    engine::World::Reset();
-    backend.reset();
-    engine::DataFolder::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir_, ignored);
+    EndGameSceneWorld(backend, dataDir_);
 }
 
 void CatchSceneTest::Begin(float firstPause) {

@@ -20,6 +20,7 @@
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
 #include "sound/SoundManager.h"
+#include "support/GameSceneWorld.h"
 
 namespace colorsort_test {
 
@@ -34,15 +35,8 @@ std::string Describe(const Stack& stack) {
 }
 
 void ColorSortTest::SetUp() {
-    engine::World::Reset();
+    dataDir = BeginGameSceneWorld("colorsort");
     engine::Random::Seed(7);
-    engine::Log::SetEcho(false);
-    engine::Log::Clear();
-    char pattern[] = "/tmp/tovrel-colorsort-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataDir = pattern;
-    engine::DataFolder::SetOverride(dataDir);
-    SceneTransition::shouldPlayOpeningAnimation = false;
     backend = std::make_unique<engine::NullBackend>();
     RegisterGameScenes();
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(SceneNames::CHANGE_LANGUAGE));
@@ -57,12 +51,8 @@ void ColorSortTest::SetUp() {
 }
 
 void ColorSortTest::TearDown() {
-    engine::World::Reset();
+    EndGameSceneWorld(backend, dataDir);
     engine::Random::Reset();
-    backend.reset();
-    engine::DataFolder::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
 }
 
 WaterColorSortPuzzleController* ColorSortTest::Puzzle() const {

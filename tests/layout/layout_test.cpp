@@ -45,6 +45,7 @@
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
+#include "support/GameSceneWorld.h"
 
 namespace layouttest {
 namespace {
@@ -327,14 +328,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 class LayoutTest : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Log::SetEcho(false);
-        engine::Log::Clear();
-        char pattern[] = "/tmp/tovrel-layout-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir = pattern;
-        engine::DataFolder::SetOverride(dataDir);
-        SceneTransition::shouldPlayOpeningAnimation = false;
+        dataDir = BeginGameSceneWorld("layout");
         engine::Random::Seed(11);
         backend.emplace(GetParam().shape.size);
         RegisterGameScenes();
@@ -350,13 +344,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
         for (int i = 0; i < engine::SceneManager::SceneCountInBuildSettings(); ++i)
             data->SavingScenes->Add(engine::SceneManager::SceneNameByBuildIndex(i));
     }
-    void TearDown() override {
-        engine::World::Reset();
-        backend.reset();
-        engine::DataFolder::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
-    }
+    void TearDown() override { EndGameSceneWorld(backend, dataDir); }
 
     static void Frames(int n) { engine::NullBackend::RunFrames(n); }
     static void Seconds(float s) { engine::NullBackend::RunSeconds(s); }

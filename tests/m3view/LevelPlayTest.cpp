@@ -27,6 +27,7 @@
 #include "scenes/GameScenes.h"
 #include "shell/MainController.h"
 #include "shell/SceneTransition.h"
+#include "support/GameSceneWorld.h"
 
 namespace m3viewtest {
 namespace {
@@ -58,14 +59,7 @@ struct Play {
 class LevelPlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Log::SetEcho(false);
-        engine::Log::Clear();
-        char pattern[] = "/tmp/tovrel-m3play-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir = pattern;
-        engine::DataFolder::SetOverride(dataDir);
-        SceneTransition::shouldPlayOpeningAnimation = false;
+        dataDir = BeginGameSceneWorld("m3play");
         backend.emplace();
         RegisterGameScenes();
         ASSERT_TRUE(
@@ -74,12 +68,8 @@ class LevelPlayTest : public ::testing::Test {
         ASSERT_NE(MainController::Instance(), nullptr);
     }
     void TearDown() override {
-        engine::World::Reset();
+        EndGameSceneWorld(backend, dataDir);
         engine::Random::Reset();
-        backend.reset();
-        engine::DataFolder::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
     }
 
     /// Loads the level with the random source seeded, confirms its task as the player does

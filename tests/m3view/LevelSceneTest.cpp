@@ -42,6 +42,7 @@
 #include "shell/SceneTransition.h"
 #include "shell/save/BinarySaveSystem.h"
 #include "sound/SoundManager.h"
+#include "support/GameSceneWorld.h"
 
 namespace m3viewtest {
 namespace {
@@ -51,14 +52,7 @@ namespace Game = Tovrel::VantleMatch3Game;
 class LevelSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Log::SetEcho(false);
-        engine::Log::Clear();
-        char pattern[] = "/tmp/tovrel-m3view-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir = pattern;
-        engine::DataFolder::SetOverride(dataDir);
-        SceneTransition::shouldPlayOpeningAnimation = false;
+        dataDir = BeginGameSceneWorld("m3view");
         backend.emplace();
         RegisterGameScenes();
         ASSERT_TRUE(
@@ -67,13 +61,7 @@ class LevelSceneTest : public ::testing::Test {
         controller = MainController::Instance();
         ASSERT_NE(controller, nullptr);
     }
-    void TearDown() override {
-        engine::World::Reset();
-        backend.reset();
-        engine::DataFolder::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
-    }
+    void TearDown() override { EndGameSceneWorld(backend, dataDir); }
 
     void Load(const std::string& name) {
         ASSERT_TRUE(engine::SceneManager::LoadScene(name));

@@ -11,26 +11,16 @@
 #include "scenes/GameScenes.h"
 #include "shell/SceneTransition.h"
 #include "shell/save/BinarySaveSystem.h"
+#include "support/GameSceneWorld.h"
 
 void ShellTest::SetUp() {
-    engine::World::Reset();
-    engine::Log::SetEcho(false);
-    engine::Log::Clear();
-    char pattern[] = "/tmp/tovrel-shell-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataDir_ = pattern;
-    engine::DataFolder::SetOverride(dataDir_);
-    SceneTransition::shouldPlayOpeningAnimation = false;
+    dataDir_ = BeginGameSceneWorld("shell");
     backend.emplace();
     UseBuildList();
 }
 
 void ShellTest::TearDown() {
-    engine::World::Reset();
-    backend.reset();
-    engine::DataFolder::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir_, ignored);
+    EndGameSceneWorld(backend, dataDir_);
 }
 
 void ShellTest::WriteRecord(int money, int languageIndex, const std::vector<std::string>& scenes) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -33,7 +34,11 @@ Bottle* WaterColorSortPuzzleController::MakeBottle(float xInHalfWidths) {
     // Numbered from the left, so that a bottle can be named in logs and scripts.
     go->SetName(bottlePrefab->Name() + std::to_string(bottles.size() + 1));
     go->SetPosition({xInHalfWidths * HalfViewWidth(), bottlesPositionsY, 0.0f});
-    return go->GetComponent<Bottle>();
+    Bottle* bottle = go->GetComponent<Bottle>();
+    // Under the settings popup the bottles are not tapped: the pour, the sounds and the
+    // selection all wait.
+    MainController::SettingsPause().Join(bottle, engine::PauseGate::Pointer);
+    return bottle;
 }
 
 void WaterColorSortPuzzleController::Unsubscribe(Bottle* bottle) {
@@ -94,8 +99,7 @@ void WaterColorSortPuzzleController::CreateStandartLevel() {
 }
 
 void WaterColorSortPuzzleController::OnBottleClick(Bottle* bottle) {
-    const MainController* controller = MainController::Instance();
-    if (endGame || (controller && controller->IsPause))
+    if (endGame)
         return;
 
     if (selectedBottle) {

@@ -40,6 +40,10 @@ ObjectId IdOf(std::uint64_t key) {
     return {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)};
 }
 
+void NoteMembers() {
+    detail::pauseGroupsHaveMembers = !S().members.empty();
+}
+
 bool Gates(PauseGate set, PauseGate moment) {
     return (static_cast<unsigned>(set) & static_cast<unsigned>(moment)) != 0;
 }
@@ -49,6 +53,7 @@ bool Gates(PauseGate set, PauseGate moment) {
 void SweepDestroyed() {
     std::erase_if(S().members,
                   [](const auto& entry) { return !Object::IsAlive(IdOf(entry.first)); });
+    NoteMembers();
 }
 
 // Reset forgets what the groups were told (members and predicates) but keeps the groups.
@@ -60,6 +65,7 @@ void EnsureResetHook() {
     World::Get().AddResetHook([] {
         PauseState& st = S();
         st.members.clear();
+        NoteMembers();
         st.sweeping = false;  // Reset removed the sweep; the next join adds it again
         for (auto& [name, group] : st.groups)
             group->DriveBy(nullptr);
@@ -110,12 +116,15 @@ void PauseGroup::Join(const Component* c, PauseGate gates) {
     EnsureSweep();
     SweepDestroyed();
     S().members[Key(c)] = Member{this, gates};
+    NoteMembers();
 }
 
 void PauseGroup::Leave(const Component* c) {
     const Member* m = Find(c);
-    if (m && m->group == this)
+    if (m && m->group == this) {
         S().members.erase(Key(c));
+        NoteMembers();
+    }
 }
 
 bool PauseGroup::Has(const Component* c) const {
@@ -128,7 +137,7 @@ bool PauseGroup::IsPaused(const Component* c) {
     return m && m->group->Paused();
 }
 
-bool PauseGroup::Withholds(const Component* c, PauseGate moment) {
+bool PauseGroup::MemberWithholds(const Component* c, PauseGate moment) {
     const Member* m = Find(c);
     return m && Gates(m->gates, moment) && m->group->Paused();
 }

@@ -22,6 +22,11 @@ namespace engine {
 
 class Component;
 
+namespace detail {
+// Kept by PauseGroup.cpp: false while no group has a member, the case of most frames.
+inline bool pauseGroupsHaveMembers = false;
+}  // namespace detail
+
 enum class PauseGate : unsigned {
     None = 0,  // a member that only asks IsPaused
     Update = 1u << 0,
@@ -54,12 +59,17 @@ class PauseGroup {
     /// Whether the component belongs to a group that is paused now.
     static bool IsPaused(const Component* c);
     /// Whether `moment` is withheld from the component now (for the world and the router).
-    static bool Withholds(const Component* c, PauseGate moment);
+    /// Inline for the frame's sake: without members it costs one test per component.
+    static bool Withholds(const Component* c, PauseGate moment) {
+        return detail::pauseGroupsHaveMembers && MemberWithholds(c, moment);
+    }
 
     PauseGroup(const PauseGroup&) = delete;
     PauseGroup& operator=(const PauseGroup&) = delete;
 
   private:
+    static bool MemberWithholds(const Component* c, PauseGate moment);
+
     explicit PauseGroup(std::string name) : name_(std::move(name)) {}
 
     std::string name_;

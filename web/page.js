@@ -93,4 +93,10 @@
     Module.tovrelError = message;
     if (Module.onGameFailed) Module.onGameFailed(message);
   };
+  // A file the game needed later on was missing or broken: the game draws the message on its
+  // own screen, so the page only keeps it (for the console and for tests).
+  Module.tovrelStopped = function (message) {
+    Module.tovrelError = message;
+    console.error('tovrel-tales: cannot go on: ' + message);
+  };
 })();

@@ -176,6 +176,31 @@ async function main() {
       });
       check(canvas.w === 1280 && canvas.h === 720, `the canvas does not fill the page: ${JSON.stringify(canvas)}`);
 
+      // A second tab of the same game does not start: it would keep its own copy of the record.
+      // Also where web locks are missing (a page that is not a secure context).
+      for (const withLocks of [true, false]) {
+        const second = await browser.newPage();
+        if (!withLocks) {
+          await second.evaluateOnNewDocument(() => {
+            Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+          });
+        }
+        try {
+          await second.goto(url, { waitUntil: 'load' });
+          await second.waitForFunction(() => window.Module && Module.tovrelError !== undefined,
+                                       { timeout: 60000 });
+          const refusal = await second.evaluate(() => ({
+            error: Module.tovrelError,
+            started: Module.tovrelStartedAt !== undefined,
+            shown: document.getElementById('status').textContent,
+          }));
+          check(!refusal.started && /another tab/.test(refusal.error) && /another tab/.test(refusal.shown),
+                `a second tab (web locks ${withLocks ? 'on' : 'off'}): ${JSON.stringify(refusal)}`);
+        } finally {
+          await second.close();
+        }
+      }
+
       check((await game.scene()) === 'ChangeLanguage', 'the game does not open on the language choice');
       await game.waitFrames(2);
       await game.touch('LanguageDropdown');

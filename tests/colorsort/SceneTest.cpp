@@ -132,7 +132,6 @@ TEST(ColorSortLayoutFile, ABrokenLayoutNamesTheFileAndTheField) {
     std::filesystem::remove(file);
 }
 
-
 // A phone turned mid-game: the row spreads over the new width, but only once nothing moves, so
 // a lifting bottle or a coin in the air keeps its course; a lifted bottle stays lifted.
 TEST_F(SceneTest, TurningTheScreenSpreadsTheRowAgainOnceNothingMoves) {

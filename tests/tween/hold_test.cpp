@@ -128,6 +128,13 @@ TEST_F(HoldTest, HoldsNestAndEndOneByOne) {
         EXPECT_EQ(waits(outer), s.outerHeld);
     }
 
+    // A hold ends with its handle.
+    {
+        const TweenHold scoped(inner);
+        EXPECT_TRUE(waits(deep));
+    }
+    EXPECT_FALSE(waits(deep));
+
     // Two holds of one object: it waits until both have ended.
     TweenHold first(inner);
     TweenHold second(inner);

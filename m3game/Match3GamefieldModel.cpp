@@ -42,6 +42,12 @@ ISupertile& RequireSupertile(const VantleM3::Models::IGamefieldElement* element)
     return *supertile;
 }
 
+// Whether the element is a plain one, by its exact class: nothing else to ask of it. Cheap
+// enough for the passes that look at every cell.
+bool IsPlainElement(const VantleM3::Models::IGamefieldElement* element) {
+    return typeid(*element) == typeid(VantleM3::Models::GamefieldElement);
+}
+
 TypeDestroyElements RequireKind(const ISupertile& supertile) {
     const SupertileElement* descriptor = supertile.supertile();
     if (descriptor == nullptr) {
@@ -93,11 +99,10 @@ ISupertile* Match3GamefieldModel::AsSupertile(const IGamefieldElement* element) 
     // The falls and matches ask this of nearly every cell they pass, and the cells hold plain
     // elements and the game's own supertiles: their exact class answers at once, where the
     // general cross-cast walks the class hierarchy comparing names.
-    const std::type_info& type = typeid(*element);
-    if (type == typeid(GamefieldElement)) {
+    if (IsPlainElement(element)) {
         return nullptr;
     }
-    if (type == typeid(ElementWithBooster)) {
+    if (typeid(*element) == typeid(ElementWithBooster)) {
         return const_cast<ElementWithBooster*>(static_cast<const ElementWithBooster*>(element));
     }
     return const_cast<ISupertile*>(dynamic_cast<const ISupertile*>(element));
@@ -520,7 +525,8 @@ bool Match3GamefieldModel::ProcessFall() {
         int& first = firstBlocker[static_cast<std::size_t>(col)];
         int& seen = looked[static_cast<std::size_t>(col)];
         while (first == rows && seen < row) {
-            if (IsTrasparentBlocker(cell(col + seen * cols)))
+            const IGamefieldElement* above = cell(col + seen * cols);
+            if (above != nullptr && !IsPlainElement(above) && IsTrasparentBlocker(above))
                 first = seen;
             ++seen;
         }
@@ -545,13 +551,15 @@ bool Match3GamefieldModel::ProcessFall() {
                 result = !blockerAbove(col, row);
                 continue;
             }
+            // Most elements stand on another: they neither fall nor roll.
+            if (cell(i + cols) != nullptr) {
+                continue;
+            }
             // A frozen transparent blocker stays; anything else falls through the empty cells
-            // below it (the cells it passes are empty, so only its own kind matters, and only
-            // when there is room below).
+            // below it (the cells it passes are empty, so only its own kind matters).
             int t = i;
             int r = row;
-            if (cell(i + cols) == nullptr &&
-                !(isActivateFreezeMoveTransparentBlocker && IsTrasparentBlocker(element))) {
+            if (!(isActivateFreezeMoveTransparentBlocker && IsTrasparentBlocker(element))) {
                 while (r + 1 < rows && cell(t + cols) == nullptr) {
                     ++r;
                     t += cols;

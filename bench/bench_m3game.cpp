@@ -37,8 +37,8 @@ namespace {
 namespace Game = Tovrel::VantleMatch3Game;
 namespace M3 = Tovrel::VantleM3;
 
-using M3::Models::IGamefieldElement;
 using Game::TypeDestroyElements;
+using M3::Models::IGamefieldElement;
 
 class BenchModel : public Game::Match3GamefieldModel {
   public:
@@ -149,10 +149,10 @@ class StraightModel : public BenchModel {
                     break;
                 }
             }
-            RaiseOnGamefieldUpdated(M3::Events::GamefieldEvent(
-                M3::Events::GamefieldEventType::MatchFound,
-                std::make_shared<M3::Events::Data::MatchFoundEventData>(
-                    std::vector<IGamefieldElement*>{element})));
+            RaiseOnGamefieldUpdated(
+                M3::Events::GamefieldEvent(M3::Events::GamefieldEventType::MatchFound,
+                                           std::make_shared<M3::Events::Data::MatchFoundEventData>(
+                                               std::vector<IGamefieldElement*>{element})));
         }
         CheckElementsForSupertile(match);
         GamefieldModel::ProcessMatch(match);
@@ -225,8 +225,8 @@ class StreamRecorder {
 
     void On(const M3::Events::GamefieldEvent& e) {
         namespace D = M3::Events::Data;
-        using Deleted =
-            Packages::VantleMatch3Game::Runtime::Match3::GameFieldModel::Events::ElementsDeletedData;
+        using Deleted = Packages::VantleMatch3Game::Runtime::Match3::GameFieldModel::Events::
+            ElementsDeletedData;
         stream.push_back(100 + static_cast<int>(e.eventType));
         if (const auto* d = e.DataAs<D::ElementCreatedData>()) {
             stream.push_back(d->GamefieldIndex);
@@ -429,8 +429,8 @@ void Run(benchmark::State& state, const Scenario& scenario, bool straight) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["cells"] = n * n;
     state.counters["events"] = benchmark::Counter(static_cast<double>(events) / runs);
-    state.counters["per_cell"] = benchmark::Counter(
-        runs * n * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_cell"] =
+        benchmark::Counter(runs * n * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["per_event"] = benchmark::Counter(
         static_cast<double>(events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -1,9 +1,11 @@
 // Frame cost of the object loop: every object carries one component with an Update, as a
-// scene full of small behaviours would; and world positions asked of a deep tree.
+// scene full of small behaviours would; world positions asked of a deep tree; the copy of a
+// small template and the raise of an event.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -66,5 +68,55 @@ void BM_WorldPositionsOfADeepTree(benchmark::State& state) {
     engine::World::Reset();
 }
 BENCHMARK(BM_WorldPositionsOfADeepTree)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A copy of a small template, as the match-3 generator makes one for every new element: an
+// object with two components, one of which points at the other.
+struct Kind : engine::ComponentT<Kind> {
+    int type = 3;
+};
+struct Piece : engine::ComponentT<Piece> {
+    engine::Ref<Kind> kind;
+    void RemapReferences(const engine::ObjectMap& map) override { map.Remap(kind); }
+};
+
+void BM_InstantiateSmallTemplate(benchmark::State& state) {
+    engine::World::Reset();
+    engine::GameObject* tmpl = engine::GameObject::CreateTemplate("element_3");
+    tmpl->AddComponent<Piece>()->kind = tmpl->AddComponent<Kind>();
+    std::vector<engine::GameObject*> made;
+    made.reserve(64);
+    for (auto _ : state) {
+        made.push_back(engine::Instantiate(tmpl));
+        if (made.size() == 64) {
+            state.PauseTiming();
+            for (engine::GameObject* go : made)
+                engine::DestroyImmediate(go);
+            made.clear();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    engine::World::Reset();
+}
+BENCHMARK(BM_InstantiateSmallTemplate);
+
+// One raise of an event with two listeners, as the model raises one for every step of a cascade.
+void BM_EventRaise(benchmark::State& state) {
+    engine::Event<const int&> event;
+    long sum = 0;
+    event.Add([&sum](const int& v) { sum += v; });
+    event.Add([&sum](const int& v) { sum -= v / 2; });
+    int v = 0;
+    for (auto _ : state) {
+        event.Raise(++v);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EventRaise);
 
 }  // namespace

@@ -10,6 +10,8 @@
 // Trigger, contact and tap moments are delivered by the physics and input layers.
 // A component class derives from ComponentT<Self> to get its copy operation for templates.
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,10 +31,27 @@ struct PointerEventData;
 /// copied component holds into the template can be pointed at the copy.
 class ObjectMap {
   public:
-    void Add(const Object* from, Object* to) { map_[from] = to; }
+    void Add(const Object* from, Object* to) {
+        if (index_.empty() && count_ < kInline) {
+            inline_[count_++] = {from, to};
+            return;
+        }
+        if (index_.empty()) {
+            for (std::size_t i = 0; i < count_; ++i)
+                index_[inline_[i].from] = inline_[i].to;
+        }
+        index_[from] = to;
+    }
     Object* Lookup(const Object* from) const {
-        auto it = map_.find(from);
-        return it == map_.end() ? nullptr : it->second;
+        if (!index_.empty()) {
+            auto it = index_.find(from);
+            return it == index_.end() ? nullptr : it->second;
+        }
+        for (std::size_t i = count_; i-- > 0;) {
+            if (inline_[i].from == from)
+                return inline_[i].to;
+        }
+        return nullptr;
     }
     /// Re-points `ref` at the copy when it refers into the template; otherwise leaves it.
     template <class T>
@@ -51,7 +70,16 @@ class ObjectMap {
     }
 
   private:
-    std::unordered_map<const Object*, Object*> map_;
+    // Most copies are small (an element: one object, a component or two), so their pairs sit
+    // here without allocating; a bigger tree moves to the hash index.
+    static constexpr std::size_t kInline = 8;
+    struct Entry {
+        const Object* from = nullptr;
+        Object* to = nullptr;
+    };
+    std::array<Entry, kInline> inline_{};
+    std::size_t count_ = 0;
+    std::unordered_map<const Object*, Object*> index_;
 };
 
 /// What a component shows of itself to the automation `dump` command and to tests.

@@ -3,8 +3,14 @@
 // snapshot taken when the raise begins, so adding or removing during a raise changes only later
 // raises. Removal needs the handler's identity: (object, member function) or the token returned
 // by Add. A subscriber that is a destroyed scene object is skipped.
+//
+// The model raises an event for every step of a cascade, so the snapshot costs no copy: a raise
+// holds the current list, and a change made while any raise holds it goes to a fresh copy. The
+// held list outlives the event itself should a handler destroy the event's owner.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -28,6 +34,7 @@ class Event {
     // An event belongs to its owner: copying a component does not copy who listens to it.
     Event(const Event&) {}
     Event& operator=(const Event&) { return *this; }
+    ~Event() { Release(list_); }
 
     /// Subscribes a free handler; keep the token to remove it.
     EventToken Add(Handler fn) { return Push(std::move(fn), Identity{}); }
@@ -49,12 +56,7 @@ class Event {
 
     /// Removes the last subscription with this token; unknown tokens are ignored.
     void Remove(EventToken token) {
-        for (auto it = subs_.rbegin(); it != subs_.rend(); ++it) {
-            if ((*it)->token == token) {
-                subs_.erase(std::next(it).base());
-                return;
-            }
-        }
+        EraseLast([token](const Sub& s) { return s.token == token; });
     }
     /// Removes the last subscription of (target, method); nothing if it is not subscribed.
     template <class T, class C, class R, class = std::enable_if_t<std::is_base_of_v<C, T>>>
@@ -67,23 +69,36 @@ class Event {
     }
     /// Removes every subscription whose target is this object.
     void RemoveAllOf(const void* target) {
-        std::erase_if(subs_, [target](const auto& s) { return s->id.target == target; });
+        const auto of = [target](const Sub& s) { return s.id.target == target; };
+        if (list_ && std::any_of(list_->subs.begin(), list_->subs.end(), of))
+            std::erase_if(Writable(), of);
     }
-    void Clear() { subs_.clear(); }
+    void Clear() {
+        Release(list_);
+        list_ = nullptr;
+    }
 
-    bool HasSubscribers() const { return !subs_.empty(); }
+    bool HasSubscribers() const { return Count() != 0; }
     explicit operator bool() const { return HasSubscribers(); }
-    std::size_t Count() const { return subs_.size(); }
+    std::size_t Count() const { return list_ ? list_->subs.size() : 0; }
 
     /// Calls every subscriber present when the raise begins; does nothing without subscribers.
     void Raise(Args... args) const {
-        if (subs_.empty())
+        if (!list_ || list_->subs.empty())
             return;
-        auto snapshot = subs_;
-        for (const auto& s : snapshot) {
-            if (!s->owner.IsNull() && !Object::IsAlive(s->owner))
+        // Held for the whole raise (a handler may throw or destroy this event): while held,
+        // nobody changes it, so its elements stay where they are.
+        struct Hold {
+            List* list;
+            explicit Hold(List* l) : list(l) { ++list->holders; }
+            ~Hold() { Release(list); }
+            Hold(const Hold&) = delete;
+            Hold& operator=(const Hold&) = delete;
+        } hold(list_);
+        for (const Sub& s : hold.list->subs) {
+            if (!s.owner.IsNull() && !Object::IsAlive(s.owner))
                 continue;
-            s->fn(args...);
+            s.fn(args...);
         }
     }
     void operator()(Args... args) const { Raise(args...); }
@@ -103,6 +118,39 @@ class Event {
         ObjectId owner;  // set when the target is a scene object
         Handler fn;
     };
+    // The subscriptions and who holds them: the event itself and every raise walking them.
+    struct List {
+        std::vector<Sub> subs;
+        std::uint32_t holders = 1;
+    };
+    static void Release(List* list) {
+        if (list && --list->holders == 0)
+            delete list;
+    }
+    // The list to change: the current one, or a copy of it while a raise holds it.
+    std::vector<Sub>& Writable() {
+        if (!list_) {
+            list_ = new List();
+        } else if (list_->holders > 1) {
+            List* copy = new List{list_->subs};
+            Release(list_);
+            list_ = copy;
+        }
+        return list_->subs;
+    }
+    template <class Match>
+    void EraseLast(Match match) {
+        if (!list_)
+            return;
+        const std::vector<Sub>& subs = list_->subs;
+        for (std::size_t i = subs.size(); i-- > 0;) {
+            if (match(subs[i])) {
+                std::vector<Sub>& w = Writable();
+                w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+        }
+    }
 
     template <class T, class M>
     static Identity MakeIdentity(T* target, M method) {
@@ -119,33 +167,25 @@ class Event {
     EventToken Push(F&& fn, Identity id) {
         // Subscriptions of destroyed scene objects are never called again; drop them here so
         // a long-lived event does not collect them scene after scene.
-        std::erase_if(
-            subs_, [](const auto& s) { return !s->owner.IsNull() && !Object::IsAlive(s->owner); });
-        auto s = std::make_shared<Sub>();
-        s->token = ++nextToken_;
-        s->id = id;
-        s->fn = std::forward<F>(fn);
-        subs_.push_back(std::move(s));
-        return subs_.back()->token;
+        std::vector<Sub>& subs = Writable();
+        std::erase_if(subs,
+                      [](const Sub& s) { return !s.owner.IsNull() && !Object::IsAlive(s.owner); });
+        subs.push_back(Sub{++nextToken_, id, ObjectId{}, Handler(std::forward<F>(fn))});
+        return subs.back().token;
     }
     template <class F, class T>
     EventToken PushOwned(F&& fn, Identity id, T* target) {
         EventToken t = Push(std::forward<F>(fn), id);
         if constexpr (std::is_base_of_v<Object, T>) {
-            subs_.back()->owner = static_cast<const Object*>(target)->GetInstanceId();
+            list_->subs.back().owner = static_cast<const Object*>(target)->GetInstanceId();
         }
         return t;
     }
     void RemoveIdentity(const Identity& id) {
-        for (auto it = subs_.rbegin(); it != subs_.rend(); ++it) {
-            if ((*it)->id == id) {
-                subs_.erase(std::next(it).base());
-                return;
-            }
-        }
+        EraseLast([&id](const Sub& s) { return s.id == id; });
     }
 
-    std::vector<std::shared_ptr<Sub>> subs_;
+    List* list_ = nullptr;
     EventToken nextToken_ = 0;
 };
 

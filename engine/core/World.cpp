@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "engine/core/ErrorPolicy.h"
@@ -92,8 +93,8 @@ void World::Impl::Wake(Component* c) {
 }
 
 void World::Impl::WakePending() {
-    std::vector<CompEntry> list = std::move(pendingWake);
-    pendingWake.clear();
+    std::vector<CompEntry> list;
+    list.swap(pendingWake);
     for (const CompEntry& e : list) {
         if (Alive(e))
             e.c->pendingWake_ = false;
@@ -101,6 +102,11 @@ void World::Impl::WakePending() {
     for (const CompEntry& e : list) {
         if (Alive(e))
             Wake(e.c);
+    }
+    // Every Instantiate passes here: hand the buffer back so the next one does not allocate.
+    if (pendingWake.empty()) {
+        list.clear();
+        pendingWake.swap(list);
     }
 }
 
@@ -590,8 +596,30 @@ void DestroyImmediate(Object* obj) {
 namespace detail {
 namespace {
 
-GameObject* CopyTree(const GameObject* src, GameObject* parent, ObjectMap& map,
-                     std::vector<Component*>& copies) {
+// The copied components in creation order; an element's few fit without allocating.
+class CopyList {
+  public:
+    void Add(Component* c) {
+        if (count_ < first_.size())
+            first_[count_++] = c;
+        else
+            more_.push_back(c);
+    }
+    template <class F>
+    void ForEach(F&& f) const {
+        for (std::size_t i = 0; i < count_; ++i)
+            f(first_[i]);
+        for (Component* c : more_)
+            f(c);
+    }
+
+  private:
+    std::array<Component*, 8> first_{};
+    std::size_t count_ = 0;
+    std::vector<Component*> more_;
+};
+
+GameObject* CopyTree(const GameObject* src, GameObject* parent, ObjectMap& map, CopyList& copies) {
     const bool isTemplate = parent && parent->IsTemplate();
     Scene* scene = parent ? parent->GetScene() : SceneManager::TargetScene();
     GameObject* g = World::Internals::NewObject(src->Name(), scene, isTemplate);
@@ -608,7 +636,7 @@ GameObject* CopyTree(const GameObject* src, GameObject* parent, ObjectMap& map,
         std::unique_ptr<Component> copy = c->Clone();
         Component* raw = copy.get();
         map.Add(c.get(), raw);
-        copies.push_back(raw);
+        copies.Add(raw);
         World::Internals::AttachComponent(g, std::move(copy));
     }
     for (const GameObject* child : src->Children())
@@ -625,14 +653,13 @@ GameObject* InstantiateMapped(const GameObject* original, const Vector3* positio
         return nullptr;
     }
     World::Internals::HoldWake(true);
-    std::vector<Component*> copies;
+    CopyList copies;
     GameObject* copy = CopyTree(original, parent, map, copies);
     if (position)
         copy->SetPosition(*position);
     if (euler)
         copy->SetEulerAngles(*euler);
-    for (Component* c : copies)
-        c->RemapReferences(map);
+    copies.ForEach([&map](Component* c) { c->RemapReferences(map); });
     World::Internals::HoldWake(false);
     return copy;
 }

@@ -191,6 +191,46 @@ TEST_F(LifecycleTest, InstantiateCopiesDeeplyAndRemapsInnerReferences) {
     EXPECT_EQ(viaComponent->gameObject()->Name(), "tpl");
 }
 
+// Bigger than an element: a chain of six objects, each with two probes, so that the copy has
+// more objects and components than the few an element has.
+TEST_F(LifecycleTest, InstantiateOfABigTreeRemapsEveryInnerReferenceAndWakesInOrder) {
+    constexpr int kLinks = 6;
+    GameObject* outside = GameObject::Create("outside");
+    GameObject* tpl = GameObject::CreateTemplate("n0");
+    std::vector<GameObject*> chain{tpl};
+    for (int i = 1; i < kLinks; ++i)
+        chain.push_back(GameObject::Create("n" + std::to_string(i), chain.back()));
+    std::vector<Probe*> last;  // the second probe of each link
+    for (int i = 0; i < kLinks; ++i) {
+        // The first probe points down the chain (the last one out of the tree), the second up.
+        chain[i]->AddComponent<Probe>()->buddy = i + 1 < kLinks ? chain[i + 1] : outside;
+        last.push_back(chain[i]->AddComponent<Probe>());
+        last.back()->buddy = chain[(i + kLinks - 1) % kLinks];
+    }
+
+    // Through the root's second probe: the copy's own counterpart comes back.
+    Probe* viaComponent = Instantiate(last[0]);
+    ASSERT_NE(viaComponent, nullptr);
+    EXPECT_NE(viaComponent, last[0]);
+    std::vector<GameObject*> copied{viaComponent->gameObject()};
+    EXPECT_EQ(copied[0]->GetComponents<Probe>().at(1), viaComponent);
+    for (int i = 1; i < kLinks; ++i)
+        copied.push_back(copied.back()->GetChild(0));
+    Journal wakes;
+    for (int i = 0; i < kLinks; ++i) {
+        const auto probes = copied[i]->GetComponents<Probe>();
+        ASSERT_EQ(probes.size(), 2u);
+        EXPECT_EQ(copied[i]->Name(), "n" + std::to_string(i));
+        EXPECT_EQ(probes[0]->buddy.Get(), i + 1 < kLinks ? copied[i + 1] : outside) << i;
+        EXPECT_EQ(probes[1]->buddy.Get(), copied[(i + kLinks - 1) % kLinks]) << i;
+        for (int k = 0; k < 2; ++k) {
+            wakes.push_back(copied[i]->Name() + ".Awake");
+            wakes.push_back(copied[i]->Name() + ".OnEnable");
+        }
+    }
+    EXPECT_EQ(journal, wakes);
+}
+
 TEST_F(LifecycleTest, TransformsComposeThroughParents) {
     GameObject* root = GameObject::Create("root");
     root->SetLocalPosition({1, 1, 0});

@@ -572,6 +572,10 @@ void World::Internals::AttachComponent(GameObject* go, std::unique_ptr<Component
     go->Attach(std::move(c));
 }
 
+void World::Internals::ReserveComponents(GameObject* go, std::size_t count) {
+    go->components_.reserve(count);
+}
+
 void World::Internals::MoveToScene(GameObject* root, Scene* scene) {
     std::vector<GameObject*> stack{root};
     while (!stack.empty()) {
@@ -632,6 +636,7 @@ GameObject* CopyTree(const GameObject* src, GameObject* parent, ObjectMap& map, 
     map.Add(src, g);
     if (parent)
         g->SetParent(parent, false);
+    World::Internals::ReserveComponents(g, src->AllComponents().size());
     for (const auto& c : src->AllComponents()) {
         std::unique_ptr<Component> copy = c->Clone();
         Component* raw = copy.get();

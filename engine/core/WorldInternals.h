@@ -3,6 +3,7 @@
 // objects and scenes it owns. Game code and the other engine layers use World.h's free functions
 // (Destroy, Instantiate, DontDestroyOnLoad, ...) instead.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ struct World::Internals {
     static void HoldWake(bool hold);
     /// Adds an already made component (a copy) to an object.
     static void AttachComponent(GameObject* go, std::unique_ptr<Component> c);
+    /// Room for a copy's components, so that attaching them does not grow the list one by one.
+    static void ReserveComponents(GameObject* go, std::size_t count);
     /// Moves a root object and its children to another scene.
     static void MoveToScene(GameObject* root, Scene* scene);
 };

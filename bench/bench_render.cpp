@@ -1,6 +1,9 @@
 // The off-screen desktop renderer (SDL's software renderer) on the engine demo scene at 1280x720
 // and on the first match-3 level at 1280x720 and 1920x1080: frames per second of a whole frame
-// (world step plus draw pass), and the process's peak memory.
+// (world step plus draw pass), and the process's peak memory. TOVREL_BENCH_WINDOW=1 (under a
+// display) runs the game's scenes in a real window with the renderer the game picks there; `fps`
+// counts against the benchmark thread's processor time, `fps_wall` against the clock, and
+// `cpu_ms_per_frame` is every thread's time.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -29,9 +29,16 @@ engine::Rect PlayAreaFit::FreeRect() const {
     return {x0, y0, w, h};
 }
 
+engine::Rect PlayAreaFit::AreaNow() const {
+    const bool upright = engine::Canvas::ScreenIsUpright() && uprightPlayArea.width > 0 &&
+                         uprightPlayArea.height > 0;
+    return upright ? uprightPlayArea : playArea;
+}
+
 void PlayAreaFit::Fit() {
     engine::Camera* camera = gameObject()->GetComponent<engine::Camera>();
     const engine::Vector2 screen = engine::Screen::Size();
+    const engine::Rect playArea = AreaNow();
     if (!camera || screen.x <= 0 || screen.y <= 0 || playArea.width <= 0 || playArea.height <= 0)
         return;
     const engine::Rect free = FreeRect();

@@ -24,6 +24,9 @@ class PlayAreaFit : public engine::ComponentT<PlayAreaFit> {
 
     /// The world rectangle that must stay in view.
     engine::Rect playArea{-8.0f, -4.5f, 16.0f, 9.0f};
+    /// On upright screens, the rectangle to show instead (none: `playArea`): a game whose row
+    /// spreads with the view's width can show a narrower area there, and so larger pieces.
+    engine::Rect uprightPlayArea{0.0f, 0.0f, 0.0f, 0.0f};
     Insets sideways;
     Insets upright;
     /// The canvas whose units the insets are in (none: screen pixels).
@@ -35,6 +38,8 @@ class PlayAreaFit : public engine::ComponentT<PlayAreaFit> {
     void Fit();
     /// The free part of the screen, in pixels from the bottom-left corner (y up).
     engine::Rect FreeRect() const;
+    /// The rectangle fitted to the current screen.
+    engine::Rect AreaNow() const;
 
     void RemapReferences(const engine::ObjectMap& map) override;
     const char* TypeName() const override { return "PlayAreaFit"; }

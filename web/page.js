@@ -9,6 +9,65 @@
   // IndexedDB as it was (the previous record) and is logged, and the next save tries again.
   var storage = { loaded: false, usable: false, saves: 0, failures: 0, busy: false, again: false };
   storage.load = function (root) {
+    claimDataFolder(function (mine) {
+      if (mine) {
+        mountDataFolder(root);
+      } else {
+        Module.tovrelFailed('it is already open in another tab or window of this browser; ' +
+                            'close that one, then reload this page');
+      }
+    });
+  };
+
+  // Two tabs would each keep their own copy of the record and the last to save would undo the
+  // other's progress, so only one tab plays at a time, as only one copy plays on a desktop.
+  // Web locks are held until the tab closes; where the page is not a secure context (a phone
+  // opening the plain http address on the local network) they are missing, and the tabs ask
+  // each other over a broadcast channel instead.
+  var kClaim = 'tovrel-tales-data';
+  function claimDataFolder(then) {
+    function owned() {
+      answerOtherTabs();
+      then(true);
+    }
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request(kClaim, { ifAvailable: true }, function (lock) {
+        if (!lock) {
+          then(false);
+          return undefined;
+        }
+        owned();
+        return new Promise(function () {});  // held while the page lives
+      });
+      return;
+    }
+    if (typeof BroadcastChannel === 'undefined') {
+      then(true);
+      return;
+    }
+    var ask = new BroadcastChannel(kClaim);
+    var taken = false;
+    ask.onmessage = function (e) {
+      if (e.data === 'here') taken = true;
+    };
+    ask.postMessage('who');
+    setTimeout(function () {
+      ask.close();
+      if (taken) then(false);
+      else owned();
+    }, 300);
+  }
+  // The tab that plays answers the others, whichever way it took the folder.
+  function answerOtherTabs() {
+    if (typeof BroadcastChannel === 'undefined') return;
+    var channel = new BroadcastChannel(kClaim);
+    channel.onmessage = function (e) {
+      if (e.data === 'who') channel.postMessage('here');
+    };
+    storage.claim = channel;
+  }
+
+  function mountDataFolder(root) {
     try {
       FS.mkdir(root);
       FS.mount(IDBFS, {}, root);
@@ -24,7 +83,7 @@
       storage.usable = !err;
       Module._tovrel_web_storage_loaded(err ? 0 : 1);
     });
-  };
+  }
   storage.save = function () {
     if (storage.busy) {
       storage.again = true;
@@ -92,5 +151,11 @@
   Module.tovrelFailed = function (message) {
     Module.tovrelError = message;
     if (Module.onGameFailed) Module.onGameFailed(message);
+  };
+  // A file the game needed later on was missing or broken: the game draws the message on its
+  // own screen, so the page only keeps it (for the console and for tests).
+  Module.tovrelStopped = function (message) {
+    Module.tovrelError = message;
+    console.error('tovrel-tales: cannot go on: ' + message);
   };
 })();

@@ -49,7 +49,9 @@ class FittingTest : public ::testing::Test {
         fit->playArea = {-4.0f, -4.0f, 8.0f, 8.0f};
         fit->sideways = {600, 32, 160, 32};
         fit->upright = {32, 32, 480, 360};
+        fit->uprightPlayArea = kUprightArea;
     }
+    static constexpr Rect kUprightArea{-3.0f, -4.0f, 6.0f, 8.0f};
     void TearDown() override {
         engine::World::Reset();
         backend.reset();
@@ -76,9 +78,10 @@ TEST_F(FittingTest, ThePlayAreaFillsTheFreePartOfEveryShapeAndRefitsOnResize) {
         const PlayAreaFit::Insets in = upright ? fit->upright : fit->sideways;
         const Rect free{in.left * f, in.bottom * f, shape.x - (in.left + in.right) * f,
                         shape.y - (in.top + in.bottom) * f};
-        const Vector2 lo = Screen({fit->playArea.x, fit->playArea.y});
-        const Vector2 hi =
-            Screen({fit->playArea.x + fit->playArea.width, fit->playArea.y + fit->playArea.height});
+        // Upright screens show their own, narrower area.
+        const Rect area = upright ? kUprightArea : fit->playArea;
+        const Vector2 lo = Screen({area.x, area.y});
+        const Vector2 hi = Screen({area.x + area.width, area.y + area.height});
         EXPECT_GE(lo.x, free.x - 0.5f);
         EXPECT_GE(lo.y, free.y - 0.5f);
         EXPECT_LE(hi.x, free.x + free.width + 0.5f);

@@ -176,6 +176,31 @@ async function main() {
       });
       check(canvas.w === 1280 && canvas.h === 720, `the canvas does not fill the page: ${JSON.stringify(canvas)}`);
 
+      // A second tab of the same game does not start: it would keep its own copy of the record.
+      // Also where web locks are missing (a page that is not a secure context).
+      for (const withLocks of [true, false]) {
+        const second = await browser.newPage();
+        if (!withLocks) {
+          await second.evaluateOnNewDocument(() => {
+            Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+          });
+        }
+        try {
+          await second.goto(url, { waitUntil: 'load' });
+          await second.waitForFunction(() => window.Module && Module.tovrelError !== undefined,
+                                       { timeout: 60000 });
+          const refusal = await second.evaluate(() => ({
+            error: Module.tovrelError,
+            started: Module.tovrelStartedAt !== undefined,
+            shown: document.getElementById('status').textContent,
+          }));
+          check(!refusal.started && /another tab/.test(refusal.error) && /another tab/.test(refusal.shown),
+                `a second tab (web locks ${withLocks ? 'on' : 'off'}): ${JSON.stringify(refusal)}`);
+        } finally {
+          await second.close();
+        }
+      }
+
       check((await game.scene()) === 'ChangeLanguage', 'the game does not open on the language choice');
       await game.waitFrames(2);
       await game.touch('LanguageDropdown');
@@ -356,6 +381,27 @@ async function main() {
       const after = await game.component('MainController', 'GameData');
       check(after.LanguageIndex === 1 && after.Money === money0 + reward,
             `the stored record changed after a failed copy: ${JSON.stringify(after)}`);
+      // --- a file needed later on is broken: the canvas says why and what to do ----------
+      await page.evaluate(() => {
+        for (const n of [1, 2, 3]) Module.FS.writeFile(`/assets/colorsort/level_${n}.json`, '{');
+      });
+      await game.touch('PlayButton');
+      await game.waitScene('StartScreen');
+      await game.waitFrames(10);
+      await game.touch('TapToContinue');
+      await game.waitScene('MapScene', 30000);
+      await game.waitFrames(30);
+      await game.touch('ColorRiver');
+      await game.until('the failure reported', () => page.evaluate(() => !!Module.tovrelError), 30000);
+      const why = await page.evaluate(() => Module.tovrelError);
+      check(/colorsort\/level_\d\.json/.test(why), `the failure does not name the file: ${why}`);
+      await game.waitFrames(3);
+      const message = (await game.component('FailureText', 'Label')).text || '';
+      check(message.includes(why) && message.includes('Reload the page'),
+            `the canvas does not show the failure: ${message}`);
+      const failedShot = await page.screenshot({ type: 'png' });
+      fs.writeFileSync(path.join(outDir, 'later-failure.png'), failedShot);
+      check((await pictureStats(page, failedShot)).colours > 2, 'the failure screen is blank');
       figures.downloadMB = +(figures.downloadBytes / 1048576).toFixed(2);
       console.log(`web e2e: passed ${JSON.stringify(figures)}`);
     } catch (e) {

@@ -98,17 +98,21 @@ SDL_FRect CoveredPixels(const SDL_FRect& r) {
 // it has seen one freed: the renderer's copies made and freed every frame then cost nothing.
 class PictureAllocations {
   public:
-#if defined(__GLIBC__)
     PictureAllocations() {
+#if defined(__GLIBC__)
         mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     }
     ~PictureAllocations() {
+#if defined(__GLIBC__)
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         // Fixing the threshold also fixes the trimming: without this, a frame's copies at the
         // heap's top would be given back and taken again every frame. Scene changes trim.
         mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    }
 #endif
+    }
+    PictureAllocations(const PictureAllocations&) = delete;
+    PictureAllocations& operator=(const PictureAllocations&) = delete;
 };
 
 // A picture's pixels in the frame's own pixel format: a picture in another one is drawn scaled

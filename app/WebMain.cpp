@@ -30,6 +30,7 @@
 #include "engine/io/File.h"
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "sound/GameSounds.h"
 
 namespace {
@@ -186,6 +187,19 @@ EMSCRIPTEN_KEEPALIVE void tovrel_web_hidden(int hidden) {
 /// The browser's back button: the game's Back key.
 EMSCRIPTEN_KEEPALIVE void tovrel_web_back() {
     engine::Input::FeedKey(engine::Key::Back);
+}
+
+/// The page's safe area in canvas pixels (CSS env(safe-area-inset-*) times the canvas's pixel
+/// ratio), sent at the start and whenever the page is resized or turned.
+EMSCRIPTEN_KEEPALIVE void tovrel_web_safe_insets(double left, double top, double right,
+                                                 double bottom) {
+    const engine::ScreenInsets insets{static_cast<float>(left), static_cast<float>(top),
+                                      static_cast<float>(right), static_cast<float>(bottom)};
+    if (insets == engine::Screen::SafeInsets())
+        return;
+    engine::Screen::SetSafeInsets(insets);
+    // The interface moves even if nothing else does: the still screen is drawn again.
+    ThePage().drawer.Invalidate();
 }
 
 /// One automation command, answered as `--automation` answers it. The page keeps running in

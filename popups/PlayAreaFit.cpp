@@ -22,10 +22,12 @@ engine::Rect PlayAreaFit::FreeRect() const {
     const engine::Vector2 screen = engine::Screen::Size();
     const Insets& in = engine::Canvas::ScreenIsUpright() ? upright : sideways;
     const float f = canvas ? canvas->scaleFactor() : 1.0f;
-    const float x0 = in.left * f;
-    const float y0 = in.bottom * f;
-    const float w = std::max(1.0f, screen.x - (in.left + in.right) * f);
-    const float h = std::max(1.0f, screen.y - (in.top + in.bottom) * f);
+    // The interface's bands lie inside the safe area, so the cut-outs come on top of them.
+    const engine::ScreenInsets safe = engine::Screen::SafeInsets();
+    const float x0 = in.left * f + safe.left;
+    const float y0 = in.bottom * f + safe.bottom;
+    const float w = std::max(1.0f, screen.x - (in.left + in.right) * f - (safe.left + safe.right));
+    const float h = std::max(1.0f, screen.y - (in.top + in.bottom) * f - (safe.top + safe.bottom));
     return {x0, y0, w, h};
 }
 

@@ -2,7 +2,8 @@
 // Fits the main camera to a game's play area: the area (a world rectangle) is shown whole and as
 // large as it can be inside the part of the screen that the interface leaves free. The interface
 // claims bands along the screen's edges, given in units of a canvas (so they follow the canvas's
-// scaling), one set for screens held sideways and one for upright screens. Runs every frame, so
+// scaling), one set for screens held sideways and one for upright screens, measured from the
+// safe area's edges (the screen's cut-outs are left free as well). Runs every frame, so
 // a resize or a turn of the device refits at once.
 
 #include "engine/core/Component.h"

@@ -1,6 +1,6 @@
 // The page's side of the game, packed in front of the compiled code (so it sees the file
 // system): the persistent data folder in IndexedDB, page visibility, the browser's back button,
-// and the notices the loading screen and the tests wait for.
+// the screen's safe area, and the notices the loading screen and the tests wait for.
 (function () {
   'use strict';
 
@@ -136,8 +136,43 @@
     Module._tovrel_web_back();
   }
 
+  // With viewport-fit=cover the canvas reaches under a phone's notch, rounded corners and home
+  // indicator; the browser tells how far the safe area keeps from each edge only through CSS,
+  // so a hidden probe takes those distances as its padding and the game gets them in canvas
+  // pixels. Read at the start and after every resize or turn (the canvas takes its new size a
+  // frame later, so once more then).
+  var safeProbe = null;
+  function readSafeArea() {
+    if (!safeProbe) {
+      safeProbe = document.createElement('div');
+      safeProbe.id = 'safe-area-probe';
+      safeProbe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;' +
+        'visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) ' +
+        'env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px);';
+      document.body.appendChild(safeProbe);
+    }
+    var style = getComputedStyle(safeProbe);
+    var canvas = Module.canvas;
+    var cssWidth = canvas ? canvas.getBoundingClientRect().width : 0;
+    var ratio = cssWidth > 0 ? canvas.width / cssWidth : (window.devicePixelRatio || 1);
+    var px = function (v) { return (parseFloat(v) || 0) * ratio; };
+    var insets = { left: px(style.paddingLeft), top: px(style.paddingTop),
+                   right: px(style.paddingRight), bottom: px(style.paddingBottom) };
+    Module.tovrelSafeInsets = insets;
+    Module._tovrel_web_safe_insets(insets.left, insets.top, insets.right, insets.bottom);
+  }
+  function onShapeChange() {
+    readSafeArea();
+    requestAnimationFrame(readSafeArea);
+  }
+  Module.tovrelReadSafeArea = readSafeArea;
+
   Module.tovrelStarted = function () {
     Module.tovrelStartedAt = performance.now();
+    readSafeArea();
+    window.addEventListener('resize', onShapeChange);
+    window.addEventListener('orientationchange', onShapeChange);
     document.addEventListener('visibilitychange', onVisibility);
     if (!(history.state && history.state.tovrel)) history.pushState({ tovrel: true }, '');
     window.addEventListener('popstate', onBack);

@@ -3,8 +3,8 @@
 // opening dialog, reaches the map and wins the colour sort, all with real touch events (a
 // second finger is ignored; the back button and Escape are the game's Back). The picture must
 // not be blank; a reload must keep coins, language and progress; the canvas must follow the
-// page's size; a hidden page must stop the clock; a save whose copy to IndexedDB fails must
-// leave the previous record in place.
+// page's size; the interface must keep to the safe area the page reports; a hidden page must
+// stop the clock; a save whose copy to IndexedDB fails must leave the previous record in place.
 //
 //   node tests/web/e2e.mjs [PAGE_DIR] [OUT_DIR]     (defaults: build/web, build/web-test)
 //
@@ -335,6 +335,44 @@ async function main() {
       await page.setViewport({ width: 1280, height: 720, hasTouch: true });
       await canvasIs(1280, 720);
       await game.waitFrames(3);
+
+      // --- a notched phone's safe area reaches the game: the coin counter moves in by it --
+      const counterAt = async () => (await game.object('CoinCounter')).position;
+      const before = await counterAt();
+      const insets = { top: 0, left: 44, bottom: 21, right: 44 };
+      let viaDevTools = true;
+      try {
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      } catch (e) {
+        // Without the override the probe is given the same padding, as a phone's CSS would.
+        viaDevTools = false;
+        await page.evaluate((i) => {
+          document.getElementById('safe-area-probe').style.padding =
+            `${i.top}px ${i.right}px ${i.bottom}px ${i.left}px`;
+        }, insets);
+      }
+      await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+      const reported = await game.until('the page reading the safe area', () => page.evaluate(
+        (l) => Module.tovrelSafeInsets && Module.tovrelSafeInsets.left === l && Module.tovrelSafeInsets,
+        insets.left), 10000);
+      check(reported.top === 0 && reported.right === 44 && reported.bottom === 21,
+            `the page reports the safe area as ${JSON.stringify(reported)}`);
+      await game.waitFrames(3);
+      const inset = await counterAt();
+      check(Math.abs(inset[0] - before[0] - 44) < 0.5 && Math.abs(inset[1] - before[1]) < 0.5,
+            `the coin counter at ${inset} with the safe area, ${before} without ` +
+            `(${viaDevTools ? 'DevTools override' : 'probe padding'})`);
+      if (viaDevTools) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+      else await page.evaluate(() => { document.getElementById('safe-area-probe').style.padding = ''; });
+      await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+      await game.until('the safe area gone', () => page.evaluate(
+        () => Module.tovrelSafeInsets.left === 0), 10000);
+      await game.waitFrames(3);
+      const back = await counterAt();
+      check(Math.abs(back[0] - before[0]) < 0.5, `the coin counter back at ${back}, not ${before}`);
+      console.log(`safe area: ${JSON.stringify(reported)} via ` +
+                  `${viaDevTools ? 'the DevTools override' : 'the probe'}; coin counter x ` +
+                  `${before[0]} -> ${inset[0]}`);
 
       // --- a hidden page keeps its time and its sound off --------------------------------
       const setVisibility = (state) => page.evaluate((s) => {

@@ -6,7 +6,8 @@
 //
 // The model raises an event for every step of a cascade, so the snapshot costs no copy: a raise
 // holds the current list, and a change made while any raise holds it goes to a fresh copy. The
-// held list outlives the event itself should a handler destroy the event's owner.
+// copy shares the subscriptions themselves, so a handler keeps one state whichever list calls
+// it. The held list outlives the event itself should a handler destroy the event's owner.
 
 #include <algorithm>
 #include <array>
@@ -56,7 +57,7 @@ class Event {
 
     /// Removes the last subscription with this token; unknown tokens are ignored.
     void Remove(EventToken token) {
-        EraseLast([token](const Sub& s) { return s.token == token; });
+        EraseLast([token](const SubPtr& s) { return s->token == token; });
     }
     /// Removes the last subscription of (target, method); nothing if it is not subscribed.
     template <class T, class C, class R, class = std::enable_if_t<std::is_base_of_v<C, T>>>
@@ -69,7 +70,7 @@ class Event {
     }
     /// Removes every subscription whose target is this object.
     void RemoveAllOf(const void* target) {
-        const auto of = [target](const Sub& s) { return s.id.target == target; };
+        const auto of = [target](const SubPtr& s) { return s->id.target == target; };
         if (list_ && std::any_of(list_->subs.begin(), list_->subs.end(), of))
             std::erase_if(Writable(), of);
     }
@@ -95,10 +96,10 @@ class Event {
             Hold(const Hold&) = delete;
             Hold& operator=(const Hold&) = delete;
         } hold(list_);
-        for (const Sub& s : hold.list->subs) {
-            if (!s.owner.IsNull() && !Object::IsAlive(s.owner))
+        for (const SubPtr& s : hold.list->subs) {
+            if (!s->owner.IsNull() && !Object::IsAlive(s->owner))
                 continue;
-            s.fn(args...);
+            s->fn(args...);
         }
     }
     void operator()(Args... args) const { Raise(args...); }
@@ -119,8 +120,9 @@ class Event {
         Handler fn;
     };
     // The subscriptions and who holds them: the event itself and every raise walking them.
+    using SubPtr = std::shared_ptr<Sub>;
     struct List {
-        std::vector<Sub> subs;
+        std::vector<SubPtr> subs;
         std::uint32_t holders = 1;
     };
     static void Release(List* list) {
@@ -128,7 +130,7 @@ class Event {
             delete list;
     }
     // The list to change: the current one, or a copy of it while a raise holds it.
-    std::vector<Sub>& Writable() {
+    std::vector<SubPtr>& Writable() {
         if (!list_) {
             list_ = new List();
         } else if (list_->holders > 1) {
@@ -142,10 +144,10 @@ class Event {
     void EraseLast(Match match) {
         if (!list_)
             return;
-        const std::vector<Sub>& subs = list_->subs;
+        const std::vector<SubPtr>& subs = list_->subs;
         for (std::size_t i = subs.size(); i-- > 0;) {
             if (match(subs[i])) {
-                std::vector<Sub>& w = Writable();
+                std::vector<SubPtr>& w = Writable();
                 w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
@@ -167,22 +169,26 @@ class Event {
     EventToken Push(F&& fn, Identity id) {
         // Subscriptions of destroyed scene objects are never called again; drop them here so
         // a long-lived event does not collect them scene after scene.
-        std::vector<Sub>& subs = Writable();
-        std::erase_if(subs,
-                      [](const Sub& s) { return !s.owner.IsNull() && !Object::IsAlive(s.owner); });
-        subs.push_back(Sub{++nextToken_, id, ObjectId{}, Handler(std::forward<F>(fn))});
-        return subs.back().token;
+        std::vector<SubPtr>& subs = Writable();
+        std::erase_if(
+            subs, [](const SubPtr& s) { return !s->owner.IsNull() && !Object::IsAlive(s->owner); });
+        auto s = std::make_shared<Sub>();
+        s->token = ++nextToken_;
+        s->id = id;
+        s->fn = std::forward<F>(fn);
+        subs.push_back(std::move(s));
+        return subs.back()->token;
     }
     template <class F, class T>
     EventToken PushOwned(F&& fn, Identity id, T* target) {
         EventToken t = Push(std::forward<F>(fn), id);
         if constexpr (std::is_base_of_v<Object, T>) {
-            list_->subs.back().owner = static_cast<const Object*>(target)->GetInstanceId();
+            list_->subs.back()->owner = static_cast<const Object*>(target)->GetInstanceId();
         }
         return t;
     }
     void RemoveIdentity(const Identity& id) {
-        EraseLast([&id](const Sub& s) { return s.id == id; });
+        EraseLast([&id](const SubPtr& s) { return s->id == id; });
     }
 
     List* list_ = nullptr;

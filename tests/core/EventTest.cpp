@@ -139,6 +139,24 @@ TEST_F(EventTest, AThrowingHandlerLeavesTheSubscriptionsAsItsChangesMadeThem) {
     // reports that at exit.
 }
 
+TEST_F(EventTest, AHandlersOwnStateIsKeptWhenTheListChangesDuringARaise) {
+    Event<int> e;
+    std::vector<int> counts;
+    bool added = false;
+    e.Add([&](int) {
+        if (!added) {
+            added = true;
+            e.Add([](int) {});
+        }
+    });
+    // Counts its own calls; the change above must not leave it a stale copy of itself.
+    e.Add([&counts, n = 0](int) mutable { counts.push_back(++n); });
+    e.Raise(1);
+    e.Raise(2);
+    e.Raise(3);
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
+}
+
 struct Announcer : ComponentT<Announcer> {
     Event<int> said;
 };

@@ -1,6 +1,7 @@
 #include "m3core/models/GamefieldModel.h"
 
 #include <cstdlib>
+#include <typeinfo>
 
 #include "m3core/Exceptions.h"
 #include "m3core/events/data/ElementCreatedData.h"
@@ -102,15 +103,45 @@ const std::vector<std::shared_ptr<Matchers::CustomComboMatcher>>& GamefieldModel
     return gamefieldMatchers->matchers;
 }
 
+void GamefieldModel::SnapshotTypes(int cols, int rows) {
+    typeScratch_.resize(gamefieldElements.size());
+    for (std::size_t i = 0; i < gamefieldElements.size(); ++i) {
+        typeScratch_[i] = Matchers::CustomComboMatcher::CellType(gamefieldElements[i]);
+    }
+    boardScratch_.Build(typeScratch_.data(), cols, rows, Matchers::CustomComboMatcher::kEmptyCell);
+}
+
+bool GamefieldModel::SearchesOnSnapshot(const Matchers::CustomComboMatcher& matcher, int cols,
+                                        int rows) const {
+    return typeid(matcher) == typeid(Matchers::CustomComboMatcher) && matcher.IsWellFormed() &&
+           cols > 0 && rows > 0 &&
+           gamefieldElements.size() ==
+               static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
+}
+
+void GamefieldModel::AppendMatches(Matchers::CustomComboMatcher& matcher, int cols, int rows,
+                                   bool& fresh, std::vector<MatchElementsData>& out) {
+    if (!SearchesOnSnapshot(matcher, cols, rows)) {
+        auto found = matcher.Match(gamefieldElements, cols, rows);
+        out.insert(out.end(), std::make_move_iterator(found.begin()),
+                   std::make_move_iterator(found.end()));
+        return;
+    }
+    if (!fresh) {
+        SnapshotTypes(cols, rows);
+        fresh = true;
+    }
+    matcher.MatchOnBoards(boardScratch_, typeScratch_.data(), cols, rows, out);
+}
+
 std::vector<MatchElementsData> GamefieldModel::GetMatches() {
     std::vector<MatchElementsData> result;
     const int cols = Cols();
     const int rows = Rows();
-    for (const auto& matcher : MatcherList()) {
-        auto found = matcher->Match(gamefieldElements, cols, rows);
-        result.insert(result.end(), std::make_move_iterator(found.begin()),
-                      std::make_move_iterator(found.end()));
-    }
+    // Searching changes nothing, so one snapshot serves every matcher.
+    bool fresh = false;
+    for (const auto& matcher : MatcherList())
+        AppendMatches(*matcher, cols, rows, fresh, result);
     return result;
 }
 
@@ -222,13 +253,10 @@ std::shared_ptr<CombinationFoundData> GamefieldModel::GetFirstPossibleCombinatio
         return nullptr;
     }
 
-    typeScratch_.resize(gamefieldElements.size());
-    for (std::size_t i = 0; i < gamefieldElements.size(); ++i) {
-        typeScratch_[i] = Matchers::CustomComboMatcher::CellType(gamefieldElements[i]);
-    }
+    SnapshotTypes(cols, rows);
     int existing = 0;
     for (const auto* matcher : MatchersForHints()) {
-        existing += matcher->CountMatchesOnTypes(typeScratch_.data(), cols, rows);
+        existing += matcher->CountMatchesOnBoards(boardScratch_, typeScratch_.data(), cols, rows);
     }
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {

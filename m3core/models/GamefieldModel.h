@@ -21,6 +21,7 @@
 #include "m3core/matchers/CustomComboMatcher.h"
 #include "m3core/matchers/GamefieldMatchersList.h"
 #include "m3core/matchers/MatchElementsData.h"
+#include "m3core/matchers/utils/TypeBoards.h"
 #include "m3core/models/GamefieldStateType.h"
 #include "m3core/models/IGamefieldElement.h"
 #include "m3core/models/inputs/UserInput.h"
@@ -266,8 +267,18 @@ class GamefieldModel {
     bool onlyTopRowFilled_ = false;
     bool FallOnTopRow();
 
-    // Scratch space of the hint search: the field as type numbers.
+    // Scratch space of the check rounds and the hint search: the field as type numbers and as
+    // row masks per type, kept between calls so that a round allocates nothing for them.
     std::vector<Matchers::CustomComboMatcher::TypeCell> typeScratch_;
+    Matchers::Utils::TypeBoards boardScratch_;
+    void SnapshotTypes(int cols, int rows);
+    // Whether the matcher's search may run on the snapshot: a plain CustomComboMatcher (a
+    // derived one may search its own way) with a well-formed pattern, on a field of cols × rows.
+    bool SearchesOnSnapshot(const Matchers::CustomComboMatcher& matcher, int cols, int rows) const;
+    // Appends the matcher's matches on the field as it is now; `fresh` says whether the
+    // snapshot still shows it, and is set when this call takes a new one.
+    void AppendMatches(Matchers::CustomComboMatcher& matcher, int cols, int rows, bool& fresh,
+                       std::vector<Matchers::MatchElementsData>& out);
     bool SnapshotSearchApplies(int cols, int rows) const;
     bool SwapWouldMatch(int a, int b, int existingMatches, int cols, int rows);
 

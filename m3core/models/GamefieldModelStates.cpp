@@ -68,9 +68,16 @@ void GamefieldModel::FallGamefieldState::ProcessUserInput(const Inputs::UserInpu
 void GamefieldModel::CheckMatchesGamefieldState::OnEnter() {
     GamefieldModel& m = *gamefieldModel;
     bool processed = false;
+    // One snapshot of the field serves the matchers until one of them finds something: each
+    // matcher sees the field as the matches of the matchers before it left it.
+    bool fresh = false;
+    std::vector<Matchers::MatchElementsData> matches;
     for (const auto& matcher : m.MatcherList()) {
-        // Each matcher sees the field as the matches of the matchers before it left it.
-        const auto matches = matcher->Match(m.gamefieldElements, m.Cols(), m.Rows());
+        matches.clear();
+        m.AppendMatches(*matcher, m.Cols(), m.Rows(), fresh, matches);
+        if (matches.empty())
+            continue;
+        fresh = false;
         for (const auto& match : matches) {
             m.ProcessMatch(match);
             processed = true;

@@ -104,11 +104,32 @@ const std::vector<std::shared_ptr<Matchers::CustomComboMatcher>>& GamefieldModel
 }
 
 void GamefieldModel::SnapshotTypes(int cols, int rows) {
-    typeScratch_.resize(gamefieldElements.size());
-    for (std::size_t i = 0; i < gamefieldElements.size(); ++i) {
-        typeScratch_[i] = Matchers::CustomComboMatcher::CellType(gamefieldElements[i]);
+    using Matchers::CustomComboMatcher;
+    const std::size_t cells = gamefieldElements.size();
+    // Every cell's type is read again (an element may have been replaced by another at the
+    // same address), but the masks change only where a type did.
+    if (boardScratch_.Valid() && boardScratch_.Cols() == cols && boardScratch_.Rows() == rows &&
+        typeScratch_.size() == cells &&
+        cells == static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {
+        for (std::size_t i = 0; i < cells; ++i) {
+            const auto type = CustomComboMatcher::CellType(gamefieldElements[i]);
+            CustomComboMatcher::TypeCell& old = typeScratch_[i];
+            if (type == old)
+                continue;
+            const int col = static_cast<int>(i % static_cast<std::size_t>(cols));
+            const int row = static_cast<int>(i / static_cast<std::size_t>(cols));
+            const auto from = old;
+            old = type;
+            if (!boardScratch_.Change(col, row, from, type, CustomComboMatcher::kEmptyCell))
+                break;
+        }
+        if (boardScratch_.Valid())
+            return;
     }
-    boardScratch_.Build(typeScratch_.data(), cols, rows, Matchers::CustomComboMatcher::kEmptyCell);
+    typeScratch_.resize(cells);
+    for (std::size_t i = 0; i < cells; ++i)
+        typeScratch_[i] = CustomComboMatcher::CellType(gamefieldElements[i]);
+    boardScratch_.Build(typeScratch_.data(), cols, rows, CustomComboMatcher::kEmptyCell);
 }
 
 bool GamefieldModel::SearchesOnSnapshot(const Matchers::CustomComboMatcher& matcher, int cols,
@@ -321,11 +342,14 @@ void GamefieldModel::Handle_OnNextState(AbstractGamefieldState* nextState) {
 }
 
 bool GamefieldModel::EmptyCellUnderElement(int elementIndex) {
-    const auto [col, row] = GamefieldIndexToColRow(elementIndex);
-    if (row + 1 >= Rows())
+    // The size is asked once: the falling pass asks this for every element it moves.
+    const int cols = Cols();
+    const int rows = Rows();
+    if (elementIndex < 0 || elementIndex >= cols * rows)
+        throw ArgumentOutOfRangeException();
+    if (elementIndex / cols + 1 >= rows)
         return false;
-    return gamefieldElements.at(static_cast<std::size_t>(ColRowToGamefieldIndex(col, row + 1))) ==
-           nullptr;
+    return gamefieldElements.at(static_cast<std::size_t>(elementIndex + cols)) == nullptr;
 }
 
 bool GamefieldModel::CanMoveElement(int /*elementIndex*/) {
@@ -423,24 +447,24 @@ bool GamefieldModel::ProcessFall() {
         settledValid_ = true;
         return result;
     }
+    const bool whole =
+        gamefieldElements.size() == static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
     for (int row = rows - 2; row >= 0; --row) {
         for (int col = cols - 1; col >= 0; --col) {
-            const int i = ColRowToGamefieldIndex(col, row);
+            const int i = col + row * cols;
             IGamefieldElement*& cell = gamefieldElements.at(static_cast<std::size_t>(i));
             if (cell == nullptr) {
                 result = true;
                 continue;
             }
+            // An element standing on another stays: most of a settled field is asked nothing.
+            if (whole && gamefieldElements[static_cast<std::size_t>(i + cols)] != nullptr)
+                continue;
             if (!EmptyCellUnderElement(i))
                 continue;
-            int r = row + 1;
-            int t = ColRowToGamefieldIndex(col, r);
-            while (EmptyCellUnderElement(t)) {
-                ++r;
-                t = ColRowToGamefieldIndex(col, r);
-            }
-            if (t == i)
-                continue;
+            int t = i + cols;
+            while (EmptyCellUnderElement(t))
+                t += cols;
             IGamefieldElement* element = cell;
             gamefieldElements.at(static_cast<std::size_t>(t)) = element;
             cell = nullptr;

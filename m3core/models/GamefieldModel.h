@@ -222,7 +222,8 @@ class GamefieldModel {
     /// Extra removals after a pass without matches; true sends the machine to Fall.
     virtual bool PostProcessMatches();
     /// One falling pass, bottom to top and right to left; true when it did anything. An element
-    /// falls while EmptyCellUnderElement says so. Right after Generate (which only fills row 0
+    /// falls while EmptyCellUnderElement says so, which is asked only of an element over an
+    /// empty cell. Right after Generate (which only fills row 0
     /// of a field this pass left settled) the pass looks at row 0 alone: a model whose
     /// EmptyCellUnderElement is more than "the cell below is empty" replaces ProcessFall too.
     virtual bool ProcessFall();

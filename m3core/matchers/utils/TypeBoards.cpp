@@ -4,21 +4,39 @@
 
 namespace Tovrel::VantleM3::Matchers::Utils {
 
-bool TypeBoards::Build(const TypeCell* cells, int cols, int rows, TypeCell empty) {
+void TypeBoards::Clear() {
     valid_ = false;
     sameCount_ = 0;
     types_.clear();
     masks_.clear();
+    std::fill(std::begin(direct_), std::end(direct_), std::int8_t{-1});
+}
+
+int TypeBoards::IndexOf(TypeCell type, bool add) {
+    const bool small = type >= 0 && type < kDirect;
+    if (small && direct_[type] >= 0)
+        return direct_[type];
+    const auto found = std::find(types_.begin(), types_.end(), type);
+    int k = static_cast<int>(found - types_.begin());
+    if (found == types_.end()) {
+        if (!add || types_.size() == static_cast<std::size_t>(kMaxTypes))
+            return -1;
+        types_.push_back(type);
+        masks_.resize(masks_.size() + static_cast<std::size_t>(rows_), 0);
+    }
+    if (small)
+        direct_[type] = static_cast<std::int8_t>(k);
+    return k;
+}
+
+bool TypeBoards::Build(const TypeCell* cells, int cols, int rows, TypeCell empty) {
+    Clear();
     cols_ = cols;
     rows_ = rows;
     if (cols <= 0 || rows <= 0 || cols > kMaxCols)
         return false;
     const auto rowCount = static_cast<std::size_t>(rows);
     occupied_.assign(rowCount, 0);
-    // Type numbers are mostly small: those find their masks through a table, others by search.
-    constexpr int kDirect = 64;
-    std::int8_t direct[kDirect];
-    std::fill(std::begin(direct), std::end(direct), std::int8_t{-1});
     for (int row = 0; row < rows; ++row) {
         const TypeCell* line = cells + static_cast<std::ptrdiff_t>(row) * cols;
         std::uint64_t occupied = 0;
@@ -26,21 +44,10 @@ bool TypeBoards::Build(const TypeCell* cells, int cols, int rows, TypeCell empty
             const TypeCell type = line[col];
             if (type == empty)
                 continue;
-            int k = type >= 0 && type < kDirect ? direct[type] : -1;
+            const int k = IndexOf(type, true);
             if (k < 0) {
-                const auto found = std::find(types_.begin(), types_.end(), type);
-                k = static_cast<int>(found - types_.begin());
-                if (found == types_.end()) {
-                    if (types_.size() == static_cast<std::size_t>(kMaxTypes)) {
-                        types_.clear();
-                        masks_.clear();
-                        return false;
-                    }
-                    types_.push_back(type);
-                    masks_.resize(masks_.size() + rowCount, 0);
-                }
-                if (type >= 0 && type < kDirect)
-                    direct[type] = static_cast<std::int8_t>(k);
+                Clear();
+                return false;
             }
             const std::uint64_t bit = std::uint64_t{1} << col;
             masks_[static_cast<std::size_t>(k) * rowCount + static_cast<std::size_t>(row)] |= bit;
@@ -49,6 +56,31 @@ bool TypeBoards::Build(const TypeCell* cells, int cols, int rows, TypeCell empty
         occupied_[static_cast<std::size_t>(row)] = occupied;
     }
     valid_ = true;
+    return true;
+}
+
+bool TypeBoards::Change(int col, int row, TypeCell from, TypeCell to, TypeCell empty) {
+    if (!valid_ || from == to)
+        return valid_;
+    sameCount_ = 0;
+    const std::uint64_t bit = std::uint64_t{1} << col;
+    const auto rowCount = static_cast<std::size_t>(rows_);
+    const auto r = static_cast<std::size_t>(row);
+    if (from != empty) {
+        const int k = IndexOf(from, false);
+        if (k >= 0)
+            masks_[static_cast<std::size_t>(k) * rowCount + r] &= ~bit;
+        occupied_[r] &= ~bit;
+    }
+    if (to != empty) {
+        const int k = IndexOf(to, true);
+        if (k < 0) {
+            Clear();
+            return false;
+        }
+        masks_[static_cast<std::size_t>(k) * rowCount + r] |= bit;
+        occupied_[r] |= bit;
+    }
     return true;
 }
 

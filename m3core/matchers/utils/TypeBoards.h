@@ -23,6 +23,10 @@ class TypeBoards {
     /// Rebuilds the masks from one TypeCell per cell (`empty` marks an empty cell). False, and
     /// no masks, for a field wider than kMaxCols or with more than kMaxTypes distinct types.
     bool Build(const TypeCell* cells, int cols, int rows, TypeCell empty);
+    /// Brings valid masks up to date with one cell's change from type `from` to type `to`
+    /// (either may be the `empty` of the Build). False, and no masks, when `to` would be one
+    /// type too many.
+    bool Change(int col, int row, TypeCell from, TypeCell to, TypeCell empty);
     bool Valid() const { return valid_; }
     int Cols() const { return cols_; }
     int Rows() const { return rows_; }
@@ -41,6 +45,12 @@ class TypeBoards {
     const std::uint64_t* Same(int dx, int dy) const;
 
   private:
+    // Type numbers are mostly small: those find their masks through a table, others by search.
+    static constexpr int kDirect = 64;
+    std::int8_t direct_[kDirect] = {};
+    int IndexOf(TypeCell type, bool add);
+    void Clear();
+
     bool valid_ = false;
     int cols_ = 0;
     int rows_ = 0;

@@ -1,5 +1,6 @@
 #include "m3core/models/GamefieldModel.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -197,38 +198,13 @@ bool GamefieldModel::SnapshotSearchApplies(int cols, int rows) const {
 // Only windows that contain one of the two cells can change with the swap, so the answer is
 // known from the matches that exist now and from the windows through the two cells.
 const std::vector<const Matchers::CustomComboMatcher*>& GamefieldModel::MatchersForHints() {
-    const auto& list = gamefieldMatchers->matchers;
-    auto& cache = hintMatchers_;
-    bool same = cache.seen.size() == list.size();
-    for (std::size_t i = 0; same && i < list.size(); ++i) {
-        const auto& s = cache.seen[i];
-        same = s.matcher == list[i].get() && s.shape == list[i]->ShapeVersion() &&
-               s.P == list[i]->P && s.excluded == list[i]->notMatchElementTypes;
-    }
-    if (same)
-        return cache.needed;
-    cache.seen.clear();
-    cache.needed.clear();
-    for (const auto& m : list) {
-        cache.seen.push_back({m.get(), m->ShapeVersion(), m->P, m->notMatchElementTypes});
-    }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        bool implied = false;
-        for (std::size_t j = 0; j < list.size() && !implied; ++j) {
-            if (j == i || !list[i]->Implies(*list[j]))
-                continue;
-            // Of two matchers that imply each other, the earlier one is kept.
-            implied = !list[j]->Implies(*list[i]) || j < i;
-        }
-        if (!implied)
-            cache.needed.push_back(list[i].get());
-    }
-    return cache.needed;
+    return gamefieldMatchers->MatchersForAnyMatch();
 }
 
-bool GamefieldModel::SwapWouldMatch(int a, int b, int existingMatches, int cols, int rows) {
+bool GamefieldModel::SwapWouldMatch(
+    const std::vector<const Matchers::CustomComboMatcher*>& matchers, int a, int b,
+    int existingMatches, int cols, int rows) {
     auto& types = typeScratch_;
-    const auto& matchers = hintMatchers_.needed;
     const auto ua = static_cast<std::size_t>(a);
     const auto ub = static_cast<std::size_t>(b);
     if (types[ua] == types[ub])
@@ -275,19 +251,20 @@ std::shared_ptr<CombinationFoundData> GamefieldModel::GetFirstPossibleCombinatio
     }
 
     SnapshotTypes(cols, rows);
+    const auto& matchers = MatchersForHints();
     int existing = 0;
-    for (const auto* matcher : MatchersForHints()) {
+    for (const auto* matcher : matchers) {
         existing += matcher->CountMatchesOnBoards(boardScratch_, typeScratch_.data(), cols, rows);
     }
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const int i = col + row * cols;
             if (col + 1 < cols && CanMoveElement(i) && CanMoveElement(i + 1) &&
-                SwapWouldMatch(i, i + 1, existing, cols, rows)) {
+                SwapWouldMatch(matchers, i, i + 1, existing, cols, rows)) {
                 return std::make_shared<CombinationFoundData>(i, i + 1);
             }
             if (row + 1 < rows && CanMoveElement(i) && CanMoveElement(i + cols) &&
-                SwapWouldMatch(i, i + cols, existing, cols, rows)) {
+                SwapWouldMatch(matchers, i, i + cols, existing, cols, rows)) {
                 return std::make_shared<CombinationFoundData>(i, i + cols);
             }
         }
@@ -478,9 +455,11 @@ bool GamefieldModel::ProcessFall() {
     }
     // Every element now stands on the one below it: a column's height is its element count.
     settledHeight_.assign(static_cast<std::size_t>(cols), 0);
-    for (std::size_t i = 0; i < gamefieldElements.size(); ++i) {
-        if (gamefieldElements[i] != nullptr)
-            ++settledHeight_[i % static_cast<std::size_t>(cols)];
+    const std::size_t width = static_cast<std::size_t>(cols);
+    for (std::size_t start = 0; width > 0 && start < gamefieldElements.size(); start += width) {
+        const std::size_t n = std::min(width, gamefieldElements.size() - start);
+        for (std::size_t col = 0; col < n; ++col)
+            settledHeight_[col] += gamefieldElements[start + col] != nullptr ? 1 : 0;
     }
     settledValid_ = true;
     return result;

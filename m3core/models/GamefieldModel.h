@@ -281,23 +281,11 @@ class GamefieldModel {
     void AppendMatches(Matchers::CustomComboMatcher& matcher, int cols, int rows, bool& fresh,
                        std::vector<Matchers::MatchElementsData>& out);
     bool SnapshotSearchApplies(int cols, int rows) const;
-    bool SwapWouldMatch(int a, int b, int existingMatches, int cols, int rows);
+    bool SwapWouldMatch(const std::vector<const Matchers::CustomComboMatcher*>& matchers, int a,
+                        int b, int existingMatches, int cols, int rows);
 
-    // The hint search only asks whether any match exists, so it skips matchers that another
-    // one implies (a line of five holds a line of three). Rebuilt when the list or a
-    // matcher's shape, P or exclusions change.
-    struct HintMatchers {
-        struct Seen {
-            const Matchers::CustomComboMatcher* matcher;
-            std::uint64_t shape;
-            int P;
-            std::vector<int> excluded;
-            bool operator==(const Seen&) const = default;
-        };
-        std::vector<Seen> seen;
-        std::vector<const Matchers::CustomComboMatcher*> needed;
-    };
-    HintMatchers hintMatchers_;
+    // The hint search only asks whether any match exists, so it skips matchers another one
+    // implies; the list keeps that choice for every model that shares it.
     const std::vector<const Matchers::CustomComboMatcher*>& MatchersForHints();
 
     const std::vector<std::shared_ptr<Matchers::CustomComboMatcher>>& MatcherList() const;

@@ -38,7 +38,7 @@ void GamefieldModel::GenerateGamefieldState::OnEnter() {
     GamefieldModel& m = *gamefieldModel;
     const int cols = m.Cols();
     for (int col = 0; col < cols; ++col) {
-        const int index = m.ColRowToGamefieldIndex(col, 0);
+        const int index = col;  // row 0
         if (m.gamefieldElements.at(static_cast<std::size_t>(index)) != nullptr)
             continue;
         IGamefieldElement* element = m.GetNewGameFieldElement(col, 0);

@@ -104,16 +104,23 @@ const std::vector<std::shared_ptr<Matchers::CustomComboMatcher>>& GamefieldModel
     return gamefieldMatchers->matchers;
 }
 
-void GamefieldModel::SnapshotTypes(int cols, int rows) {
+void GamefieldModel::SnapshotTypes(int cols, int rows, Snapshot state) {
     using Matchers::CustomComboMatcher;
+    if (state == Snapshot::Current)
+        return;
     const std::size_t cells = gamefieldElements.size();
-    // Every cell's type is read again (an element may have been replaced by another at the
-    // same address), but the masks change only where a type did.
+    // The masks change only where a type did. Reading a type is a call per cell, so within a
+    // check round only cells whose element changed are read again.
     if (boardScratch_.Valid() && boardScratch_.Cols() == cols && boardScratch_.Rows() == rows &&
-        typeScratch_.size() == cells &&
+        typeScratch_.size() == cells && elementScratch_.size() == cells &&
         cells == static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {
+        const bool readAll = !entering_ || scratchReadInRun_ != stateRun_;
         for (std::size_t i = 0; i < cells; ++i) {
-            const auto type = CustomComboMatcher::CellType(gamefieldElements[i]);
+            IGamefieldElement* element = gamefieldElements[i];
+            if (!readAll && element == elementScratch_[i])
+                continue;
+            elementScratch_[i] = element;
+            const auto type = CustomComboMatcher::CellType(element);
             CustomComboMatcher::TypeCell& old = typeScratch_[i];
             if (type == old)
                 continue;
@@ -124,9 +131,14 @@ void GamefieldModel::SnapshotTypes(int cols, int rows) {
             if (!boardScratch_.Change(col, row, from, type, CustomComboMatcher::kEmptyCell))
                 break;
         }
-        if (boardScratch_.Valid())
+        if (boardScratch_.Valid()) {
+            if (readAll)
+                scratchReadInRun_ = entering_ ? stateRun_ : 0;
             return;
+        }
     }
+    scratchReadInRun_ = entering_ ? stateRun_ : 0;
+    elementScratch_.assign(gamefieldElements.begin(), gamefieldElements.end());
     typeScratch_.resize(cells);
     for (std::size_t i = 0; i < cells; ++i)
         typeScratch_[i] = CustomComboMatcher::CellType(gamefieldElements[i]);
@@ -142,17 +154,15 @@ bool GamefieldModel::SearchesOnSnapshot(const Matchers::CustomComboMatcher& matc
 }
 
 void GamefieldModel::AppendMatches(Matchers::CustomComboMatcher& matcher, int cols, int rows,
-                                   bool& fresh, std::vector<MatchElementsData>& out) {
+                                   Snapshot& state, std::vector<MatchElementsData>& out) {
     if (!SearchesOnSnapshot(matcher, cols, rows)) {
         auto found = matcher.Match(gamefieldElements, cols, rows);
         out.insert(out.end(), std::make_move_iterator(found.begin()),
                    std::make_move_iterator(found.end()));
         return;
     }
-    if (!fresh) {
-        SnapshotTypes(cols, rows);
-        fresh = true;
-    }
+    SnapshotTypes(cols, rows, state);
+    state = Snapshot::Current;
     matcher.MatchOnBoards(boardScratch_, typeScratch_.data(), cols, rows, out);
 }
 
@@ -161,9 +171,9 @@ std::vector<MatchElementsData> GamefieldModel::GetMatches() {
     const int cols = Cols();
     const int rows = Rows();
     // Searching changes nothing, so one snapshot serves every matcher.
-    bool fresh = false;
+    Snapshot state = Snapshot::Stale;
     for (const auto& matcher : MatcherList())
-        AppendMatches(*matcher, cols, rows, fresh, result);
+        AppendMatches(*matcher, cols, rows, state, result);
     return result;
 }
 
@@ -250,7 +260,7 @@ std::shared_ptr<CombinationFoundData> GamefieldModel::GetFirstPossibleCombinatio
         return nullptr;
     }
 
-    SnapshotTypes(cols, rows);
+    SnapshotTypes(cols, rows, Snapshot::Stale);
     const auto& matchers = MatchersForHints();
     int existing = 0;
     for (const auto* matcher : matchers) {
@@ -303,6 +313,7 @@ void GamefieldModel::EnterCurrentState() {
         }
     } guard{*this};
     entering_ = true;
+    ++stateRun_;
     do {
         enterPending_ = false;
         currentState->OnEnter();

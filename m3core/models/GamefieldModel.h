@@ -268,17 +268,27 @@ class GamefieldModel {
     bool onlyTopRowFilled_ = false;
     bool FallOnTopRow();
 
-    // Scratch space of the check rounds and the hint search: the field as type numbers and as
-    // row masks per type, kept between calls so that a round allocates nothing for them.
+    // Scratch space of the check rounds and the hint search: the field as element references,
+    // type numbers and row masks per type, kept between calls so that a round allocates
+    // nothing for them.
+    std::vector<IGamefieldElement*> elementScratch_;
     std::vector<Matchers::CustomComboMatcher::TypeCell> typeScratch_;
     Matchers::Utils::TypeBoards boardScratch_;
-    void SnapshotTypes(int cols, int rows);
+    // Whether the scratch shows the field as it is now. When it does not, only the cells whose
+    // element changed are read again if every cell was read during the run of states going on
+    // (a whole cascade): elements keep the type they were made with, and one that leaves the
+    // field is destroyed no sooner than the end of the frame, so no new element takes its
+    // address before the run ends. Otherwise every cell is read.
+    enum class Snapshot { Stale, Current };
+    void SnapshotTypes(int cols, int rows, Snapshot state);
+    std::uint64_t stateRun_ = 0;          // counts the outermost entries of EnterCurrentState
+    std::uint64_t scratchReadInRun_ = 0;  // the run in which every cell was last read, or 0
     // Whether the matcher's search may run on the snapshot: a plain CustomComboMatcher (a
     // derived one may search its own way) with a well-formed pattern, on a field of cols × rows.
     bool SearchesOnSnapshot(const Matchers::CustomComboMatcher& matcher, int cols, int rows) const;
-    // Appends the matcher's matches on the field as it is now; `fresh` says whether the
-    // snapshot still shows it, and is set when this call takes a new one.
-    void AppendMatches(Matchers::CustomComboMatcher& matcher, int cols, int rows, bool& fresh,
+    // Appends the matcher's matches on the field as it is now, first bringing the snapshot up
+    // to date from `state` (which is then Current).
+    void AppendMatches(Matchers::CustomComboMatcher& matcher, int cols, int rows, Snapshot& state,
                        std::vector<Matchers::MatchElementsData>& out);
     bool SnapshotSearchApplies(int cols, int rows) const;
     bool SwapWouldMatch(const std::vector<const Matchers::CustomComboMatcher*>& matchers, int a,

@@ -70,14 +70,14 @@ void GamefieldModel::CheckMatchesGamefieldState::OnEnter() {
     bool processed = false;
     // One snapshot of the field serves the matchers until one of them finds something: each
     // matcher sees the field as the matches of the matchers before it left it.
-    bool fresh = false;
+    Snapshot state = Snapshot::Stale;
     std::vector<Matchers::MatchElementsData> matches;
     for (const auto& matcher : m.MatcherList()) {
         matches.clear();
-        m.AppendMatches(*matcher, m.Cols(), m.Rows(), fresh, matches);
+        m.AppendMatches(*matcher, m.Cols(), m.Rows(), state, matches);
         if (matches.empty())
             continue;
-        fresh = false;
+        state = Snapshot::Stale;
         for (const auto& match : matches) {
             m.ProcessMatch(match);
             processed = true;

@@ -115,13 +115,16 @@ void GamefieldModel::SnapshotTypes(int cols, int rows, Snapshot state) {
         typeScratch_.size() == cells && elementScratch_.size() == cells &&
         cells == static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {
         const bool readAll = !entering_ || scratchReadInRun_ != stateRun_;
+        IGamefieldElement* const* now = gamefieldElements.data();
+        IGamefieldElement** seen = elementScratch_.data();
+        CustomComboMatcher::TypeCell* types = typeScratch_.data();
         for (std::size_t i = 0; i < cells; ++i) {
-            IGamefieldElement* element = gamefieldElements[i];
-            if (!readAll && element == elementScratch_[i])
+            IGamefieldElement* element = now[i];
+            if (!readAll && element == seen[i])
                 continue;
-            elementScratch_[i] = element;
+            seen[i] = element;
             const auto type = CustomComboMatcher::CellType(element);
-            CustomComboMatcher::TypeCell& old = typeScratch_[i];
+            CustomComboMatcher::TypeCell& old = types[i];
             if (type == old)
                 continue;
             const int col = static_cast<int>(i % static_cast<std::size_t>(cols));
@@ -440,14 +443,22 @@ bool GamefieldModel::ProcessFall() {
     for (int row = rows - 2; row >= 0; --row) {
         for (int col = cols - 1; col >= 0; --col) {
             const int i = col + row * cols;
+            if (whole) {
+                // An element standing on another stays: most of a settled field is asked
+                // nothing, and the scan reads the cells directly.
+                IGamefieldElement* const* cells = gamefieldElements.data();
+                if (cells[i] == nullptr) {
+                    result = true;
+                    continue;
+                }
+                if (cells[i + cols] != nullptr)
+                    continue;
+            }
             IGamefieldElement*& cell = gamefieldElements.at(static_cast<std::size_t>(i));
             if (cell == nullptr) {
                 result = true;
                 continue;
             }
-            // An element standing on another stays: most of a settled field is asked nothing.
-            if (whole && gamefieldElements[static_cast<std::size_t>(i + cols)] != nullptr)
-                continue;
             if (!EmptyCellUnderElement(i))
                 continue;
             int t = i + cols;

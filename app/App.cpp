@@ -248,6 +248,7 @@ int Run(const engine::sdl::AppOptions& options, std::string_view program) {
         return 1;
     }
     SyncScreen(*platform);
+    Screen::SetSafeInsets(options.safeInsets);
 
     if (options.seed)
         Random::Seed(*options.seed);

@@ -24,7 +24,7 @@ namespace app {
 using namespace engine;
 
 // The message alone on a dark screen: whatever the game had built may be half made.
-void ShowFailureScreen(const std::string& why) {
+void ShowFailureScreen(const std::string& why, const std::string& whatNow) {
     World::Reset();
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
@@ -41,7 +41,7 @@ void ShowFailureScreen(const std::string& why) {
     label->richText = false;  // file names may hold anything
     label->fontSize = 40.0f;
     label->alignment = TextAlignment::Center;
-    label->SetText("The game cannot go on.\n\n" + why + "\n\nClose the window to exit.");
+    label->SetText("The game cannot go on.\n\n" + why + "\n\n" + whatNow);
 }
 
 void CheckBeforeStart() {

@@ -20,8 +20,9 @@ inline constexpr int kFatalExitCode = 1;
 void CheckBeforeStart();
 
 /// Replaces whatever the world holds with the message on a dark screen (the window shows it
-/// from the next drawn frame).
-void ShowFailureScreen(const std::string& why);
+/// from the next drawn frame); `whatNow` is the last line, telling the player what to do.
+void ShowFailureScreen(const std::string& why,
+                       const std::string& whatNow = "Close the window to exit.");
 
 /// Reports `why` on standard error as "<program>: cannot go on: <why>"; when `onScreen`, also
 /// shows it in the window until the player closes it. Returns kFatalExitCode.

@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/App.h"
+#include "app/StartFailure.h"
 #include "engine/backend/sdl/AutomationSession.h"
 #include "engine/backend/sdl/JsonWriter.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -27,6 +30,7 @@
 #include "engine/io/File.h"
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
 #include "sound/GameSounds.h"
 
 namespace {
@@ -54,6 +58,7 @@ struct Page {
     bool started = false;
     bool hidden = false;
     bool drawn = false;
+    bool stopped = false;  // a file the game needed was missing or broken; the message is shown
     double lastMs = 0.0;
     bool unsynced = false;  // a save committed since the last copy to IndexedDB
     // Frame cost of the last frames (step and draw), for the page's own measurements.
@@ -77,6 +82,21 @@ void SyncSavesIfChanged(Page& page) {
     EM_ASM({ Module.tovrelStorage.save(); });
 }
 
+// As the desktop does when the game cannot go on, but a page has no process to end: the message
+// replaces the game on the canvas and stays there (still screens are not drawn again).
+void StopIfTheGameCannotGoOn(Page& page) {
+    if (page.stopped)
+        return;
+    const std::optional<std::string> failure = engine::FatalFailure();
+    if (!failure)
+        return;
+    page.stopped = true;
+    std::fprintf(stderr, "tovrel-tales: cannot go on: %s\n", failure->c_str());
+    app::ShowFailureScreen(*failure, "Reload the page to try again.");
+    page.drawer.Invalidate();
+    EM_ASM({ Module.tovrelStopped(UTF8ToString($0)); }, failure->c_str());
+}
+
 void Start(Page& page) {
     page.started = true;
     engine::File::SetCommitHook([&page](const std::string&) { page.unsynced = true; });
@@ -93,6 +113,7 @@ void Start(Page& page) {
             // As in the desktop's automation in a window, every frame is drawn.
             page.platform->PumpEvents();
             app::RunFrame(*page.platform, dt, page.drawer, true);
+            StopIfTheGameCannotGoOn(page);
             SyncSavesIfChanged(page);
         },
         [] { engine::Renderer::DrawFrame(); });
@@ -116,6 +137,7 @@ void Frame() {
     const bool windowChanged = app::WindowNeedsRedraw();
     page.platform->PumpEvents();
     app::RunFrame(*page.platform, static_cast<float>(dt), page.drawer, windowChanged);
+    StopIfTheGameCannotGoOn(page);
     const double spent = emscripten_get_now() - now;
     page.frames++;
     page.frameMsTotal += spent;
@@ -165,6 +187,19 @@ EMSCRIPTEN_KEEPALIVE void tovrel_web_hidden(int hidden) {
 /// The browser's back button: the game's Back key.
 EMSCRIPTEN_KEEPALIVE void tovrel_web_back() {
     engine::Input::FeedKey(engine::Key::Back);
+}
+
+/// The page's safe area in canvas pixels (CSS env(safe-area-inset-*) times the canvas's pixel
+/// ratio), sent at the start and whenever the page is resized or turned.
+EMSCRIPTEN_KEEPALIVE void tovrel_web_safe_insets(double left, double top, double right,
+                                                 double bottom) {
+    const engine::ScreenInsets insets{static_cast<float>(left), static_cast<float>(top),
+                                      static_cast<float>(right), static_cast<float>(bottom)};
+    if (insets == engine::Screen::SafeInsets())
+        return;
+    engine::Screen::SetSafeInsets(insets);
+    // The interface moves even if nothing else does: the still screen is drawn again.
+    ThePage().drawer.Invalidate();
 }
 
 /// One automation command, answered as `--automation` answers it. The page keeps running in

@@ -35,7 +35,8 @@ set(web_rsp "${CMAKE_BINARY_DIR}/web-link.rsp")
 file(WRITE "${web_rsp}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\$autoResumeAudioContext,\$dynCall\n")
 
 set(web_exports _main _tovrel_automation _tovrel_web_storage_loaded _tovrel_web_storage_saved
-  _tovrel_web_hidden _tovrel_web_back _tovrel_web_tap_point _tovrel_web_frame_stats)
+  _tovrel_web_hidden _tovrel_web_back _tovrel_web_tap_point _tovrel_web_frame_stats
+  _tovrel_web_safe_insets)
 list(JOIN web_exports "," web_exports)
 
 add_executable(tovrel-tales "${CMAKE_SOURCE_DIR}/app/WebMain.cpp")

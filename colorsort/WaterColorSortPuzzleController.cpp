@@ -1,5 +1,6 @@
 #include "colorsort/WaterColorSortPuzzleController.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -32,8 +33,26 @@ Bottle* WaterColorSortPuzzleController::MakeBottle(float xInHalfWidths) {
     engine::GameObject* go = engine::Instantiate(bottlePrefab.Get(), gameObject());
     // Numbered from the left, so that a bottle can be named in logs and scripts.
     go->SetName(bottlePrefab->Name() + std::to_string(bottles.size() + 1));
-    go->SetPosition({xInHalfWidths * HalfViewWidth(), bottlesPositionsY, 0.0f});
+    placedForHalfWidth_ = HalfViewWidth();
+    go->SetPosition({xInHalfWidths * placedForHalfWidth_, bottlesPositionsY, 0.0f});
+    shares_.push_back(xInHalfWidths);
     return go->GetComponent<Bottle>();
+}
+
+void WaterColorSortPuzzleController::FollowTheViewWidth() {
+    const float halfWidth = HalfViewWidth();
+    if (bottles.empty() || halfWidth <= 0.0f || std::fabs(halfWidth - placedForHalfWidth_) < 1e-4f)
+        return;
+    if (engine::Tweens::PlayingCount() != 0)
+        return;
+    placedForHalfWidth_ = halfWidth;
+    for (std::size_t i = 0; i < bottles.size() && i < shares_.size(); ++i) {
+        if (Bottle* bottle = bottles[i].Get()) {
+            engine::Vector3 at = bottle->gameObject()->Position();
+            at.x = shares_[i] * halfWidth;
+            bottle->gameObject()->SetPosition(at);
+        }
+    }
 }
 
 void WaterColorSortPuzzleController::Unsubscribe(Bottle* bottle) {
@@ -55,6 +74,7 @@ void WaterColorSortPuzzleController::CreateAndFillBottles(int /*level*/) {
         }
     }
     bottles.clear();
+    shares_.clear();
 
     const int n = config.AmountBottles();
     for (int i = 0; i < n; ++i) {
@@ -74,6 +94,7 @@ void WaterColorSortPuzzleController::CreateAndFillBottles(int /*level*/) {
 void WaterColorSortPuzzleController::CreateStandartLevel() {
     engine::Log::Info("CreateStandartLevel");
     bottles.clear();
+    shares_.clear();
     for (int i = -2; i <= 2; ++i)
         bottles.emplace_back(MakeBottle((1.0f / 5.0f + 1.0f / 10.0f) * static_cast<float>(i)));
 
@@ -140,6 +161,7 @@ bool WaterColorSortPuzzleController::IsGameOver() const {
 void WaterColorSortPuzzleController::Update() {
     if (awaitingRest_ && engine::Tweens::PlayingCount() == 0)
         OnCompleteMoving();
+    FollowTheViewWidth();
 }
 
 void WaterColorSortPuzzleController::OnCompleteMoving() {
@@ -189,6 +211,7 @@ void WaterColorSortPuzzleController::OnDestroy() {
             Unsubscribe(bottle);
     }
     bottles.clear();
+    shares_.clear();
     bottlePrefab.Reset();
     selectedBottle.Reset();
 }

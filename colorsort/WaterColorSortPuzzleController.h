@@ -48,13 +48,19 @@ class WaterColorSortPuzzleController : public engine::ComponentT<WaterColorSortP
     void OnAgainClickButton();
     void OnExitClickButton();
 
-    /// Runs the win test once every animation has ended after a pour.
+    /// Runs the win test once every animation has ended after a pour, and keeps the row spread
+    /// over the view when the screen turns.
     void Update() override;
     void OnDestroy() override;
     const char* TypeName() const override { return "WaterColorSortPuzzleController"; }
     void Describe(engine::StateWriter& out) const override;
 
   private:
+    /// Where each bottle of the row stands, in halves of the view's width, and the half width
+    /// the row was last placed for: when the screen turns or is resized the row spreads anew.
+    std::vector<float> shares_;
+    float placedForHalfWidth_ = 0.0f;
+
     /// A pour has started and the win test has not run since everything came to rest. The
     /// bottles report only when their own pour ends last; when something else (a bottle
     /// still lowering, a lift) ends last, this catches it.
@@ -62,6 +68,9 @@ class WaterColorSortPuzzleController : public engine::ComponentT<WaterColorSortP
 
     /// The next bottle of a row, at `xInHalfWidths` times half the view's width.
     Bottle* MakeBottle(float xInHalfWidths);
+    /// Spreads the row over the view's width again once nothing moves (a coin in the air or a
+    /// lifting bottle keeps its course); lifted bottles stay lifted.
+    void FollowTheViewWidth();
     void Unsubscribe(Bottle* bottle);
     void PlaySound(engine::AudioClip* clip) const;
 };

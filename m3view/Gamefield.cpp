@@ -75,7 +75,10 @@ void Gamefield::StartMatch3Game(std::shared_ptr<Match3GamefieldModel> model,
     gamefieldModel->OnGamefieldUpdated.Add(this, &Gamefield::OnGamefieldUpdated);
     gamefieldModel->OnGamefieldStateUpdated.Add(this,
                                                 &Gamefield::GamefieldModel_OnGamefieldStateUpdated);
-    engine::Tweens::SetDefaultAutoPlay(false);
+    // The model cascades without time: the field's tweens are made along the way and must all
+    // wait until the queue plays them as one sequence. The rest of the game (popups, the HUD)
+    // keeps playing its own tweens as usual.
+    heldTweens_ = engine::TweenHold(gameObject());
     GenerateCells();
 
     // Copies, so that the configuration keeps its full counts for the next start.
@@ -437,6 +440,8 @@ void Gamefield::SpawnBoosterEffect(BoosterType boosterType, GamefieldCell* cell)
         const GamefieldEventType run = boosterType == BoosterType::MixField
                                            ? GamefieldEventType::ElementMoved
                                            : GamefieldEventType::MatchFound;
+        // It stands where the booster struck, outside the field, yet waits in the queue too.
+        const engine::TweenHold waitForTheQueue(spawned);
         elementTweens.emplace_back(run, flash->Drive());
     }
 }
@@ -706,7 +711,7 @@ void Gamefield::CheckEndGame() {
 }
 
 void Gamefield::OnDestroy() {
-    engine::Tweens::SetDefaultAutoPlay(true);
+    heldTweens_.Release();
     if (gamefieldModel) {
         gamefieldModel->OnGamefieldUpdated.Remove(this, &Gamefield::OnGamefieldUpdated);
         gamefieldModel->OnGamefieldStateUpdated.Remove(

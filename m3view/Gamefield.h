@@ -5,8 +5,9 @@
 // other. It also turns taps into swaps and booster uses, shows the idle hint, asks for sounds,
 // and keeps the level's targets, moves and score, judging the level after every sequence.
 //
-// While a level runs the tween library's default auto-play is off for the whole game: every
-// tween made anywhere must be played explicitly until the field is destroyed.
+// From the start of a level until the field is destroyed, the tweens of the field's objects
+// (and of the booster flashes it spawns) wait to be played by the queue; tweens anywhere else
+// in the game play by themselves as usual.
 
 #include <map>
 #include <memory>
@@ -190,6 +191,8 @@ class Gamefield : public engine::ComponentT<Gamefield, Match3Results> {
     /// supertile that was removed before it fired, whose own list then does not name it).
     std::vector<std::vector<IGamefieldElement*>> unclaimed_;
     std::set<const IGamefieldElement*> cracked_;
+    /// From the start of the level: what the field animates waits for its queue to be played.
+    engine::TweenHold heldTweens_;
 };
 
 }  // namespace Tovrel::VantleMatch3Game

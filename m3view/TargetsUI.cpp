@@ -123,7 +123,7 @@ void TargetsUI::ShowTargets(const std::vector<Target>& targets,
                             engine::Sprite* supertileBellowDestroy,
                             engine::Sprite* supertileTransparentBlocker) {
     gameObject()->SetActive(true);
-    // Made, not played: with the default auto-play on it runs by itself.
+    // Made, not played: it runs by itself unless auto-play is off here (default or a hold).
     showTween = engine::Tween::Scale(gameObject(), 1.0f, kScaleSeconds);
 
     TargetList::Show(targets,

@@ -22,16 +22,25 @@ engine::Rect PlayAreaFit::FreeRect() const {
     const engine::Vector2 screen = engine::Screen::Size();
     const Insets& in = engine::Canvas::ScreenIsUpright() ? upright : sideways;
     const float f = canvas ? canvas->scaleFactor() : 1.0f;
-    const float x0 = in.left * f;
-    const float y0 = in.bottom * f;
-    const float w = std::max(1.0f, screen.x - (in.left + in.right) * f);
-    const float h = std::max(1.0f, screen.y - (in.top + in.bottom) * f);
+    // The interface's bands lie inside the safe area, so the cut-outs come on top of them.
+    const engine::ScreenInsets safe = engine::Screen::SafeInsets();
+    const float x0 = in.left * f + safe.left;
+    const float y0 = in.bottom * f + safe.bottom;
+    const float w = std::max(1.0f, screen.x - (in.left + in.right) * f - (safe.left + safe.right));
+    const float h = std::max(1.0f, screen.y - (in.top + in.bottom) * f - (safe.top + safe.bottom));
     return {x0, y0, w, h};
+}
+
+engine::Rect PlayAreaFit::AreaNow() const {
+    const bool upright = engine::Canvas::ScreenIsUpright() && uprightPlayArea.width > 0 &&
+                         uprightPlayArea.height > 0;
+    return upright ? uprightPlayArea : playArea;
 }
 
 void PlayAreaFit::Fit() {
     engine::Camera* camera = gameObject()->GetComponent<engine::Camera>();
     const engine::Vector2 screen = engine::Screen::Size();
+    const engine::Rect playArea = AreaNow();
     if (!camera || screen.x <= 0 || screen.y <= 0 || playArea.width <= 0 || playArea.height <= 0)
         return;
     const engine::Rect free = FreeRect();

@@ -22,8 +22,9 @@ void SwitchToggle::OnToggleValueChanged(bool on) {
                 if (self && self->back)
                     self->back->SetSprite(on ? self->spriteOn : self->spriteOff);
             });
-    // While a match-3 field runs, new tweens wait for an explicit start.
-    if (!engine::Tweens::DefaultAutoPlay())
+    // A switch placed where tweens wait for Play (auto-play off, or under a hold) must still
+    // answer the tap at once.
+    if (!tween.IsPlaying())
         tween.Play();
 }
 

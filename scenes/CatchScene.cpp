@@ -288,7 +288,7 @@ ArcanoidGame* BuildGame(const BasketParts& basket, const HudParts& hud) {
 
 // Before play: what to do, and the button that starts it.
 void BuildStartLayer(GameObject* canvas, ArcanoidGame* game, ObjectMovement* movement) {
-    engine::Image* veil = scenekit::MakeImage(canvas, "StartLayer", "", Box::Stretch(),
+    engine::Image* veil = scenekit::MakeImage(canvas, "StartLayer", "", Box::Cover(),
                                               Color{0.17f, 0.13f, 0.25f, 0.45f});
     veil->raycastTarget = true;  // nothing behind it reacts before the start
     GameObject* startLayer = veil->gameObject();

@@ -140,6 +140,8 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     const float buttons = scenekit::kSafeMargin + 130.0f + 20.0f;
     fit->sideways = {scenekit::kSafeMargin, scenekit::kSafeMargin, scenekit::kTopBar, buttons};
     fit->upright = fit->sideways;
+    // The row spreads with the view's width; upright, a narrower area gives larger bottles.
+    fit->uprightPlayArea = {-6.0f, -3.5f, 12.0f, 6.4f};
     engine::Ref<WaterColorSortPuzzleController> owner = controller;
     scenekit::MakeButton(canvas, "AgainButton", "ui/button.svg", "button_again",
                          Corner({0.0f, 0.0f}, {scenekit::kSafeMargin, scenekit::kSafeMargin}),

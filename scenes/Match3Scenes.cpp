@@ -401,7 +401,7 @@ void BuildCornerButtons(GameObject* canvas, Game::Match3SceneController* sceneCo
 // The task panel: the level starts when the player has read it.
 void BuildTaskPanel(Game::GamefieldBuilder* builder) {
     GameObject* taskCanvas = scenekit::MakeCanvas("TaskCanvas", 10);
-    engine::Image* shade = scenekit::MakeImage(taskCanvas, "TaskPanel", "", Box::Stretch(),
+    engine::Image* shade = scenekit::MakeImage(taskCanvas, "TaskPanel", "", Box::Cover(),
                                                Color{0.17f, 0.13f, 0.25f, 0.55f});
     shade->raycastTarget = true;
     engine::Image* panel = scenekit::MakeImage(shade->gameObject(), "Panel", "ui/panel.svg",

@@ -54,7 +54,7 @@ scenekit::TextStyle Style(float size, bool bold = false, unsigned color = kInk,
 // A popup's full-screen layer: a dim veil that keeps taps from the scene behind it.
 GameObject* MakeLayer(GameObject* canvas, const std::string& name) {
     engine::Image* veil =
-        scenekit::MakeImage(canvas, name, "", Box::Stretch(), Color{0.17f, 0.13f, 0.25f, 0.55f});
+        scenekit::MakeImage(canvas, name, "", Box::Cover(), Color{0.17f, 0.13f, 0.25f, 0.55f});
     veil->raycastTarget = true;
     return veil->gameObject();
 }

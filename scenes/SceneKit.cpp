@@ -44,6 +44,12 @@ Box Box::Stretch() {
     return box;
 }
 
+Box Box::Cover() {
+    Box box = Stretch();
+    box.underCutOuts = true;
+    return box;
+}
+
 engine::GameObject* MakeCamera(engine::Color background) {
     engine::GameObject* go = engine::GameObject::Create("Main Camera");
     go->SetTag("MainCamera");
@@ -100,6 +106,7 @@ engine::GameObject* MakeRect(engine::GameObject* parent, const std::string& name
     rect->SetAnchors(box.anchorMin, box.anchorMax);
     rect->SetPivot(box.pivot);
     rect->SetSizeDelta(box.size);
+    rect->SetIgnoresSafeArea(box.underCutOuts);
     rect->SetAnchoredPosition(box.position);
     return go;
 }
@@ -174,7 +181,7 @@ engine::AnimationClip Fade(float from, float to) {
 SceneTransition* MakeTransition() {
     // Above every other canvas, so the curtain covers the popups too.
     engine::GameObject* canvas = MakeCanvas("TransitionCanvas", 1000);
-    engine::GameObject* go = MakeRect(canvas, "SceneTransition", Box::Stretch());
+    engine::GameObject* go = MakeRect(canvas, "SceneTransition", Box::Cover());
     auto* curtain = go->AddComponent<engine::Image>();
     // A scene let in by a closing animation is drawn once before its transition starts the
     // opening: it arrives behind the closed curtain, or the player would glimpse it uncovered.

@@ -29,11 +29,15 @@ struct Box {
     engine::Vector2 position{0.0f, 0.0f};
     engine::Vector2 size{100.0f, 100.0f};
     engine::Vector2 pivot{0.5f, 0.5f};
+    /// Placed on a canvas, measured from the screen's edges rather than from its safe area.
+    bool underCutOuts = false;
 
     /// A fixed size at `position` from the parent's centre.
     static Box Centered(engine::Vector2 position, engine::Vector2 size);
-    /// The whole parent rectangle.
+    /// The whole parent rectangle (on a canvas: its safe area, clear of notches and corners).
     static Box Stretch();
+    /// The whole screen, cut-outs included: for backgrounds, veils and curtains.
+    static Box Cover();
     /// Pinned to a point of the parent (0..1 on each axis; a corner, an edge's middle), with
     /// its own pivot there too, at `position` from it.
     static Box Anchored(engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
@@ -43,7 +47,8 @@ struct Box {
     }
 };
 
-/// Distance of the interface from the screen's edges (canvas units), clear of rounded corners.
+/// Distance of the interface from the edges of the screen's safe area (canvas units), clear of
+/// rounded corners.
 inline constexpr float kSafeMargin = 32.0f;
 /// Height of the band the persistent top bar (coins, help, settings) takes at the top.
 inline constexpr float kTopBar = 160.0f;

@@ -49,7 +49,7 @@ engine::GameObject* Backdrop() {
     scenekit::MakeCamera(Color::FromRgb(kSky));
     engine::GameObject* canvas = scenekit::MakeCanvas("Canvas");
     // Covers the screen whatever its shape, cropped rather than stretched.
-    scenekit::MakeImage(canvas, "Background", "start/background.svg", Box::Stretch())->coverRect =
+    scenekit::MakeImage(canvas, "Background", "start/background.svg", Box::Cover())->coverRect =
         true;
     return canvas;
 }
@@ -126,7 +126,7 @@ void BuildStartScreenScene(engine::Scene& /*scene*/) {
 
     // The whole screen listens for the tap that skips the greeting.
     engine::Button* skip =
-        scenekit::MakeButton(canvas, "TapToContinue", "", "", Box::Stretch(), Style(10.0f));
+        scenekit::MakeButton(canvas, "TapToContinue", "", "", Box::Cover(), Style(10.0f));
     skip->gameObject()->GetComponent<engine::Image>()->SetColor(Color::Clear());
     skip->onClick.Add(start, &StartScreen::LoadPreloader);
 

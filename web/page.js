@@ -1,6 +1,6 @@
 // The page's side of the game, packed in front of the compiled code (so it sees the file
 // system): the persistent data folder in IndexedDB, page visibility, the browser's back button,
-// and the notices the loading screen and the tests wait for.
+// the screen's safe area, and the notices the loading screen and the tests wait for.
 (function () {
   'use strict';
 
@@ -9,6 +9,65 @@
   // IndexedDB as it was (the previous record) and is logged, and the next save tries again.
   var storage = { loaded: false, usable: false, saves: 0, failures: 0, busy: false, again: false };
   storage.load = function (root) {
+    claimDataFolder(function (mine) {
+      if (mine) {
+        mountDataFolder(root);
+      } else {
+        Module.tovrelFailed('it is already open in another tab or window of this browser; ' +
+                            'close that one, then reload this page');
+      }
+    });
+  };
+
+  // Two tabs would each keep their own copy of the record and the last to save would undo the
+  // other's progress, so only one tab plays at a time, as only one copy plays on a desktop.
+  // Web locks are held until the tab closes; where the page is not a secure context (a phone
+  // opening the plain http address on the local network) they are missing, and the tabs ask
+  // each other over a broadcast channel instead.
+  var kClaim = 'tovrel-tales-data';
+  function claimDataFolder(then) {
+    function owned() {
+      answerOtherTabs();
+      then(true);
+    }
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request(kClaim, { ifAvailable: true }, function (lock) {
+        if (!lock) {
+          then(false);
+          return undefined;
+        }
+        owned();
+        return new Promise(function () {});  // held while the page lives
+      });
+      return;
+    }
+    if (typeof BroadcastChannel === 'undefined') {
+      then(true);
+      return;
+    }
+    var ask = new BroadcastChannel(kClaim);
+    var taken = false;
+    ask.onmessage = function (e) {
+      if (e.data === 'here') taken = true;
+    };
+    ask.postMessage('who');
+    setTimeout(function () {
+      ask.close();
+      if (taken) then(false);
+      else owned();
+    }, 300);
+  }
+  // The tab that plays answers the others, whichever way it took the folder.
+  function answerOtherTabs() {
+    if (typeof BroadcastChannel === 'undefined') return;
+    var channel = new BroadcastChannel(kClaim);
+    channel.onmessage = function (e) {
+      if (e.data === 'who') channel.postMessage('here');
+    };
+    storage.claim = channel;
+  }
+
+  function mountDataFolder(root) {
     try {
       FS.mkdir(root);
       FS.mount(IDBFS, {}, root);
@@ -24,7 +83,7 @@
       storage.usable = !err;
       Module._tovrel_web_storage_loaded(err ? 0 : 1);
     });
-  };
+  }
   storage.save = function () {
     if (storage.busy) {
       storage.again = true;
@@ -77,8 +136,43 @@
     Module._tovrel_web_back();
   }
 
+  // With viewport-fit=cover the canvas reaches under a phone's notch, rounded corners and home
+  // indicator; the browser tells how far the safe area keeps from each edge only through CSS,
+  // so a hidden probe takes those distances as its padding and the game gets them in canvas
+  // pixels. Read at the start and after every resize or turn (the canvas takes its new size a
+  // frame later, so once more then).
+  var safeProbe = null;
+  function readSafeArea() {
+    if (!safeProbe) {
+      safeProbe = document.createElement('div');
+      safeProbe.id = 'safe-area-probe';
+      safeProbe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;' +
+        'visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) ' +
+        'env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px);';
+      document.body.appendChild(safeProbe);
+    }
+    var style = getComputedStyle(safeProbe);
+    var canvas = Module.canvas;
+    var cssWidth = canvas ? canvas.getBoundingClientRect().width : 0;
+    var ratio = cssWidth > 0 ? canvas.width / cssWidth : (window.devicePixelRatio || 1);
+    var px = function (v) { return (parseFloat(v) || 0) * ratio; };
+    var insets = { left: px(style.paddingLeft), top: px(style.paddingTop),
+                   right: px(style.paddingRight), bottom: px(style.paddingBottom) };
+    Module.tovrelSafeInsets = insets;
+    Module._tovrel_web_safe_insets(insets.left, insets.top, insets.right, insets.bottom);
+  }
+  function onShapeChange() {
+    readSafeArea();
+    requestAnimationFrame(readSafeArea);
+  }
+  Module.tovrelReadSafeArea = readSafeArea;
+
   Module.tovrelStarted = function () {
     Module.tovrelStartedAt = performance.now();
+    readSafeArea();
+    window.addEventListener('resize', onShapeChange);
+    window.addEventListener('orientationchange', onShapeChange);
     document.addEventListener('visibilitychange', onVisibility);
     if (!(history.state && history.state.tovrel)) history.pushState({ tovrel: true }, '');
     window.addEventListener('popstate', onBack);
@@ -92,5 +186,11 @@
   Module.tovrelFailed = function (message) {
     Module.tovrelError = message;
     if (Module.onGameFailed) Module.onGameFailed(message);
+  };
+  // A file the game needed later on was missing or broken: the game draws the message on its
+  // own screen, so the page only keeps it (for the console and for tests).
+  Module.tovrelStopped = function (message) {
+    Module.tovrelError = message;
+    console.error('tovrel-tales: cannot go on: ' + message);
   };
 })();

@@ -58,6 +58,9 @@ Store& Loaded() {
     store.entries.clear();
     store.loadedFrom = path;
     store.unreadable = false;
+    // Writes killed part-way leave their temporary files; the one copy of the game that owns
+    // the data folder clears them, as it does for the saved game's.
+    File::RemoveTemporaries(path);
     if (!File::Exists(path)) {
         return store;
     }

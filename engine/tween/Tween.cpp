@@ -19,10 +19,12 @@ std::shared_ptr<TweenCore> TopLevel(const TweenPtr& p) {
     return t;
 }
 
-void Register(const std::shared_ptr<TweenCore>& t) {
+// `bound` is the object the tween is made for (null: none); it decides, with the default,
+// whether the tween plays by itself.
+void Register(const std::shared_ptr<TweenCore>& t, const Object* bound) {
     TweenManager& m = TweenManager::Get();
     m.Add(t);
-    if (m.autoPlay)
+    if (m.AutoPlays(bound))
         MarkPlayed(*t);
 }
 
@@ -163,7 +165,7 @@ std::shared_ptr<ValueTween<T>> MakeValue(std::function<T()> get, std::function<v
     t->duration = std::max(0.0f, duration);
     if (owner)
         t->target = owner->GetInstanceId();
-    Register(t);
+    Register(t, owner);
     return t;
 }
 
@@ -250,7 +252,7 @@ Tween Tween::JumpLocal(GameObject* go, Vector3 endLocal, float jumpPower, int nu
     t->power = jumpPower;
     t->jumps = std::max(1, numJumps);
     t->duration = std::max(0.0f, duration);
-    detail::Register(t);
+    detail::Register(t, go);
     return Tween(t);
 }
 
@@ -258,7 +260,7 @@ Tween Tween::JumpLocal(GameObject* go, Vector3 endLocal, float jumpPower, int nu
 
 Sequence Sequence::Create() {
     auto s = std::make_shared<detail::SequenceCore>();
-    detail::Register(s);
+    detail::Register(s, nullptr);
     return Sequence(s);
 }
 
@@ -336,6 +338,44 @@ void Tweens::SetDefaultAutoPlay(bool autoPlay) {
 }
 bool Tweens::DefaultAutoPlay() {
     return detail::TweenManager::Get().autoPlay;
+}
+bool Tweens::AutoPlays(const Object* target) {
+    return detail::TweenManager::Get().AutoPlays(target);
+}
+
+// --- holds ---
+
+TweenHold::TweenHold(const GameObject* owner) {
+    if (owner == nullptr)
+        return;
+    owner_ = owner->GetInstanceId();
+    detail::TweenManager::Get().AddHold(owner_);
+}
+
+TweenHold& TweenHold::operator=(const TweenHold& other) {
+    if (this != &other)
+        Release();
+    return *this;
+}
+
+TweenHold::TweenHold(TweenHold&& other) noexcept : owner_(other.owner_) {
+    other.owner_ = ObjectId{};
+}
+
+TweenHold& TweenHold::operator=(TweenHold&& other) noexcept {
+    if (this != &other) {
+        Release();
+        owner_ = other.owner_;
+        other.owner_ = ObjectId{};
+    }
+    return *this;
+}
+
+void TweenHold::Release() {
+    if (owner_.IsNull())
+        return;
+    detail::TweenManager::Get().RemoveHold(owner_);
+    owner_ = ObjectId{};
 }
 
 }  // namespace engine

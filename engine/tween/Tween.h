@@ -26,9 +26,11 @@
 // While OnComplete runs the tween no longer counts as playing.
 //
 // With the default auto-play on, a new tween or sequence plays from the next tween update;
-// with it off, it waits for Play(). The tween update runs once a frame after the components'
-// Update, on scaled time. A tween made (or played) during a frame starts counting time from
-// that moment: its update in the same frame advances it by nothing.
+// with it off, it waits for Play(). A TweenHold makes the tweens of one object and of
+// everything under it wait in the same way while the rest of the game keeps the default.
+// The tween update runs once a frame after the components' Update, on scaled time. A tween
+// made (or played) during a frame starts counting time from that moment: its update in the
+// same frame advances it by nothing.
 
 #include <functional>
 #include <memory>
@@ -211,6 +213,36 @@ class Tweens {
     /// When off, new tweens wait until Play() is called. On by default and after World::Reset.
     static void SetDefaultAutoPlay(bool autoPlay);
     static bool DefaultAutoPlay();
+    /// Whether a tween made now for `target` (the moved object, or the owner given to To)
+    /// would play by itself: the default is on and no TweenHold covers the target. Without a
+    /// target, the default alone decides (sequences have none).
+    static bool AutoPlays(const Object* target);
+};
+
+/// Auto-play off for one part of the scene. While the hold lives, a tween made for its owner or
+/// for anything under the owner (a component counts as its object) waits for Play(), whatever
+/// the default says; every other tween keeps the default. Holds nest: an object under two holds
+/// waits until both are gone. Only the moment a tween is made counts: ending the hold does not
+/// start the tweens that wait, and a tween that plays already is left alone. The hold ends with
+/// its handle (destroyed, reset or assigned over) and has no effect once its owner is destroyed.
+/// A copy holds nothing, so that a component copied from a template does not hold its
+/// template's objects.
+class TweenHold {
+  public:
+    TweenHold() = default;
+    explicit TweenHold(const GameObject* owner);
+    ~TweenHold() { Release(); }
+    TweenHold(const TweenHold&) {}
+    TweenHold& operator=(const TweenHold& other);
+    TweenHold(TweenHold&& other) noexcept;
+    TweenHold& operator=(TweenHold&& other) noexcept;
+
+    /// Ends the hold now (nothing if it holds nothing).
+    void Release();
+    bool Holds() const { return !owner_.IsNull(); }
+
+  private:
+    ObjectId owner_{};
 };
 
 extern template Tween Tween::To<float>(Getter<float>, Setter<float>, float, float, const Object*);

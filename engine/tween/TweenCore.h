@@ -158,12 +158,19 @@ class TweenManager {
     /// A tween left the top level (killed or put into a sequence): sweep at the next update.
     void MarkDirty() { dirty_ = true; }
 
+    /// Whether a tween made now for `target` (null: none) plays by itself.
+    bool AutoPlays(const Object* target) const;
+    void AddHold(ObjectId owner) { holds_.push_back(owner); }
+    /// Ends one hold of `owner` (holds of the same owner count one by one).
+    void RemoveHold(ObjectId owner);
+
     bool autoPlay = true;
 
   private:
     void EnsureSystem();
     void Sweep();
     std::vector<std::shared_ptr<TweenCore>> list_;
+    std::vector<ObjectId> holds_;  // owners of live TweenHolds, one entry per hold
     bool dirty_ = false;
     bool ticking_ = false;
     bool clearPending_ = false;

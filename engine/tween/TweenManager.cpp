@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include "engine/core/Component.h"
 #include "engine/core/ErrorPolicy.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenCore.h"
@@ -21,6 +23,8 @@ void TweenManager::EnsureSystem() {
             m.systemId_ = -1;
             m.Clear();
             m.autoPlay = true;
+            // The held objects are gone with the world; their handles end nothing later.
+            m.holds_.clear();
         });
     }
     if (systemId_ < 0) {
@@ -112,6 +116,30 @@ void TweenManager::Clear() {
     }
     list_.clear();
     dirty_ = false;
+}
+
+bool TweenManager::AutoPlays(const Object* target) const {
+    if (!autoPlay)
+        return false;
+    if (holds_.empty() || target == nullptr)
+        return true;
+    const GameObject* go = dynamic_cast<const GameObject*>(target);
+    if (go == nullptr) {
+        if (const auto* component = dynamic_cast<const Component*>(target))
+            go = component->gameObject();
+    }
+    // Ids are never reused, so the hold of a destroyed owner matches nothing.
+    for (; go != nullptr; go = go->Parent()) {
+        if (std::find(holds_.begin(), holds_.end(), go->GetInstanceId()) != holds_.end())
+            return false;
+    }
+    return true;
+}
+
+void TweenManager::RemoveHold(ObjectId owner) {
+    const auto it = std::find(holds_.begin(), holds_.end(), owner);
+    if (it != holds_.end())
+        holds_.erase(it);
 }
 
 int TweenManager::PlayingCount() const {

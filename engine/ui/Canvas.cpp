@@ -76,6 +76,12 @@ Vector2 Canvas::Size() const {
     return Screen::Size() / scaleFactor();
 }
 
+ScreenInsets Canvas::SafeInsets() const {
+    const ScreenInsets px = Screen::SafeInsets();
+    const float f = scaleFactor();
+    return {px.left / f, px.top / f, px.right / f, px.bottom / f};
+}
+
 void Canvas::ApplyLayout() {
     GameObject* go = gameObject();
     if (!go)

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Screen.h"
 
 namespace engine {
 
@@ -43,6 +44,9 @@ class Canvas : public ComponentT<Canvas> {
     static bool ScreenIsUpright();
     /// Size in canvas units.
     Vector2 Size() const;
+    /// The screen's safe-area insets in canvas units. The rectangles placed directly on a
+    /// canvas are laid out inside the safe area, unless they ignore it (RectTransform).
+    ScreenInsets SafeInsets() const;
     /// Places the canvas object for the current screen (done before drawing and hit tests).
     void ApplyLayout();
 

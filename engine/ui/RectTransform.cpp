@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -36,14 +38,36 @@ void RectTransform::SetLayout(Vector2 amin, Vector2 amax, Vector2 pivot, Vector2
     SetAnchoredPosition(anchored);
 }
 
-Vector2 RectTransform::AnchorOffset() const {
+void RectTransform::SetIgnoresSafeArea(bool ignore) {
+    const Vector2 anchored = AnchoredPosition();
+    ignoresSafeArea_ = ignore;
+    SetAnchoredPosition(anchored);
+}
+
+RectTransform::Frame RectTransform::ParentFrame() const {
     const GameObject* go = gameObject();
     const GameObject* parent = go ? go->Parent() : nullptr;
     const Vector2 ps = SizeOf(parent);
-    const Vector2 pp = PivotOf(parent);
+    Frame frame{ps, PivotOf(parent), ps, {}};
+    const Canvas* canvas = parent ? parent->GetComponent<Canvas>() : nullptr;
+    if (canvas && !ignoresSafeArea_) {
+        const ScreenInsets in = canvas->SafeInsets();
+        frame.size = {std::max(0.0f, ps.x - in.left - in.right),
+                      std::max(0.0f, ps.y - in.top - in.bottom)};
+        frame.shift = {(in.left - in.right) / 2, (in.bottom - in.top) / 2};
+    }
+    return frame;
+}
+
+Vector2 RectTransform::AnchorOffset() const {
+    const Frame frame = ParentFrame();
     const Vector2 ref{math::Lerp(anchorMin_.x, anchorMax_.x, pivot_.x),
                       math::Lerp(anchorMin_.y, anchorMax_.y, pivot_.y)};
-    return {(ref.x - pp.x) * ps.x, (ref.y - pp.y) * ps.y};
+    const Vector2 ps = frame.parentSize;
+    const Vector2 pp = frame.parentPivot;
+    // Without insets the second terms are exactly zero, so nothing moves by a rounding.
+    return {(ref.x - pp.x) * ps.x + frame.shift.x + (ref.x - 0.5f) * (frame.size.x - ps.x),
+            (ref.y - pp.y) * ps.y + frame.shift.y + (ref.y - 0.5f) * (frame.size.y - ps.y)};
 }
 
 void RectTransform::Sync() const {
@@ -88,8 +112,7 @@ void RectTransform::SetAnchoredPosition(Vector2 a) {
 }
 
 Vector2 RectTransform::Size() const {
-    const GameObject* go = gameObject();
-    const Vector2 ps = SizeOf(go ? go->Parent() : nullptr);
+    const Vector2 ps = ParentFrame().size;
     return {sizeDelta_.x + (anchorMax_.x - anchorMin_.x) * ps.x,
             sizeDelta_.y + (anchorMax_.y - anchorMin_.y) * ps.y};
 }

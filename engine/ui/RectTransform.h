@@ -5,6 +5,10 @@
 // the anchors' span. The object's local position holds the pivot relative to the parent's
 // pivot, so moving or tweening the local position moves the rectangle as well; when the
 // parent's size changes (window resize), the anchored position is kept.
+// A rectangle placed directly on a canvas is laid out in the screen's safe area (clear of
+// notches, rounded corners and the home indicator): its anchors are fractions of that area, so
+// whatever is pinned to an edge keeps clear of the cut-outs. Backgrounds, veils and curtains
+// ignore the safe area and span the whole canvas.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -34,6 +38,10 @@ class RectTransform : public ComponentT<RectTransform> {
     void SetSizeDelta(Vector2 s);
     /// Anchors, pivot, size and then the anchored position.
     void Place(const RectPlacement& p);
+    /// On a canvas, lay out against the whole screen rather than its safe area (for pictures
+    /// that must reach under the cut-outs). No effect deeper in the tree.
+    bool IgnoresSafeArea() const { return ignoresSafeArea_; }
+    void SetIgnoresSafeArea(bool ignore);
 
     Vector2 AnchoredPosition() const;
     void SetAnchoredPosition(Vector2 p);
@@ -54,6 +62,14 @@ class RectTransform : public ComponentT<RectTransform> {
     void Describe(StateWriter& out) const override;
 
   private:
+    // The rectangle the anchors are fractions of: the parent's, or a canvas's safe area.
+    struct Frame {
+        Vector2 parentSize;
+        Vector2 parentPivot;
+        Vector2 size;
+        Vector2 shift;  // of its centre from the parent's centre
+    };
+    Frame ParentFrame() const;
     Vector2 AnchorOffset() const;
     void SetLayout(Vector2 amin, Vector2 amax, Vector2 pivot, Vector2 size);
 
@@ -63,6 +79,7 @@ class RectTransform : public ComponentT<RectTransform> {
     Vector2 sizeDelta_{100.0f, 100.0f};
     mutable Vector2 lastOffset_;
     mutable bool synced_ = false;
+    bool ignoresSafeArea_ = false;
 };
 
 }  // namespace engine

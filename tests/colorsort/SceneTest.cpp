@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -129,6 +130,40 @@ TEST(ColorSortLayoutFile, ABrokenLayoutNamesTheFileAndTheField) {
     EXPECT_EQ(ok.Bottles()[0].coins, (Stack{B, S, Y, G}));
     EXPECT_TRUE(ok.Bottles()[1].coins.empty());
     std::filesystem::remove(file);
+}
+
+// A phone turned mid-game: the row spreads over the new width, but only once nothing moves, so
+// a lifting bottle or a coin in the air keeps its course; a lifted bottle stays lifted.
+TEST_F(SceneTest, TurningTheScreenSpreadsTheRowAgainOnceNothingMoves) {
+    auto& row = Puzzle()->bottles;
+    ASSERT_EQ(row.size(), 5u);
+    const float wide = HalfWidth();
+    std::vector<float> shares;
+    for (const auto& b : row)
+        shares.push_back(b->gameObject()->Position().x / wide);
+    const float restY = At(0)->gameObject()->Position().y;
+
+    Puzzle()->OnBottleClick(At(0));  // lifts it
+    const float liftingX = At(0)->gameObject()->Position().x;
+    backend->Resize({720.0f, 1280.0f});
+    Frames(1);
+    const float narrow = HalfWidth();
+    ASSERT_LT(narrow, wide * 0.8f);
+    EXPECT_FLOAT_EQ(At(0)->gameObject()->Position().x, liftingX) << "moved while lifting";
+
+    Seconds(0.5f);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(i);
+        const engine::Vector3 at = row[i]->gameObject()->Position();
+        EXPECT_NEAR(at.x, shares[i] * narrow, 1e-4f);
+        EXPECT_LT(std::abs(at.x) + 0.7f, narrow) << "outside the upright view";
+    }
+    EXPECT_GT(At(0)->gameObject()->Position().y, restY + 0.5f) << "the lifted bottle came down";
+
+    backend->Resize({1280.0f, 720.0f});
+    Seconds(0.2f);
+    for (std::size_t i = 0; i < row.size(); ++i)
+        EXPECT_NEAR(row[i]->gameObject()->Position().x, shares[i] * wide, 1e-4f) << i;
 }
 
 }  // namespace

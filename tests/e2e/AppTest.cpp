@@ -40,7 +40,8 @@ TEST(AppFlags, HelpAndVersionPrintOnStandardOutputAndExitZero) {
     e2e::RunResult help = e2e::RunToEnd({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: tovrel-tales", 0), 0u) << help.out;
-    for (const char* flag : {"--data-dir", "--seed", "--headless", "--automation", "--size"}) {
+    for (const char* flag :
+         {"--data-dir", "--seed", "--headless", "--automation", "--size", "--safe-insets"}) {
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     }
 
@@ -55,11 +56,17 @@ TEST(AppFlags, BadCommandLinesExitTwoWithOneErrorLineThenTheUsage) {
         const char* mentions;  // the error line names what was wrong
     };
     const Case cases[] = {
-        {{"--bogus"}, "--bogus"},           {{"--seed"}, "--seed"},
-        {{"--seed", "-3"}, "-3"},           {{"--seed", "12abc"}, "12abc"},
-        {{"--size", "0x720"}, "0x720"},     {{"--size", "1280"}, "1280"},
-        {{"--size", "1280x"}, "1280x"},     {{"--data-dir"}, "--data-dir"},
-        {{"--headless=yes"}, "--headless"}, {{"stray"}, "stray"},
+        {{"--bogus"}, "--bogus"},
+        {{"--seed"}, "--seed"},
+        {{"--seed", "-3"}, "-3"},
+        {{"--seed", "12abc"}, "12abc"},
+        {{"--size", "0x720"}, "0x720"},
+        {{"--size", "1280"}, "1280"},
+        {{"--size", "1280x"}, "1280x"},
+        {{"--data-dir"}, "--data-dir"},
+        {{"--headless=yes"}, "--headless"},
+        {{"stray"}, "stray"},
+        {{"--safe-insets", "44,0,44"}, "44,0,44"},
     };
     for (const Case& c : cases) {
         std::string shown = c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : "");

@@ -82,4 +82,38 @@ TEST(AppSizeFlag, AcceptsWidthByHeightWithinTheLimits) {
     }
 }
 
+TEST(AppSafeInsetsFlag, TakesFourWholePixelCountsOrSaysWhatIsWrong) {
+    using engine::sdl::ParseCommandLine;
+    const engine::sdl::ParseOutcome good = ParseCommandLine({"--safe-insets", "132,0,132,63"});
+    ASSERT_TRUE(good.Ok()) << good.error;
+    EXPECT_EQ(good.options.safeInsets, (engine::ScreenInsets{132, 0, 132, 63}));
+    EXPECT_EQ(ParseCommandLine({"--safe-insets=0,132,0,16384"}).options.safeInsets,
+              (engine::ScreenInsets{0, 132, 0, 16384}));
+    EXPECT_EQ(ParseCommandLine({}).options.safeInsets, engine::ScreenInsets{});
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } bad[] = {
+        {{"--safe-insets"}, "--safe-insets needs LEFT,TOP,RIGHT,BOTTOM"},
+        {{"--safe-insets", ""}, "'' is not"},
+        {{"--safe-insets", "1,2,3"}, "'1,2,3' is not"},
+        {{"--safe-insets", "1,2,3,4,5"}, "'1,2,3,4,5' is not"},
+        {{"--safe-insets", "1,2,,4"}, "'1,2,,4' is not"},
+        {{"--safe-insets", "1,2,3,"}, "'1,2,3,' is not"},
+        {{"--safe-insets", "-1,0,0,0"}, "'-1,0,0,0' is not"},
+        {{"--safe-insets", "0,0,0,16385"}, "'0,0,0,16385' is not"},
+        {{"--safe-insets", "1.5,0,0,0"}, "'1.5,0,0,0' is not"},
+        {{"--safe-insets", "1, 2,3,4"}, "'1, 2,3,4' is not"},
+        {{"--safe-insets", "44x0x44x21"}, "'44x0x44x21' is not"},
+        {{"--safe-insets=a,b,c,d"}, "'a,b,c,d' is not"},
+    };
+    for (const auto& c : bad) {
+        const engine::sdl::ParseOutcome r = ParseCommandLine(c.args);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_FALSE(r.Ok());
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.rfind("--safe-insets", 0), 0u) << r.error;
+    }
+}
+
 }  // namespace

@@ -126,3 +126,17 @@ TEST_F(KeyValueStoreTest, AFileThatCannotBeReadIsNeverWrittenOverInThatRun) {
     EXPECT_EQ(KeyValueStore::GetInt("Money"), 5);
     EXPECT_EQ(KeyValueStore::GetInt("Level"), 3);
 }
+
+TEST_F(KeyValueStoreTest, TemporaryFilesOfKilledWritesAreClearedWhenTheStoreIsRead) {
+    KeyValueStore::SetInt("Money", 5);
+    KeyValueStore::Flush();
+    Restart();
+    const std::string prefix = File::TemporaryPrefixFor(KeyValueStore::FilePath());
+    File::WriteText(prefix + "-4242-7", "{\"Money\":");
+    File::WriteText(prefix, "older version's");
+    const std::string unrelated = dir.Path() + "/settings.json.bak";
+    File::WriteText(unrelated, "kept");
+    EXPECT_EQ(KeyValueStore::GetInt("Money"), 5);
+    EXPECT_TRUE(File::TemporariesOf(KeyValueStore::FilePath()).empty());
+    EXPECT_TRUE(File::Exists(unrelated));
+}

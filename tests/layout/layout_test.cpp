@@ -2,7 +2,9 @@
 // itself as the null backend lays it out: no text outside its box, no two tappable controls on
 // top of each other, every control whole on screen, nothing of the interface over a game's play
 // area, every match-3 cell taking a tap at its centre and near its corners, and a background
-// that covers the screen.
+// that covers the screen. Two phone shapes have cut-outs (a notch, rounded corners, the home
+// indicator): there every control, text and piece of the play area keeps inside the safe
+// area, while the backgrounds still cover the whole screen.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -58,11 +60,18 @@ namespace Game = Tovrel::VantleMatch3Game;
 struct Shape {
     const char* name;
     Vector2 size;
+    engine::ScreenInsets safe;  // left, top, right, bottom in pixels
 };
 
 const Shape kShapes[] = {
-    {"16x9", {1280, 720}}, {"4x3", {1024, 768}},  {"19_5x9", {1560, 720}},
-    {"1x1", {800, 800}},   {"9x16", {720, 1280}},
+    {"16x9", {1280, 720}, {}},
+    {"4x3", {1024, 768}, {}},
+    {"19_5x9", {1560, 720}, {}},
+    {"1x1", {800, 800}, {}},
+    {"9x16", {720, 1280}, {}},
+    // A notched phone held sideways (the notch on either side as it turns) and upright.
+    {"phone_sideways", {2340, 1080}, {132, 0, 132, 63}},
+    {"phone_upright", {1080, 2340}, {0, 132, 0, 63}},
 };
 
 // Half a pixel of rounding is not a fault.
@@ -99,6 +108,13 @@ std::string Show(const Rect& r) {
 Rect ScreenRect() {
     return {0, 0, static_cast<float>(engine::Screen::width()),
             static_cast<float>(engine::Screen::height())};
+}
+
+// The part of the screen clear of its cut-outs (origin top-left, y down).
+Rect SafeRect() {
+    const Rect screen = ScreenRect();
+    const engine::ScreenInsets in = engine::Screen::SafeInsets();
+    return {in.left, in.top, screen.width - in.left - in.right, screen.height - in.top - in.bottom};
 }
 
 // A world rectangle seen through the main camera, in screen pixels (origin top-left, y down).
@@ -176,6 +192,9 @@ class Inspector {
                       " leaves its box " + Show(ctx.rect));
             else if (!Inside(text, ScreenRect()))
                 Fault("text of " + go->Name() + " " + Show(text) + " leaves the screen");
+            else if (!Inside(text, SafeRect()))
+                Fault("text of " + go->Name() + " \"" + label->text() + "\" " + Show(text) +
+                      " reaches outside the safe area " + Show(SafeRect()));
         }
     }
 
@@ -192,6 +211,9 @@ class Inspector {
             // A tap-anywhere layer lies under everything by design.
             if (r.width * r.height > 0.25f * ScreenRect().width * ScreenRect().height)
                 continue;
+            if (!Inside(r, SafeRect()))
+                Fault("control " + control->gameObject()->Name() + " " + Show(r) +
+                      " reaches outside the safe area " + Show(SafeRect()));
             reachable.emplace_back(control->gameObject(), r);
         }
         for (std::size_t i = 0; i < reachable.size(); ++i) {
@@ -204,6 +226,9 @@ class Inspector {
         }
         if (!playArea)
             return;
+        if (!Inside(*playArea, SafeRect()))
+            Fault("the play area " + Show(*playArea) + " reaches outside the safe area " +
+                  Show(SafeRect()));
         for (const auto& [go, r] : reachable) {
             if (Overlap(r, *playArea))
                 Fault("control " + go->Name() + " " + Show(r) + " lies over the play area " +
@@ -235,6 +260,18 @@ class Inspector {
     }
 
     void CheckBackground() {
+        // Pictures drawn to cover their rectangle are the backgrounds of the interface-only
+        // scenes: they reach under the cut-outs too.
+        for (engine::Image* image : engine::FindObjectsOfType<engine::Image>()) {
+            const GameObject* go = image->gameObject();
+            engine::UiDrawContext ctx;
+            if (!image->coverRect || !image->Enabled() || !OnCanvas(go) || !Shown(go) ||
+                !engine::Canvas::DrawContextOf(go, ctx))
+                continue;
+            if (!Inside(ScreenRect(), ctx.rect, 1.0f))
+                Fault("background " + go->Name() + " " + Show(ctx.rect) +
+                      " does not cover the screen");
+        }
         Rect cover;
         bool any = false;
         for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>()) {
@@ -331,6 +368,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
         dataDir = BeginGameSceneWorld("layout");
         engine::Random::Seed(11);
         backend.emplace(GetParam().shape.size);
+        engine::Screen::SetSafeInsets(GetParam().shape.safe);
         RegisterGameScenes();
         ASSERT_TRUE(
             engine::SceneManager::LoadSceneNow(engine::SceneManager::SceneNameByBuildIndex(0)));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,69 @@ TEST_F(FieldEffectsTest, BoosterFlashesPlayInsideTheSequence) {
         PlayOut();
         Frames(1);
         EXPECT_EQ(engine::FindGameObject(names[type]), nullptr);
+    }
+}
+
+// The model cascades inside one call, and every tween the field makes on the way (pieces,
+// beams, a crack, the booster's flash that stands outside the field) must wait in the queue:
+// one that started by itself would run ahead of the sequence.
+TEST_F(FieldEffectsTest, EveryTweenQueuedDuringACascadeWaitsForTheQueue) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> picture;
+        std::deque<int> refills;
+        bool hammer;        // the booster on (2, 2), else a swap of (1, 1) with (1, 2)
+        const char* shown;  // an effect the case must have made
+    };
+    const Case cases[] = {
+        {"hammer on a cross supertile",
+         {"1 2 1 4", "2 1 3 5", "3 4 6 2", "4 5 2 3"},
+         {3, 4, 5, 2, 3, 4, 5},
+         true,
+         "Beam"},
+        {"match beside a crate",
+         {"1 2 3 4", "2 4 5 1", "4 1 4 2", "3 C 5 3"},
+         {5, 3, 1},
+         false,
+         nullptr},
+    };
+    std::size_t queued = 0;
+    std::size_t playing = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        AddSupertile(TypeDestroyElements::CROSS, 6);
+        Start(c.picture);
+        generator->refills = c.refills;
+        auto* flash = engine::GameObject::CreateTemplate("HitEffect");
+        flash->AddComponent<Game::BoosterEffect>();
+        field->hitEffect = flash;
+        queued = 0;
+        playing = 0;
+        const engine::EventToken spy =
+            model->OnGamefieldUpdated.Add([&](const Tovrel::VantleM3::Events::GamefieldEvent&) {
+                for (const auto& entry : field->elementTweens) {
+                    ++queued;
+                    if (entry.Tween.IsPlaying())
+                        ++playing;
+                }
+            });
+        if (c.hammer) {
+            field->OnBoosterClick(static_cast<int>(BoosterType::OneElement));
+            Tap(2, 2);
+            EXPECT_NE(engine::FindGameObject("HitEffect"), nullptr);
+        } else {
+            Tap(1, 1);
+            Tap(1, 2);
+        }
+        model->OnGamefieldUpdated.Remove(spy);
+        EXPECT_GT(queued, 10u);
+        EXPECT_EQ(playing, 0u) << "of " << queued << " queued tweens seen at the model's events";
+        if (c.shown != nullptr) {
+            EXPECT_FALSE(Children(field->gameObject(), c.shown).empty());
+        }
+        ASSERT_TRUE(field->sequence.IsPlaying());
+        PlayOut();
     }
 }
 

@@ -1,5 +1,5 @@
 // The playing field: cells, the first fill's animation, the queue played in runs, taps, swaps
-// with and without a match, the idle hint, and the tween auto-play switch.
+// with and without a match, the idle hint, and the hold on the field's tweens.
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +51,9 @@ TEST_F(FieldViewTest, FirstFillPlaysAsOneSequenceAndCountsOneMove) {
     Frames(1);
     field->StartMatch3Game(model, {MakeTarget(TargetType::Element, 1, 5)});
 
-    EXPECT_FALSE(engine::Tweens::DefaultAutoPlay());
+    // The field holds the tweens of its own objects only: the rest of the game plays as usual.
+    EXPECT_FALSE(engine::Tweens::AutoPlays(field->gameObject()));
+    EXPECT_TRUE(engine::Tweens::DefaultAutoPlay());
     EXPECT_EQ(field->moves, 20);
     EXPECT_EQ(field->movesCount->text(), "20");
     for (const engine::Label* tip :
@@ -96,7 +98,7 @@ TEST_F(FieldViewTest, StartWithoutModelFailsAndBuildsNothing) {
         EXPECT_STREQ(e.what(), "GamefieldModel is null");
     }
     EXPECT_TRUE(field->gamefieldCells.empty());
-    EXPECT_TRUE(engine::Tweens::DefaultAutoPlay());
+    EXPECT_TRUE(engine::Tweens::AutoPlays(field->gameObject())) << "nothing held either";
 }
 
 // The queue plays as runs of equal kinds: each run starts when everything before it ended
@@ -130,10 +132,10 @@ TEST_F(FieldViewTest, QueuePlaysInRunsOfEqualEventKinds) {
     };
     MakeView();
     Frames(1);
-    engine::Tweens::SetDefaultAutoPlay(false);
+    const engine::TweenHold asTheFieldHoldsItsOwn(field->gameObject());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* target = engine::GameObject::Create("Target");
+        auto* target = engine::GameObject::Create("Target", field->gameObject());
         for (const auto& [type, seconds] : c.queue)
             field->elementTweens.emplace_back(type, engine::Tween::Scale(target, 2.0f, seconds));
         field->PlayAllTweens();
@@ -285,15 +287,47 @@ TEST_F(FieldViewTest, EmptyEntryInARemovalListIsLoggedAndSkipped) {
     EXPECT_EQ(field->elementTweens.size(), 1u);
 }
 
-TEST_F(FieldViewTest, DestroyingTheViewRestoresAutoPlayAndLetsGoOfTheModel) {
+// While a level runs only the field's own objects wait for the queue: a tween anywhere else
+// (a counter on the HUD, a popup) plays by itself.
+TEST_F(FieldViewTest, TweensOutsideTheFieldPlayByThemselvesDuringALevel) {
     StartLevel(kField, {MakeTarget(TargetType::Element, 1, 10)});
-    field->OnBoosterClick(0);
-    ASSERT_TRUE(field->boosterSelectedTween.IsActive());
-    engine::Destroy(field->gameObject());
-    Frames(1);
-    EXPECT_TRUE(engine::Tweens::DefaultAutoPlay());
-    EXPECT_FALSE(model->OnGamefieldUpdated.HasSubscribers());
-    EXPECT_FALSE(model->OnGamefieldStateUpdated.HasSubscribers());
+    auto* hud = engine::GameObject::Create("Hud");
+    engine::Tween elsewhere = engine::Tween::Scale(hud, 2.0f, 0.5f);
+    engine::GameObject* piece = Cell(0, 0)->Element()->gameObject();
+    engine::Tween inside = engine::Tween::Scale(piece, 2.0f, 0.5f);
+    EXPECT_TRUE(elsewhere.IsPlaying());
+    EXPECT_FALSE(inside.IsPlaying());
+    Seconds(0.6f);
+    EXPECT_FLOAT_EQ(hud->LocalScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(piece->LocalScale().x, 1.0f);
+    EXPECT_TRUE(inside.IsActive());
+}
+
+// The view's end lifts its hold, also when its object stays (only the component goes).
+TEST_F(FieldViewTest, DestroyingTheViewLiftsItsHoldAndLetsGoOfTheModel) {
+    for (bool wholeObject : {true, false}) {
+        SCOPED_TRACE(wholeObject ? "the field's object" : "the field component alone");
+        Fresh();
+        StartLevel(kField, {MakeTarget(TargetType::Element, 1, 10)});
+        field->OnBoosterClick(0);
+        ASSERT_TRUE(field->boosterSelectedTween.IsActive());
+        const engine::Ref<engine::GameObject> fieldObject = field->gameObject();
+        if (wholeObject)
+            engine::Destroy(field->gameObject());
+        else
+            engine::Destroy(field);
+        Frames(1);
+        field = nullptr;
+        EXPECT_TRUE(engine::Tweens::DefaultAutoPlay());
+        EXPECT_FALSE(model->OnGamefieldUpdated.HasSubscribers());
+        EXPECT_FALSE(model->OnGamefieldStateUpdated.HasSubscribers());
+        EXPECT_EQ(static_cast<bool>(fieldObject), !wholeObject);
+        if (fieldObject) {
+            engine::GameObject* cell = fieldObject->Children().front();
+            EXPECT_TRUE(engine::Tweens::AutoPlays(cell));
+            EXPECT_TRUE(engine::Tween::Scale(cell, 2.0f, 0.5f).IsPlaying());
+        }
+    }
 }
 
 }  // namespace

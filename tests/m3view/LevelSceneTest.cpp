@@ -21,12 +21,14 @@
 #include "engine/io/DataFolder.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
 #include "localization/Localization.h"
 #include "m3view/Gamefield.h"
 #include "m3view/GamefieldBuilder.h"
 #include "m3view/Match3SceneController.h"
 #include "m3view/TargetsUI.h"
 #include "m3view/TaskPanel.h"
+#include "popups/DialogSettins.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/HelpPopup.h"
 #include "popups/LossPopup.h"
@@ -115,14 +117,17 @@ TEST_F(LevelSceneTest, TaskPanelShowsTheTaskAndItsButtonStartsTheLevel) {
     EXPECT_EQ(label->text(), controller->localization->GetLocalization("match3_task_level_1"));
     // Nothing plays before the player has read the task.
     EXPECT_TRUE(Field()->gamefieldCells.empty());
-    EXPECT_TRUE(engine::Tweens::DefaultAutoPlay());
+    EXPECT_TRUE(engine::Tweens::AutoPlays(Field()->gameObject()));
 
     ASSERT_TRUE(engine::ScriptedPointer::TapOn("TaskOkButton"));
     EXPECT_FALSE(task->gameObject()->ActiveSelf());
     EXPECT_EQ(EffectClips(), std::vector<std::string>{"tap"});
     Game::Gamefield* field = Field();
     EXPECT_EQ(field->gamefieldCells.size(), 64u);
-    EXPECT_FALSE(engine::Tweens::DefaultAutoPlay());
+    // From now on the field's pieces wait for its queue; the persistent UI does not.
+    EXPECT_FALSE(engine::Tweens::AutoPlays(field->gameObject()));
+    EXPECT_TRUE(engine::Tweens::AutoPlays(controller->helpButton.Get()));
+    EXPECT_TRUE(engine::Tweens::DefaultAutoPlay());
     EXPECT_EQ(field->moves, 20);
     EXPECT_EQ(field->_targets.size(), builder->Config()->targets.size());
     for (int second = 0; second < 30 && field->sequence.IsActive(); ++second)
@@ -358,13 +363,42 @@ TEST_F(LevelSceneTest, RetryReloadsTheLevelAndExitOpensTheMap) {
     EXPECT_EQ(Active(), "Match3Game_Level_3");
     EXPECT_NE(engine::FindObjectOfType<Game::Match3SceneController>(), before);
 
+    // This time the level runs before the player leaves it.
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn("TaskOkButton"));
+    ASSERT_FALSE(Field()->gamefieldCells.empty());
     engine::Time::SetTimeScale(0.0f);
     engine::FindObjectOfType<Game::Match3SceneController>()->OnExitClickButton();
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(2);
     EXPECT_EQ(Active(), "MapScene");
-    // Leaving the level gave the tweens their own start back.
+    // The level left nothing switched behind.
     EXPECT_TRUE(engine::Tweens::DefaultAutoPlay());
+    EXPECT_TRUE(engine::Tweens::AutoPlays(engine::GameObject::Create("OnTheMap")));
+}
+
+// Panels that animate without being played (a settings panel sliding in, the separate target
+// panel scaling in) used to stand still when opened during a level; they play as anywhere else.
+TEST_F(LevelSceneTest, PanelsOutsideTheFieldAnimateByThemselvesDuringALevel) {
+    controller->StartMatch3Game(1);
+    Frames(2);
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn("TaskOkButton"));
+    ASSERT_FALSE(Field()->gamefieldCells.empty());
+
+    auto* settingsObject = engine::GameObject::Create("Settings");
+    auto* rect = settingsObject->AddComponent<engine::RectTransform>();
+    rect->SetAnchoredPosition({12, -30});
+    settingsObject->AddComponent<DialogSettins>();
+    EXPECT_EQ(rect->AnchoredPosition(), (engine::Vector2{-1200, 3000}));
+
+    auto* targetsObject = engine::GameObject::Create("TargetsPanel");
+    targetsObject->SetLocalScale({0.0f, 0.0f, 0.0f});
+    auto* targets = targetsObject->AddComponent<TargetsUI>();
+    targets->ShowTargets({}, {}, nullptr, nullptr, nullptr);
+
+    Seconds(0.6f);
+    EXPECT_EQ(rect->AnchoredPosition(), (engine::Vector2{12, -30}));
+    EXPECT_FLOAT_EQ(targetsObject->LocalScale().x, 1.0f);
+    EXPECT_TRUE(Field()->sequence.IsActive()) << "the first fill still plays meanwhile";
 }
 
 TEST_F(LevelSceneTest, AMatch3SceneWithoutAFieldLeavesTheControllerUnhooked) {
@@ -458,10 +492,20 @@ TEST_F(BuilderTest, WithoutConfigurationNothingStarts) {
 }
 
 TEST_F(BuilderTest, SeparateTargetPanelScalesInAndOut) {
-    for (bool autoPlay : {true, false}) {
-        SCOPED_TRACE(autoPlay);
-        engine::Tweens::SetDefaultAutoPlay(autoPlay);
-        auto* go = engine::GameObject::Create("TargetsPanel");
+    struct Case {
+        const char* name;
+        bool autoPlay;  // the default
+        bool held;      // the panel stands under something that holds its tweens
+    };
+    const Case cases[] = {
+        {"auto-play", true, false}, {"default off", false, false}, {"under a hold", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Tweens::SetDefaultAutoPlay(c.autoPlay);
+        auto* holder = engine::GameObject::Create("Holder");
+        const engine::TweenHold hold = c.held ? engine::TweenHold(holder) : engine::TweenHold();
+        const bool autoPlay = c.autoPlay && !c.held;
+        auto* go = engine::GameObject::Create("TargetsPanel", holder);
         go->SetActive(false);
         go->SetLocalScale({0.0f, 0.0f, 0.0f});
         auto* ui = go->AddComponent<TargetsUI>();
@@ -488,7 +532,7 @@ TEST_F(BuilderTest, SeparateTargetPanelScalesInAndOut) {
         engine::NullBackend::RunSeconds(0.4f);
         EXPECT_FLOAT_EQ(go->LocalScale().x, 0.0f);
         EXPECT_FALSE(go->ActiveSelf());
-        engine::DestroyImmediate(go);
+        engine::DestroyImmediate(holder);
     }
 }
 

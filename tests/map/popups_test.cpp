@@ -397,6 +397,30 @@ TEST_P(SwitchToggleTest, TurningOffSlidesToTheMirrorAndChangesThePictureAtTheEnd
 
 INSTANTIATE_TEST_SUITE_P(AutoPlay, SwitchToggleTest, ::testing::Bool());
 
+// The switch asks its own tween whether it will play: under a hold it starts it itself, though
+// the default auto-play is on.
+TEST_F(PopupTest, ASwitchInsideAHoldStillSlides) {
+    GameObject* panel = MakeRect("Panel", canvas);
+    const engine::TweenHold hold(panel);
+    GameObject* toggleObject = MakeRect("Switch", panel, {0, 0}, {120, 60});
+    auto* toggle = toggleObject->AddComponent<engine::Toggle>();
+    toggle->SetIsOnWithoutNotify(true);
+    auto* handle =
+        MakeRect("Handle", toggleObject, {30, 4}, {50, 50})->AddComponent<engine::RectTransform>();
+    auto* sw = toggleObject->AddComponent<SwitchToggle>();
+    sw->uiHandleRectTranform = handle;
+    sw->back = toggleObject->AddComponent<engine::Image>();
+    sw->spriteOn = engine::Sprite::Create("ui/switch_on.svg", {1, 1});
+    sw->spriteOff = engine::Sprite::Create("ui/switch_off.svg", {1, 1});
+    toggle->onValueChanged.Add(sw, &SwitchToggle::OnToggleValueChanged);
+    Seconds(0.5f);
+    ASSERT_TRUE(engine::Tweens::DefaultAutoPlay());
+    toggle->SetIsOn(false);
+    Seconds(0.45f);
+    EXPECT_NEAR(handle->AnchoredPosition().x, -30.0f, 1e-3f);
+    EXPECT_EQ(sw->back->sprite(), sw->spriteOff);
+}
+
 TEST_F(PopupTest, SwitchThatStartsOffStaysAsPlaced) {
     GameObject* toggleObject = MakeRect("Switch", canvas);
     toggleObject->AddComponent<engine::Toggle>()->SetIsOnWithoutNotify(false);

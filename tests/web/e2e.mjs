@@ -3,8 +3,8 @@
 // opening dialog, reaches the map and wins the colour sort, all with real touch events (a
 // second finger is ignored; the back button and Escape are the game's Back). The picture must
 // not be blank; a reload must keep coins, language and progress; the canvas must follow the
-// page's size; a hidden page must stop the clock; a save whose copy to IndexedDB fails must
-// leave the previous record in place.
+// page's size; the interface must keep to the safe area the page reports; a hidden page must
+// stop the clock; a save whose copy to IndexedDB fails must leave the previous record in place.
 //
 //   node tests/web/e2e.mjs [PAGE_DIR] [OUT_DIR]     (defaults: build/web, build/web-test)
 //
@@ -176,6 +176,31 @@ async function main() {
       });
       check(canvas.w === 1280 && canvas.h === 720, `the canvas does not fill the page: ${JSON.stringify(canvas)}`);
 
+      // A second tab of the same game does not start: it would keep its own copy of the record.
+      // Also where web locks are missing (a page that is not a secure context).
+      for (const withLocks of [true, false]) {
+        const second = await browser.newPage();
+        if (!withLocks) {
+          await second.evaluateOnNewDocument(() => {
+            Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+          });
+        }
+        try {
+          await second.goto(url, { waitUntil: 'load' });
+          await second.waitForFunction(() => window.Module && Module.tovrelError !== undefined,
+                                       { timeout: 60000 });
+          const refusal = await second.evaluate(() => ({
+            error: Module.tovrelError,
+            started: Module.tovrelStartedAt !== undefined,
+            shown: document.getElementById('status').textContent,
+          }));
+          check(!refusal.started && /another tab/.test(refusal.error) && /another tab/.test(refusal.shown),
+                `a second tab (web locks ${withLocks ? 'on' : 'off'}): ${JSON.stringify(refusal)}`);
+        } finally {
+          await second.close();
+        }
+      }
+
       check((await game.scene()) === 'ChangeLanguage', 'the game does not open on the language choice');
       await game.waitFrames(2);
       await game.touch('LanguageDropdown');
@@ -311,6 +336,44 @@ async function main() {
       await canvasIs(1280, 720);
       await game.waitFrames(3);
 
+      // --- a notched phone's safe area reaches the game: the coin counter moves in by it --
+      const counterAt = async () => (await game.object('CoinCounter')).position;
+      const before = await counterAt();
+      const insets = { top: 0, left: 44, bottom: 21, right: 44 };
+      let viaDevTools = true;
+      try {
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+      } catch (e) {
+        // Without the override the probe is given the same padding, as a phone's CSS would.
+        viaDevTools = false;
+        await page.evaluate((i) => {
+          document.getElementById('safe-area-probe').style.padding =
+            `${i.top}px ${i.right}px ${i.bottom}px ${i.left}px`;
+        }, insets);
+      }
+      await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+      const reported = await game.until('the page reading the safe area', () => page.evaluate(
+        (l) => Module.tovrelSafeInsets && Module.tovrelSafeInsets.left === l && Module.tovrelSafeInsets,
+        insets.left), 10000);
+      check(reported.top === 0 && reported.right === 44 && reported.bottom === 21,
+            `the page reports the safe area as ${JSON.stringify(reported)}`);
+      await game.waitFrames(3);
+      const inset = await counterAt();
+      check(Math.abs(inset[0] - before[0] - 44) < 0.5 && Math.abs(inset[1] - before[1]) < 0.5,
+            `the coin counter at ${inset} with the safe area, ${before} without ` +
+            `(${viaDevTools ? 'DevTools override' : 'probe padding'})`);
+      if (viaDevTools) await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+      else await page.evaluate(() => { document.getElementById('safe-area-probe').style.padding = ''; });
+      await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+      await game.until('the safe area gone', () => page.evaluate(
+        () => Module.tovrelSafeInsets.left === 0), 10000);
+      await game.waitFrames(3);
+      const back = await counterAt();
+      check(Math.abs(back[0] - before[0]) < 0.5, `the coin counter back at ${back}, not ${before}`);
+      console.log(`safe area: ${JSON.stringify(reported)} via ` +
+                  `${viaDevTools ? 'the DevTools override' : 'the probe'}; coin counter x ` +
+                  `${before[0]} -> ${inset[0]}`);
+
       // --- a hidden page keeps its time and its sound off --------------------------------
       const setVisibility = (state) => page.evaluate((s) => {
         Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
@@ -356,6 +419,27 @@ async function main() {
       const after = await game.component('MainController', 'GameData');
       check(after.LanguageIndex === 1 && after.Money === money0 + reward,
             `the stored record changed after a failed copy: ${JSON.stringify(after)}`);
+      // --- a file needed later on is broken: the canvas says why and what to do ----------
+      await page.evaluate(() => {
+        for (const n of [1, 2, 3]) Module.FS.writeFile(`/assets/colorsort/level_${n}.json`, '{');
+      });
+      await game.touch('PlayButton');
+      await game.waitScene('StartScreen');
+      await game.waitFrames(10);
+      await game.touch('TapToContinue');
+      await game.waitScene('MapScene', 30000);
+      await game.waitFrames(30);
+      await game.touch('ColorRiver');
+      await game.until('the failure reported', () => page.evaluate(() => !!Module.tovrelError), 30000);
+      const why = await page.evaluate(() => Module.tovrelError);
+      check(/colorsort\/level_\d\.json/.test(why), `the failure does not name the file: ${why}`);
+      await game.waitFrames(3);
+      const message = (await game.component('FailureText', 'Label')).text || '';
+      check(message.includes(why) && message.includes('Reload the page'),
+            `the canvas does not show the failure: ${message}`);
+      const failedShot = await page.screenshot({ type: 'png' });
+      fs.writeFileSync(path.join(outDir, 'later-failure.png'), failedShot);
+      check((await pictureStats(page, failedShot)).colours > 2, 'the failure screen is blank');
       figures.downloadMB = +(figures.downloadBytes / 1048576).toFixed(2);
       console.log(`web e2e: passed ${JSON.stringify(figures)}`);
     } catch (e) {

@@ -14,6 +14,8 @@ NullBackend::NullBackend(Vector2 screen) : render(screen) {
     RenderDevice::SetCurrent(&render);
     AudioDevice::SetCurrent(&audio);
     Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    // A plain window, until a test gives it a phone's cut-outs.
+    Screen::SetSafeInsets({});
 }
 
 // The devices uninstall themselves as they are destroyed.

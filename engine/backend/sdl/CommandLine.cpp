@@ -38,6 +38,22 @@ std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
     return std::make_pair(w, h);
 }
 
+std::optional<ScreenInsets> ParseInsets(std::string_view text) {
+    int sides[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const auto comma = text.find(',');
+        const bool last = i == 3;
+        if (last != (comma == std::string_view::npos))
+            return std::nullopt;
+        if (!ParseInt(text.substr(0, comma), sides[i]) || sides[i] < 0 || sides[i] > kMaxSide)
+            return std::nullopt;
+        if (!last)
+            text.remove_prefix(comma + 1);
+    }
+    const auto px = [](int v) { return static_cast<float>(v); };
+    return ScreenInsets{px(sides[0]), px(sides[1]), px(sides[2]), px(sides[3])};
+}
+
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
     ParseOutcome result;
     AppOptions& o = result.options;
@@ -133,6 +149,20 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.width = size->first;
             o.height = size->second;
+        } else if (flag == "--safe-insets") {
+            std::string_view v;
+            if (!value(v)) {
+                result.error = "--safe-insets needs LEFT,TOP,RIGHT,BOTTOM";
+                return result;
+            }
+            auto insets = ParseInsets(v);
+            if (!insets) {
+                result.error = "--safe-insets: '" + std::string(v) +
+                               "' is not LEFT,TOP,RIGHT,BOTTOM in whole pixels from 0 to " +
+                               std::to_string(kMaxSide);
+                return result;
+            }
+            o.safeInsets = *insets;
         } else if (arg.starts_with("-")) {
             result.error = "unknown flag '" + std::string(flag) + "'";
             return result;
@@ -162,6 +192,7 @@ std::string UsageText(std::string_view program) {
            "  --headless        render off-screen, no sound device\n"
            "  --automation      read commands on standard input, answer JSON lines\n"
            "  --size WxH        window size in pixels (default 1280x720)\n"
+           "  --safe-insets L,T,R,B  keep the interface this many pixels from the edges\n"
            "  --demo-scene      start the engine demo scene instead of the game\n"
            "  --scene NAME      go to this scene right after the first one\n";
 }

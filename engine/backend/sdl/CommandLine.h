@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/Screen.h"
+
 namespace engine::sdl {
 
 struct AppOptions {
@@ -23,6 +25,8 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     int width = 1280;
     int height = 720;
+    /// Pixels kept clear at the screen's edges, as a phone's notch and corners would.
+    ScreenInsets safeInsets;
 };
 
 struct ParseOutcome {
@@ -42,5 +46,8 @@ std::string UsageText(std::string_view program);
 
 /// "WxH" with both sides in 1..16384; nullopt for anything else.
 std::optional<std::pair<int, int>> ParseSize(std::string_view text);
+
+/// "L,T,R,B": four whole numbers of pixels from 0 to 16384; nullopt for anything else.
+std::optional<ScreenInsets> ParseInsets(std::string_view text);
 
 }  // namespace engine::sdl

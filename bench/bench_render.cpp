@@ -1,11 +1,15 @@
 // The off-screen desktop renderer (SDL's software renderer) on the engine demo scene at 1280x720
 // and on the first match-3 level at 1280x720 and 1920x1080: frames per second of a whole frame
-// (world step plus draw pass), and the process's peak memory.
+// (world step plus draw pass), and the process's peak memory. TOVREL_BENCH_WINDOW=1 (under a
+// display) runs the game's scenes in a real window with the renderer the game picks there; `fps`
+// counts against the benchmark thread's processor time, `fps_wall` against the clock, and
+// `cpu_ms_per_frame` is every thread's time.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -121,6 +125,34 @@ struct Match3World : GameWorld {
     }
 };
 
+// Wall time and the whole process's processor time (every thread: a GL driver that rasterises
+// in software draws on threads of its own, which the benchmark's own clock does not see).
+class FrameCost {
+  public:
+    FrameCost() : wall_(std::chrono::steady_clock::now()), cpu_(ProcessSeconds()) {}
+    void Report(benchmark::State& state) const {
+        const double frames = static_cast<double>(state.iterations());
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+        if (frames > 0 && wall > 0) {
+            state.counters["fps_wall"] = frames / wall;
+            state.counters["cpu_ms_per_frame"] = 1000.0 * (ProcessSeconds() - cpu_) / frames;
+        }
+    }
+
+  private:
+    static double ProcessSeconds() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+        };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_;
+};
+
 void ReportMemory(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -149,10 +181,12 @@ void BM_Match3FrameOffscreen(benchmark::State& state) {
         state.SkipWithError("the match-3 level did not start");
         return;
     }
+    FrameCost cost;
     for (auto _ : state)
         world.Frame();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    cost.Report(state);
     ReportMemory(state);
 }
 BENCHMARK(BM_Match3FrameOffscreen)

@@ -7,6 +7,7 @@
 #include "catapult/Projectile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
@@ -55,6 +56,10 @@ const char* StateName(CatapultState state) {
 
 }  // namespace
 
+void Catapult::Awake() {
+    MainController::SettingsPause().Join(this, engine::PauseGate::Update);
+}
+
 void Catapult::Start() {
     if (TrajectoryLineRenderer)
         TrajectoryLineRenderer->SetSortingLayerName("Foreground");
@@ -66,9 +71,6 @@ void Catapult::Start() {
 }
 
 void Catapult::Update() {
-    if (const MainController* controller = MainController::Instance();
-        controller && controller->IsPause)
-        return;
     switch (catapultState) {
         case CatapultState::Idle:
             UpdateIdle();

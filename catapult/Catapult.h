@@ -56,6 +56,9 @@ class Catapult : public engine::ComponentT<Catapult> {
                                                          engine::Vector2 velocity,
                                                          engine::Vector2 gravity, float fixedStep);
 
+    /// Joins the settings pause: under the popup it neither reads the pointer nor moves the
+    /// projectile.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void RemapReferences(const engine::ObjectMap& map) override;

@@ -7,6 +7,7 @@
 #include "catapult/Easel.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -55,6 +56,10 @@ PopupHost* Popups() {
 }
 
 }  // namespace
+
+void GameManager::Awake() {
+    MainController::SettingsPause().Join(this, engine::PauseGate::Update);
+}
 
 void GameManager::Start() {
     if (easel)
@@ -122,9 +127,6 @@ void GameManager::CreateObstacles(const engine::GameObject* obstaclesTemplate) {
 }
 
 void GameManager::Update() {
-    if (const MainController* controller = MainController::Instance();
-        controller && controller->IsPause)
-        return;
     if (!gameSetUp)
         return;
     switch (CurrentGameState) {

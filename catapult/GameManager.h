@@ -75,6 +75,8 @@ class GameManager : public engine::ComponentT<GameManager> {
     const std::vector<engine::Ref<engine::GameObject>>& Projectiles() const { return projectiles; }
     const std::vector<engine::Ref<engine::GameObject>>& Obstacles() const { return obstacles; }
 
+    /// Joins the settings pause: under the popup the game does not advance.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

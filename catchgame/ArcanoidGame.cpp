@@ -4,6 +4,7 @@
 
 #include "catchgame/ElementTriggerEnter.h"
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -36,6 +37,10 @@ void Show(const engine::Ref<engine::Label>& label, int value) {
 }
 
 }  // namespace
+
+void ArcanoidGame::Awake() {
+    MainController::SettingsPause().Join(this, engine::PauseGate::Update);
+}
 
 void ArcanoidGame::Start() {
     goodItemsPools.clear();
@@ -80,14 +85,12 @@ engine::GameObject* ArcanoidGame::CreateNewGameElement(const engine::GameObject*
 }
 
 bool ArcanoidGame::Ignoring() const {
-    if (endGame)
-        return true;
-    MainController* controller = MainController::Instance();
-    return controller != nullptr && controller->IsPause;
+    return endGame || engine::PauseGroup::IsPaused(this);
 }
 
 void ArcanoidGame::Update() {
-    if (Ignoring() || !isStartGame)
+    // Under the settings the world does not call this at all.
+    if (endGame || !isStartGame)
         return;
     if (nextSpawn <= 0.0f)
         SpawnItem();

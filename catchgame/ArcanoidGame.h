@@ -67,6 +67,8 @@ class ArcanoidGame : public engine::ComponentT<ArcanoidGame> {
     void Collect();
     void SpendLive();
 
+    /// Joins the settings pause: under the popup nothing falls; the sensors' callbacks ask.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

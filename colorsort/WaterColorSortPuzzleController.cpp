@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -36,7 +37,11 @@ Bottle* WaterColorSortPuzzleController::MakeBottle(float xInHalfWidths) {
     placedForHalfWidth_ = HalfViewWidth();
     go->SetPosition({xInHalfWidths * placedForHalfWidth_, bottlesPositionsY, 0.0f});
     shares_.push_back(xInHalfWidths);
-    return go->GetComponent<Bottle>();
+    Bottle* bottle = go->GetComponent<Bottle>();
+    // Under the settings popup the bottles are not tapped: the pour, the sounds and the
+    // selection all wait.
+    MainController::SettingsPause().Join(bottle, engine::PauseGate::Pointer);
+    return bottle;
 }
 
 void WaterColorSortPuzzleController::FollowTheViewWidth() {
@@ -115,8 +120,7 @@ void WaterColorSortPuzzleController::CreateStandartLevel() {
 }
 
 void WaterColorSortPuzzleController::OnBottleClick(Bottle* bottle) {
-    const MainController* controller = MainController::Instance();
-    if (endGame || (controller && controller->IsPause))
+    if (endGame)
         return;
 
     if (selectedBottle) {

@@ -2,11 +2,16 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Time.h"
 #include "localization/Localization.h"
 #include "shell/MainController.h"
 #include "shell/SceneTransition.h"
 #include "sound/SoundManager.h"
+
+void HeroesDialog::Awake() {
+    MainController::SettingsPause().Join(this, engine::PauseGate::Update);
+}
 
 void HeroesDialog::Start() {
     // Not cancelled by an earlier click: the second line then comes from this call.
@@ -14,14 +19,7 @@ void HeroesDialog::Start() {
         this, [this] { NextFraze(); }, FIRST_LINE_DELAY);
 }
 
-bool HeroesDialog::Paused() {
-    const MainController* controller = MainController::Instance();
-    return controller && controller->IsPause;
-}
-
 void HeroesDialog::Update() {
-    if (Paused())
-        return;
     currentTime += engine::Time::DeltaTime();
     if (currentTime >= timeToNextFraze) {
         currentTime = 0.0f;
@@ -29,8 +27,9 @@ void HeroesDialog::Update() {
     }
 }
 
+// The next button's listener: not a moment the engine withholds, so it asks.
 void HeroesDialog::OnNextClick() {
-    if (Paused())
+    if (engine::PauseGroup::IsPaused(this))
         return;
     NextFraze();
 }

@@ -27,6 +27,8 @@ class HeroesDialog : public engine::ComponentT<HeroesDialog> {
     static constexpr float ANIMATION_DELAY = 0.4f;
     static constexpr float PAUSE_AFTER_VOICE = 1.0f;
 
+    /// Joins the settings pause: under the popup the line's clock stops and clicks are ignored.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -44,8 +46,6 @@ class HeroesDialog : public engine::ComponentT<HeroesDialog> {
     void Describe(engine::StateWriter& out) const override;
 
   private:
-    static bool Paused();
-
     int currentDialogDataIndex = -1;
     engine::RoutineHandle coroutine = 0;  // the pending animation start of the current line
     const Hero* currentHero = nullptr;

@@ -11,6 +11,7 @@
 #include "m3core/events/data/ElementCreatedData.h"
 #include "m3core/events/data/ElementMovedData.h"
 #include "m3core/events/data/MatchFoundEventData.h"
+#include "m3game/ElementWithBooster.h"
 #include "m3game/SupertileElement.h"
 #include "m3game/events/ElementsDeletedData.h"
 
@@ -39,6 +40,12 @@ ISupertile& RequireSupertile(const VantleM3::Models::IGamefieldElement* element)
         throw std::bad_cast();
     }
     return *supertile;
+}
+
+// Whether the element is a plain one, by its exact class: nothing else to ask of it. Cheap
+// enough for the passes that look at every cell.
+bool IsPlainElement(const VantleM3::Models::IGamefieldElement* element) {
+    return typeid(*element) == typeid(VantleM3::Models::GamefieldElement);
 }
 
 TypeDestroyElements RequireKind(const ISupertile& supertile) {
@@ -86,6 +93,18 @@ Match3GamefieldModel::Match3GamefieldModel(
 // ---- Supertile helpers ---------------------------------------------------------------------
 
 ISupertile* Match3GamefieldModel::AsSupertile(const IGamefieldElement* element) {
+    if (element == nullptr) {
+        return nullptr;
+    }
+    // The falls and matches ask this of nearly every cell they pass, and the cells hold plain
+    // elements and the game's own supertiles: their exact class answers at once, where the
+    // general cross-cast walks the class hierarchy comparing names.
+    if (IsPlainElement(element)) {
+        return nullptr;
+    }
+    if (typeid(*element) == typeid(ElementWithBooster)) {
+        return const_cast<ElementWithBooster*>(static_cast<const ElementWithBooster*>(element));
+    }
     return const_cast<ISupertile*>(dynamic_cast<const ISupertile*>(element));
 }
 
@@ -265,11 +284,25 @@ void Match3GamefieldModel::CheckElementsForSupertile(const MatchElementsData& ma
 // ---- Matches --------------------------------------------------------------------------------
 
 void Match3GamefieldModel::ProcessMatch(const MatchElementsData& match) {
-    const std::vector<IGamefieldElement*> before = GetMatchedElements(match.matchedElementIndices);
+    // Only a transparent blocker among the matched cells needs their contents from before the
+    // match; most matches have none, and then there is nothing to put back.
+    bool anyTransparent = false;
+    for (int index : match.matchedElementIndices) {
+        if (IsTrasparentBlocker(gamefieldElements.at(static_cast<std::size_t>(index)))) {
+            anyTransparent = true;
+            break;
+        }
+    }
+    std::vector<IGamefieldElement*> before;
+    if (anyTransparent) {
+        before = GetMatchedElements(match.matchedElementIndices);
+    }
     DestroyOpaqueBllockers(match);
     CheckElementsForSupertile(match);
     GamefieldModel::ProcessMatch(match);
-    DestroyTransparentBlocker(before, match.matchedElementIndices);
+    if (anyTransparent) {
+        DestroyTransparentBlocker(before, match.matchedElementIndices);
+    }
 }
 
 void Match3GamefieldModel::ProcessMatchResultElement(const MatchElementsData& match) {
@@ -422,7 +455,8 @@ Match3GamefieldModel::IGamefieldElement* Match3GamefieldModel::GetNewGameFieldEl
         }
     }
 
-    if (cellsForComplications) {
+    // Complication cells are chosen among the first fill's batches only.
+    if (cellsForComplications && batch < Rows()) {
         const auto& cells = *cellsForComplications;
         const auto it = std::find(cells.begin(), cells.end(), ColRow{batch, col});
         if (it != cells.end()) {
@@ -491,13 +525,23 @@ bool Match3GamefieldModel::ProcessFall() {
         int& first = firstBlocker[static_cast<std::size_t>(col)];
         int& seen = looked[static_cast<std::size_t>(col)];
         while (first == rows && seen < row) {
-            if (IsTrasparentBlocker(cell(col + seen * cols)))
+            const IGamefieldElement* above = cell(col + seen * cols);
+            if (above != nullptr && !IsPlainElement(above) && IsTrasparentBlocker(above))
                 first = seen;
             ++seen;
         }
         return first < row;
     };
-    for (int row = rows - 2; row >= 0; --row) {
+    // Rows below the lowest empty cell are full and stand on full rows: nothing there moves,
+    // rolls or asks for another pass, so the pass begins at that cell's row.
+    int lowestEmpty = static_cast<int>(gamefieldElements.size()) - 1;
+    while (lowestEmpty >= 0 && cell(lowestEmpty) != nullptr) {
+        --lowestEmpty;
+    }
+    if (lowestEmpty < 0) {
+        return false;
+    }
+    for (int row = std::min(rows - 2, lowestEmpty / cols); row >= 0; --row) {
         for (int col = cols - 1; col >= 0; --col) {
             const int i = col + row * cols;
             IGamefieldElement* element = cell(i);
@@ -507,13 +551,15 @@ bool Match3GamefieldModel::ProcessFall() {
                 result = !blockerAbove(col, row);
                 continue;
             }
+            // Most elements stand on another: they neither fall nor roll.
+            if (cell(i + cols) != nullptr) {
+                continue;
+            }
             // A frozen transparent blocker stays; anything else falls through the empty cells
-            // below it (the cells it passes are empty, so only its own kind matters, and only
-            // when there is room below).
+            // below it (the cells it passes are empty, so only its own kind matters).
             int t = i;
             int r = row;
-            if (cell(i + cols) == nullptr &&
-                !(isActivateFreezeMoveTransparentBlocker && IsTrasparentBlocker(element))) {
+            if (!(isActivateFreezeMoveTransparentBlocker && IsTrasparentBlocker(element))) {
                 while (r + 1 < rows && cell(t + cols) == nullptr) {
                     ++r;
                     t += cols;
@@ -615,18 +661,36 @@ std::vector<Match3GamefieldModel::IGamefieldElement*> Match3GamefieldModel::GetN
 }
 
 void Match3GamefieldModel::DestroyOpaqueBllockers(const MatchElementsData& matchElementsData) {
+    // The blockers next to the match, each once, in the order their cells are first met (left,
+    // right, up, down of each matched cell). Only blockers are kept: nothing else around the
+    // match is touched, and most matches have no blocker next to them.
     std::vector<IGamefieldElement*> around;
+    const int cols = Cols();
+    const int rows = Rows();
+    auto consider = [&](int c, int r) {
+        IGamefieldElement* neighbour =
+            gamefieldElements[static_cast<std::size_t>(ColRowToGamefieldIndex(c, r))];
+        if (KindOf(neighbour) == TypeDestroyElements::OPAQUE_BLOCKER &&
+            std::find(around.begin(), around.end(), neighbour) == around.end()) {
+            around.push_back(neighbour);
+        }
+    };
     for (int index : matchElementsData.matchedElementIndices) {
-        for (IGamefieldElement* neighbour : GetNeighboursElements(index)) {
-            if (std::find(around.begin(), around.end(), neighbour) == around.end()) {
-                around.push_back(neighbour);
-            }
+        const auto [col, row] = GamefieldIndexToColRow(index);
+        if (col > 0) {
+            consider(col - 1, row);
+        }
+        if (col + 1 < cols) {
+            consider(col + 1, row);
+        }
+        if (row > 0) {
+            consider(col, row - 1);
+        }
+        if (row + 1 < rows) {
+            consider(col, row + 1);
         }
     }
     for (IGamefieldElement* element : around) {
-        if (KindOf(element) != TypeDestroyElements::OPAQUE_BLOCKER) {
-            continue;
-        }
         ISupertile* blocker = AsSupertile(element);
         blocker->SetData(blocker->data() - 1);
         if (blocker->data() > 0) {

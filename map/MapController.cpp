@@ -1,6 +1,7 @@
 #include "map/MapController.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Scene.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
@@ -20,6 +21,10 @@ void SetPlaceOpen(const MapController::ProgressLevel& place, bool open) {
 
 }  // namespace
 
+void MapController::Awake() {
+    MainController::SettingsPause().Join(this, engine::PauseGate::None);
+}
+
 void MapController::Start() {
     const GameData* data = GameData::Instance();
     const int n = data && data->SavingScenes ? static_cast<int>(data->SavingScenes->Count()) : 0;
@@ -37,9 +42,8 @@ void MapController::Start() {
         SetPlaceOpen(progress[static_cast<std::size_t>(i)], false);
 }
 
-bool MapController::Paused() {
-    const MainController* controller = MainController::Instance();
-    return controller && controller->IsPause;
+bool MapController::Paused() const {
+    return engine::PauseGroup::IsPaused(this);
 }
 
 void MapController::OnPlaceClick(const std::string& sceneName) {

@@ -23,6 +23,8 @@ class MapController : public engine::ComponentT<MapController> {
     std::vector<ProgressLevel> progress;  // in opening order
     engine::AudioClip* buttonSound = nullptr;
 
+    /// Joins the settings pause: under the popup the map takes no clicks.
+    void Awake() override;
     void Start() override;
 
     void OnPlaceClick(const std::string& sceneName);
@@ -35,6 +37,6 @@ class MapController : public engine::ComponentT<MapController> {
     void Describe(engine::StateWriter& out) const override;
 
   private:
-    /// While the settings popup is open the map takes no clicks.
-    static bool Paused();
+    /// The place buttons' listeners are not moments the engine withholds: they ask.
+    bool Paused() const;
 };

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # What a still screen costs in a real window: starts the game under Xvfb on a screen where
 # nothing moves, lets it settle, then reads the process's CPU time (all threads) from
-# /proc/<pid>/stat over a few seconds; also the peak memory (VmHWM). Once with SDL's default
-# renderer and once with its software renderer.
+# /proc/<pid>/stat over a few seconds; also the peak memory (VmHWM). Once with the renderer the
+# game picks by itself ("default"; the line says which it was), once with SDL's software renderer
+# and once with its GL renderer (SDL_RENDER_DRIVER).
 #
 #   scripts/idle-cpu.sh [APP] [SECONDS]      APP defaults to build/release/app/tovrel-tales
-#   SIZE=1920x1080 SCENES="MapScene" scripts/idle-cpu.sh
+#   SIZE=1920x1080 SCENES="MapScene" RENDERERS="default opengl" scripts/idle-cpu.sh
 #
 # A scene name picks the screen (--scene); "-" is the first screen, the language choice.
 set -euo pipefail
@@ -15,7 +16,7 @@ seconds=${2:-5}
 settle=${SETTLE:-4}
 size=${SIZE:-1280x720}
 scenes=${SCENES:-"- MapScene Match3Game"}
-renderers=${RENDERERS:-"default software"}
+renderers=${RENDERERS:-"default software opengl"}
 
 if [[ ! -x $app ]]; then
     echo "no game at '$app': build it first (make build)" >&2
@@ -41,7 +42,7 @@ measure() {
     local scene=$1
     local args=(--size "$size" --data-dir "$data/$RANDOM")
     [[ $scene != - ]] && args+=(--scene "$scene")
-    "$app" "${args[@]}" >/dev/null 2>&1 &
+    "$app" "${args[@]}" >/dev/null 2>"$data/log" &
     local pid=$!
     sleep "$settle"
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -58,8 +59,11 @@ measure() {
     peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
     kill "$pid"
     wait "$pid" 2>/dev/null || true
+    local drew
+    drew=$(grep -m1 -o 'renderer: [^ ]*' "$data/log" | cut -c11- || true)
     awk -v a="$t0" -v b="$t1" -v s="$start" -v e="$end" -v hz="$ticks" -v kb="$peak" \
-        'BEGIN { printf "%5.1f %% of a core, peak %.0f MiB\n", 100 * (b - a) / hz / (e - s), kb / 1024 }'
+        -v r="${drew:-?}" 'BEGIN { printf "%5.1f %% of a core, peak %.0f MiB (%s)\n",
+            100 * (b - a) / hz / (e - s), kb / 1024, r }'
 }
 # Inside the X server this script runs itself again with the screen to measure.
 if [[ ${IDLE_CPU_MEASURE:-} ]]; then
@@ -71,7 +75,7 @@ printf '%-12s %-10s %s\n' renderer screen cost
 for renderer in $renderers; do
     for scene in $scenes; do
         env=(IDLE_CPU_MEASURE="$scene" SETTLE="$settle" SIZE="$size")
-        [[ $renderer == software ]] && env+=(SDL_RENDER_DRIVER=software)
+        [[ $renderer != default ]] && env+=(SDL_RENDER_DRIVER="$renderer")
         result=$(env "${env[@]}" xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$app" "$seconds")
         label=$scene
         [[ $scene == - ]] && label=ChangeLanguage

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -27,6 +28,10 @@ MainController* MainController::Instance() {
     return _instance.Get();
 }
 
+engine::PauseGroup& MainController::SettingsPause() {
+    return engine::PauseGroup::Named("Settings");
+}
+
 namespace {
 
 // The five match-3 levels share one set of help pages, kept under the first level's name.
@@ -43,6 +48,12 @@ bool IsMatch3Scene(const std::string& name) {
 }  // namespace
 
 void MainController::Awake() {
+    // Read at every moment the group gates, so a tap right after the popup opens is already
+    // ignored. The controller the games find is the one that counts, as it always was.
+    SettingsPause().DriveBy([] {
+        const MainController* controller = Instance();
+        return controller != nullptr && controller->IsPause;
+    });
     // Only the first controller listens to loads: a second one is about to remove itself.
     if (!_instance || _instance.Get() == this) {
         engine::SceneManager::sceneLoaded().Add(this, &MainController::OnSceneLoaded);

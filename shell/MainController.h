@@ -23,6 +23,7 @@ struct Information;
 namespace engine {
 class AudioClip;
 class GameObject;
+class PauseGroup;
 class Scene;
 enum class LoadSceneMode;
 }  // namespace engine
@@ -52,8 +53,12 @@ class MainController : public engine::ComponentT<MainController> {
 
     std::shared_ptr<ISaveSystem> saveSystem;
     SaveData saveData;
-    /// True while the settings popup is open; games ignore input and pause their logic.
+    /// True while the settings popup is open; it drives SettingsPause() below.
     bool IsPause = false;
+    /// The group the settings popup pauses: paused exactly while the controller's IsPause is
+    /// set. Game components join it where they are set up, withholding the moments they skip
+    /// under the settings (engine/core/PauseGroup.h).
+    static engine::PauseGroup& SettingsPause();
 
     engine::Ref<NextLevelPopup> winPopup;
     engine::Ref<HelpPagesPopup> helpPopup;

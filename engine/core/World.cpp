@@ -5,6 +5,7 @@
 
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -354,7 +355,10 @@ void World::Step(float unscaledDt) {
 
     m.RunSystems(Phase::EarlyUpdate);
     m.StartPass();
-    m.ForEachComponent([](Component* c) { Guarded("Update", c, [c] { c->Update(); }); });
+    m.ForEachComponent([](Component* c) {
+        if (!PauseGroup::Withholds(c, PauseGate::Update))
+            Guarded("Update", c, [c] { c->Update(); });
+    });
     Scheduler::Tick();
     m.RunSystems(Phase::AfterUpdate);
     m.ForEachComponent([](Component* c) { Guarded("LateUpdate", c, [c] { c->LateUpdate(); }); });

@@ -5,7 +5,8 @@
 //   2. fixed steps for the scaled time accumulated: FixedUpdate of every component, then the
 //      FixedStep systems (physics), which deliver their buffered contacts after the step;
 //   3. EarlyUpdate systems (input: taps and UI events);
-//   4. Start of components that have not started, then Update of every active component;
+//   4. Start of components that have not started, then Update of every active component
+//      (but members of a paused group that withhold it, engine/core/PauseGroup.h);
 //   5. AfterUpdate systems (delayed calls and routines, tweens, animators);
 //   6. LateUpdate;
 //   7. end of frame: deferred destroys, then a pending scene load (its components Start at

@@ -6,6 +6,7 @@
 
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/input/ColliderTaps.h"
@@ -175,7 +176,9 @@ void Deliver(GameObject* go, const char* moment, Fn&& fn) {
         targets.emplace_back(c.get());
     for (const Ref<Component>& ref : targets) {
         Component* c = ref.Get();
-        if (c && c->IsActiveAndEnabled())
+        // A member of a paused group still catches the pointer (it is there to see), but the
+        // moment is not delivered to it.
+        if (c && c->IsActiveAndEnabled() && !PauseGroup::Withholds(c, PauseGate::Pointer))
             Guarded(moment, c, [&] { fn(*c); });
     }
 }

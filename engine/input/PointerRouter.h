@@ -5,7 +5,8 @@
 // first (canvases by order, later siblings over earlier ones; CanvasGroups that do not block let
 // the pointer through); then world objects with a tap area, by sorting layer and order of their
 // renderer, then nearer z, then the newer object. A press elsewhere sends OnDeselect to the
-// object pressed last.
+// object pressed last. Components of a paused group that withhold the pointer get none of these
+// moments (engine/core/PauseGroup.h); their object still catches the pointer.
 //
 // World tap areas are TapArea components (anything implementing ITapArea) plus the sources
 // plugged in through AddWorldTapSource: that is how 2D colliders take part without this layer

@@ -20,6 +20,8 @@
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 
 namespace {
@@ -156,6 +158,93 @@ TEST_F(OffscreenPlatform, APictureFarLargerThanTheScreenIsRasterisedCappedAndLan
         }
         SDL_Color corner = PixelOf(shot, 319, 239);
         EXPECT_GT(corner.r + corner.b, 240) << "the picture reaches the screen's corner";
+    }
+}
+
+TEST_F(OffscreenPlatform, AScenesPicturesAreLetGoBeforeTheNextSceneMakesItsFirst) {
+    auto picture = [&](const std::string& name, const char* colour) {
+        std::string path = folder_ / name;
+        std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                            << R"(<rect width="10" height="10" fill=")" << colour << R"("/></svg>)";
+        return path;
+    };
+    const std::string shared = picture("shared.svg", "#00ff00");
+    const std::string old = picture("old.svg", "#ff0000");
+    const std::string fresh = picture("fresh.svg", "#0000ff");
+    auto draw = [&](const std::string& path, float side) {
+        SpriteDraw d;
+        d.path = path;
+        d.dest = {0, 0, side, side};
+        Device().DrawSprite(d);
+    };
+    ASSERT_TRUE(SceneManager::SetBuildList({{"First", [](Scene&) {}}, {"Second", [](Scene&) {}}}));
+    ASSERT_TRUE(SceneManager::LoadSceneNow("First"));
+    Device().BeginFrame(Color::Black());
+    draw(shared, 40.0f);
+    draw(old, 192.0f);
+    Device().EndFrame();
+    const std::size_t sharedBytes = 40u * 40u * 4u;
+    EXPECT_EQ(Device().CachedBytes(), sharedBytes + 192u * 192u * 4u);
+
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Second"));
+    Device().BeginFrame(Color::Black());
+    draw(shared, 40.0f);  // kept: drawn again before the new scene's first new picture
+    draw(fresh, 120.0f);
+    EXPECT_EQ(Device().SpriteTextureCount(), 2u);
+    EXPECT_EQ(Device().CachedBytes(), sharedBytes + 120u * 120u * 4u)
+        << "the earlier scene's picture is gone while the new one is made";
+    draw(old, 192.0f);  // still drawn later in that frame: made again, the same
+    Device().EndFrame();
+    EXPECT_EQ(Device().SpriteTextureCount(), 3u);
+    std::string shot = folder_ / "scenes.png";
+    ASSERT_TRUE(Device().Screenshot(shot));
+    SDL_Color c = PixelOf(shot, 150, 150);
+    EXPECT_TRUE(c.r == 255 && c.g == 0 && c.b == 0);
+
+    World::Reset();
+    SceneManager::SetBuildList({});
+}
+
+// SDL's software renderer cuts a rectangle's corner and size to whole pixels; GL fills the
+// pixels whose centres lie inside it. The window looks the same with either.
+TEST_F(OffscreenPlatform, PicturesAndRectanglesCoverThePixelsWhoseCentresTheyHold) {
+    std::string png = folder_ / "white.png";
+    SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(white, nullptr, SDL_MapRGBA(white->format, 255, 255, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(white, png.c_str()), 0);
+    SDL_FreeSurface(white);
+    struct Case {
+        float left;
+        float width;
+        int first;  // the first and last columns covered
+        int last;
+    };
+    // A centre on the left or top edge is inside, one on the right or bottom edge is not.
+    const Case cases[] = {{10.6f, 20.7f, 11, 30}, {10.4f, 20.2f, 10, 30}, {10.0f, 20.0f, 10, 29},
+                          {10.5f, 0.9f, 10, 10},  {10.5f, 20.0f, 10, 29}, {10.7f, 0.6f, 11, 10}};
+    for (bool picture : {true, false}) {
+        for (const Case& c : cases) {
+            Device().BeginFrame(Color::Black());
+            if (picture) {
+                SpriteDraw d;
+                d.path = png;
+                d.dest = {c.left, c.left, c.width, c.width};
+                Device().DrawSprite(d);
+            } else {
+                Device().FillRect({c.left, c.left, c.width, c.width}, Color::White());
+            }
+            Device().EndFrame();
+            std::string shot = folder_ / "cover.png";
+            ASSERT_TRUE(Device().Screenshot(shot));
+            for (int x = c.first - 1; x <= c.last + 1; ++x) {
+                const bool inside = x >= c.first && x <= c.last;
+                const int y = c.first <= c.last ? (c.first + c.last) / 2 : c.first;
+                EXPECT_EQ(PixelOf(shot, x, y).r, inside ? 255 : 0)
+                    << (picture ? "picture" : "rectangle") << " at " << c.left << " column " << x;
+                EXPECT_EQ(PixelOf(shot, y, x).g, inside ? 255 : 0)
+                    << (picture ? "picture" : "rectangle") << " at " << c.left << " row " << x;
+            }
+        }
     }
 }
 

@@ -42,6 +42,27 @@ bool Invisible(const engine::CanvasGroup* g) {
 
 class PopupTest : public GameTest {
   protected:
+    // A switch that starts on: its handle at (30, 4) slides to the mirror point when turned off.
+    struct Switch {
+        engine::Toggle* toggle;
+        engine::RectTransform* handle;
+        SwitchToggle* sw;
+    };
+    static Switch MakeSwitch(GameObject* parent) {
+        GameObject* toggleObject = MakeRect("Switch", parent, {0, 0}, {120, 60});
+        auto* toggle = toggleObject->AddComponent<engine::Toggle>();
+        toggle->SetIsOnWithoutNotify(true);
+        auto* handle = MakeRect("Handle", toggleObject, {30, 4}, {50, 50})
+                           ->AddComponent<engine::RectTransform>();
+        auto* sw = toggleObject->AddComponent<SwitchToggle>();
+        sw->uiHandleRectTranform = handle;
+        sw->back = toggleObject->AddComponent<engine::Image>();
+        sw->spriteOn = engine::Sprite::Create("ui/switch_on.svg", {1, 1});
+        sw->spriteOff = engine::Sprite::Create("ui/switch_off.svg", {1, 1});
+        toggle->onValueChanged.Add(sw, &SwitchToggle::OnToggleValueChanged);
+        return {toggle, handle, sw};
+    }
+
     void SetUp() override {
         GameTest::SetUp();
         canvas = GameObject::Create("Canvas", persistent);
@@ -349,17 +370,7 @@ class SwitchToggleTest : public PopupTest,
 
 TEST_P(SwitchToggleTest, TurningOffSlidesToTheMirrorAndChangesThePictureAtTheEnd) {
     engine::Tweens::SetDefaultAutoPlay(GetParam());
-    GameObject* toggleObject = MakeRect("Switch", canvas, {0, 0}, {120, 60});
-    auto* toggle = toggleObject->AddComponent<engine::Toggle>();
-    toggle->SetIsOnWithoutNotify(true);
-    auto* handle =
-        MakeRect("Handle", toggleObject, {30, 4}, {50, 50})->AddComponent<engine::RectTransform>();
-    auto* sw = toggleObject->AddComponent<SwitchToggle>();
-    sw->uiHandleRectTranform = handle;
-    sw->back = toggleObject->AddComponent<engine::Image>();
-    sw->spriteOn = engine::Sprite::Create("ui/switch_on.svg", {1, 1});
-    sw->spriteOff = engine::Sprite::Create("ui/switch_off.svg", {1, 1});
-    toggle->onValueChanged.Add(sw, &SwitchToggle::OnToggleValueChanged);
+    auto [toggle, handle, sw] = MakeSwitch(canvas);
     Seconds(0.5f);
     EXPECT_EQ(sw->handlePosition, (Vector2{30, 4}));
     EXPECT_EQ(sw->back->sprite(), sw->spriteOn) << "a switch that starts on shows its on picture";
@@ -402,17 +413,7 @@ INSTANTIATE_TEST_SUITE_P(AutoPlay, SwitchToggleTest, ::testing::Bool());
 TEST_F(PopupTest, ASwitchInsideAHoldStillSlides) {
     GameObject* panel = MakeRect("Panel", canvas);
     const engine::TweenHold hold(panel);
-    GameObject* toggleObject = MakeRect("Switch", panel, {0, 0}, {120, 60});
-    auto* toggle = toggleObject->AddComponent<engine::Toggle>();
-    toggle->SetIsOnWithoutNotify(true);
-    auto* handle =
-        MakeRect("Handle", toggleObject, {30, 4}, {50, 50})->AddComponent<engine::RectTransform>();
-    auto* sw = toggleObject->AddComponent<SwitchToggle>();
-    sw->uiHandleRectTranform = handle;
-    sw->back = toggleObject->AddComponent<engine::Image>();
-    sw->spriteOn = engine::Sprite::Create("ui/switch_on.svg", {1, 1});
-    sw->spriteOff = engine::Sprite::Create("ui/switch_off.svg", {1, 1});
-    toggle->onValueChanged.Add(sw, &SwitchToggle::OnToggleValueChanged);
+    auto [toggle, handle, sw] = MakeSwitch(panel);
     Seconds(0.5f);
     ASSERT_TRUE(engine::Tweens::DefaultAutoPlay());
     toggle->SetIsOn(false);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/backend/sdl/RendererChoice.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
@@ -47,10 +48,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
     // left to itself SDL would put a GL texture behind that buffer and load a whole GL stack
     // (most of the game's memory) for a plain copy.
     auto softwareFramebuffer = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (driver && SDL_strcasecmp(driver, "software") == 0)
-        softwareFramebuffer();
-    if (!config.headless) {
+    RendererChoice choice = ChooseRenderer(ThisMachine(config.headless));
+    if (!choice.software) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (config.vsync)
             rflags |= SDL_RENDERER_PRESENTVSYNC;
@@ -58,6 +57,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
         if (!p->renderer_) {
             Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() +
                          "), drawing in software");
+            choice.why = "no accelerated renderer";
         }
     }
     if (!p->renderer_) {
@@ -67,6 +67,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
     if (!p->renderer_) {
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
+    }
+    if (!config.headless) {
+        SDL_RendererInfo info;
+        const char* name = SDL_GetRendererInfo(p->renderer_, &info) == 0 ? info.name : "?";
+        Log::Info(std::string("renderer: ") + name + " (" + choice.why + ")");
     }
     p->render_ = std::make_unique<SdlRenderDevice>(p->renderer_);
     RenderDevice::SetCurrent(p->render_.get());

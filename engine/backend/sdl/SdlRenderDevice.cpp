@@ -81,6 +81,96 @@ bool Opaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// The pixels a GL rasteriser fills for this rectangle: those whose centres lie inside it (a
+// centre on the left or top edge counts, one on the right or bottom edge does not). SDL's
+// software renderer cuts the corner and the size to whole pixels instead, which moves pictures
+// up to a pixel up and left of where GL draws them; it is given edges on whole pixels.
+SDL_FRect CoveredPixels(const SDL_FRect& r) {
+    auto edge = [](float v) { return std::ceil(v - 0.5f); };
+    const float left = edge(r.x);
+    const float top = edge(r.y);
+    return {left, top, edge(r.x + r.w) - left, edge(r.y + r.h) - top};
+}
+
+// While a picture is made, buffers of a MiB and more come straight from the system, so a raster
+// freed after its upload goes back at once and a long-kept picture leaves no hole in the heap
+// when it goes. Between pictures the allocator keeps large buffers in its heap, as it does once
+// it has seen one freed: the renderer's copies made and freed every frame then cost nothing.
+class PictureAllocations {
+  public:
+    PictureAllocations() {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+    }
+    ~PictureAllocations() {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        // Fixing the threshold also fixes the trimming: without this, a frame's copies at the
+        // heap's top would be given back and taken again every frame. Scene changes trim.
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+    }
+    PictureAllocations(const PictureAllocations&) = delete;
+    PictureAllocations& operator=(const PictureAllocations&) = delete;
+};
+
+// A picture's pixels in the frame's own pixel format: a picture in another one is drawn scaled
+// through temporary converted copies of its whole size, every time. A picture whose four bytes
+// only come in another order is reordered where it lies and seen through a view: a converted copy
+// would hold a large picture twice at once.
+class FramePixels {
+  public:
+    explicit FramePixels(SDL_Surface* loaded) : owner_(loaded), view_(loaded) {
+        const Uint32 format = loaded->format->format;
+        if (format == SDL_PIXELFORMAT_ARGB8888)
+            return;
+        const bool reorder =
+            loaded->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(loaded) &&
+            (format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_RGBA8888 ||
+             format == SDL_PIXELFORMAT_BGRA8888);
+        if (reorder) {
+            view_ = SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, loaded->w, loaded->h, 32,
+                                                       loaded->pitch, SDL_PIXELFORMAT_ARGB8888);
+            if (view_) {
+                Reorder(loaded);
+                return;
+            }
+        }
+        view_ = loaded;
+        if (SDL_Surface* converted =
+                SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            SDL_FreeSurface(owner_);
+            owner_ = view_ = converted;
+        }
+    }
+    ~FramePixels() {
+        if (view_ != owner_)
+            SDL_FreeSurface(view_);
+        SDL_FreeSurface(owner_);
+    }
+    FramePixels(const FramePixels&) = delete;
+    FramePixels& operator=(const FramePixels&) = delete;
+    SDL_Surface* get() const { return view_; }
+
+  private:
+    // Each pixel's alpha, red, green and blue moved to where the frame's format has them.
+    static void Reorder(SDL_Surface* s) {
+        const SDL_PixelFormat* f = s->format;
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * s->pitch);
+            for (int x = 0; x < s->w; ++x) {
+                const Uint32 p = row[x];
+                row[x] = ((p & f->Amask) >> f->Ashift) << 24 | ((p & f->Rmask) >> f->Rshift) << 16 |
+                         ((p & f->Gmask) >> f->Gshift) << 8 | ((p & f->Bmask) >> f->Bshift);
+            }
+        }
+    }
+    SDL_Surface* owner_;
+    SDL_Surface* view_;
+};
+
 int ClampFontSize(int size) {
     return std::clamp(size, kMinFontSize, kMaxFontSize);
 }
@@ -252,7 +342,12 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
         it->second.lastFrame = frame_;
         return &it->second;
     }
+    // The first picture a new scene makes: what the scene before drew and this frame has not
+    // yet drawn goes first, so the two scenes' pictures are never held together.
+    if (sceneChanged_)
+        ReleaseEarlierScenesPictures();
     std::string full = ResolveArt(path);
+    PictureAllocations allocations;
     SDL_Surface* surface = nullptr;
     if (svg) {
         if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
@@ -267,21 +362,12 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
     if (!surface) {
         LogOnce("sprite:" + path, "cannot load picture '" + full + "': " + IMG_GetError());
     } else {
-        // In the frame's own pixel format: a picture in another one is drawn scaled through
-        // temporary converted copies of its whole size, every time.
-        if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-            if (converted) {
-                SDL_FreeSurface(surface);
-                surface = converted;
-            }
-        }
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        entry.width = surface->w;
-        entry.height = surface->h;
-        entry.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
-        entry.opaque = Opaque(surface);
-        SDL_FreeSurface(surface);
+        FramePixels pixels(surface);
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, pixels.get());
+        entry.width = pixels.get()->w;
+        entry.height = pixels.get()->h;
+        entry.bytes = static_cast<std::size_t>(entry.width) * entry.height * 4;
+        entry.opaque = Opaque(pixels.get());
         if (entry.texture) {
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
@@ -312,6 +398,11 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
     SDL_SetTextureBlendMode(t->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
     SDL_FRect dst{d.x, d.y, d.width, d.height};
+    if (direct_ && sprite.rotationDegrees == 0.0f) {
+        dst = CoveredPixels(dst);
+        if (!(dst.w > 0.0f) || !(dst.h > 0.0f))
+            return;
+    }
     SDL_FPoint centre{sprite.pivot.x * d.width, sprite.pivot.y * d.height};
     int flip = (sprite.flipX ? SDL_FLIP_HORIZONTAL : 0) | (sprite.flipY ? SDL_FLIP_VERTICAL : 0);
     // A picture that covers the whole screen (a background) is scaled once into a picture of
@@ -421,6 +512,11 @@ void SdlRenderDevice::FillRect(const Rect& rect, Color color) {
     SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
+    if (direct_) {
+        r = CoveredPixels(r);
+        if (!(r.w > 0.0f) || !(r.h > 0.0f))
+            return;
+    }
     SDL_RenderFillRectF(renderer_, &r);
 }
 
@@ -564,20 +660,11 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::TextTexture(std::string_view ut
     CachedTexture entry;
     entry.lastFrame = frame_;
     if (surface) {
-        // In the frame's own pixel format: a picture in another one is drawn scaled through
-        // temporary converted copies of its whole size, every time.
-        if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-            if (converted) {
-                SDL_FreeSurface(surface);
-                surface = converted;
-            }
-        }
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        entry.width = surface->w;
-        entry.height = surface->h;
-        entry.bytes = entry.texture ? static_cast<std::size_t>(surface->w) * surface->h * 4 : 0;
-        SDL_FreeSurface(surface);
+        FramePixels pixels(surface);
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, pixels.get());
+        entry.width = pixels.get()->w;
+        entry.height = pixels.get()->h;
+        entry.bytes = entry.texture ? static_cast<std::size_t>(entry.width) * entry.height * 4 : 0;
         if (entry.texture)
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     }
@@ -623,25 +710,9 @@ void SdlRenderDevice::Evict() {
             ++it;
         }
     }
-    if (sceneChanged_) {
-        // The first frame of a new scene: what it did not draw belonged to the scene before.
-        sceneChanged_ = false;
-        bool freed = false;
-        for (auto it = sprites_.begin(); it != sprites_.end();) {
-            if (it->second.lastFrame < frame_) {
-                freed = freed || it->second.bytes > 0;
-                ForgetBackdropOf(it->second.texture);
-                if (it->second.texture)
-                    SDL_DestroyTexture(it->second.texture);
-                spriteBytes_ -= it->second.bytes;
-                it = sprites_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        if (freed)
-            GiveBackFreedMemory();
-    }
+    // The first frame of a new scene: what it did not draw belonged to the scene before.
+    if (sceneChanged_)
+        ReleaseEarlierScenesPictures();
     while (spriteBytes_ > kSpriteBudget) {
         auto oldest = sprites_.end();
         for (auto it = sprites_.begin(); it != sprites_.end(); ++it) {
@@ -657,6 +728,25 @@ void SdlRenderDevice::Evict() {
         spriteBytes_ -= oldest->second.bytes;
         sprites_.erase(oldest);
     }
+}
+
+void SdlRenderDevice::ReleaseEarlierScenesPictures() {
+    sceneChanged_ = false;
+    bool freed = false;
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (it->second.lastFrame < frame_) {
+            freed = freed || it->second.bytes > 0;
+            ForgetBackdropOf(it->second.texture);
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            spriteBytes_ -= it->second.bytes;
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (freed)
+        GiveBackFreedMemory();
 }
 
 void SdlRenderDevice::GiveBackFreedMemory() {

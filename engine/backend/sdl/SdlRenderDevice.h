@@ -99,6 +99,7 @@ class SdlRenderDevice final : public RenderDevice {
     bool DrawBackdrop(SDL_Texture* picture, const float (&dest)[4], float rotation,
                       const SDL_FPoint& centre, int flip, std::uint32_t tint);
     void ForgetBackdropOf(SDL_Texture* picture);
+    void ReleaseEarlierScenesPictures();
     static void GiveBackFreedMemory();
 
     void EnsureTarget();

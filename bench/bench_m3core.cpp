@@ -192,6 +192,7 @@ void BM_M3_StartToRest(benchmark::State& state) {
     }
     auto generator = std::make_shared<PlainGenerator>(n);
     std::uint64_t seed = 0;
+    double allEvents = 0;
     for (auto _ : state) {
         state.PauseTiming();
         generator->Clear();
@@ -202,7 +203,15 @@ void BM_M3_StartToRest(benchmark::State& state) {
         state.ResumeTiming();
         model.Start();
         benchmark::DoNotOptimize(events);
+        allEvents += static_cast<double>(events);
     }
+    // The events themselves grow faster than the cells (a larger field cascades longer): this
+    // and the time per cell tell the work the rules demand from the cost of doing it.
+    state.counters["events_per_cell"] =
+        allEvents / static_cast<double>(state.iterations()) / static_cast<double>(n * n);
+    state.counters["time_per_cell"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 void BM_M3_StartToRest_Reference(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

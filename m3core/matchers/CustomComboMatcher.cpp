@@ -1,6 +1,8 @@
 #include "m3core/matchers/CustomComboMatcher.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 
 namespace Tovrel::VantleM3::Matchers {
 
@@ -95,6 +97,39 @@ const CustomComboMatcher::Layout& CustomComboMatcher::LayoutFor(int cols) const 
             l.dependsMask[static_cast<std::size_t>(k)] = 1;
         }
     }
+    // The tree of equal pairs: each cell joins the nearest one already joined, so the shapes
+    // of connected cells use only the two neighbour offsets.
+    l.majorCol = majorCellIndex % width;
+    l.majorRow = majorCellIndex / width;
+    std::vector<std::pair<int, int>> joined{{l.majorCol, l.majorRow}};
+    std::vector<std::pair<int, int>> left;
+    for (int k = 0; k < static_cast<int>(pattern.size()); ++k) {
+        if (pattern[static_cast<std::size_t>(k)] == 1 && k != majorCellIndex)
+            left.emplace_back(k % width, k / width);
+    }
+    while (!left.empty()) {
+        std::size_t bestLeft = 0;
+        std::size_t bestJoined = 0;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            for (std::size_t j = 0; j < joined.size(); ++j) {
+                const int d = std::abs(left[i].first - joined[j].first) +
+                              std::abs(left[i].second - joined[j].second);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    bestLeft = i;
+                    bestJoined = j;
+                }
+            }
+        }
+        auto a = joined[bestJoined];
+        auto b = left[bestLeft];
+        if (b.second < a.second || (b.second == a.second && b.first < a.first))
+            std::swap(a, b);
+        l.pairs.push_back({a.first, a.second, b.first - a.first, b.second - a.second});
+        joined.push_back(left[bestLeft]);
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(bestLeft));
+    }
     layout_ = std::move(l);
     layoutDirty_ = false;
     return layout_;
@@ -160,6 +195,95 @@ int CustomComboMatcher::CountMatchesOnTypes(const TypeCell* types, int cols, int
                 ++count;
         }
     }
+    return count;
+}
+
+bool CustomComboMatcher::BoardsApply(const Layout& layout, const Utils::TypeBoards& boards,
+                                     int cols, int rows) const {
+    // With every value 0 or 1 and P the sum of the ones, a window matches exactly when its
+    // ones and its major cell all hold one type that is not excluded.
+    return boards.Valid() && boards.Cols() == cols && boards.Rows() == rows && layout.zeroOne &&
+           !layout.oneOffsets.empty() && static_cast<std::uint32_t>(P) == layout.onesSum;
+}
+
+template <class Visit>
+void CustomComboMatcher::ForEachBoardMatch(const Layout& layout, const Utils::TypeBoards& boards,
+                                           int cols, int rows, Visit&& visit) const {
+    const int lefts = cols - width + 1;
+    const std::uint64_t windows = lefts >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lefts) - 1;
+    // The major cell must hold an element of a type that is not excluded; the pairs then
+    // carry its type to the other cells.
+    const std::uint64_t* allowed = boards.Occupied();
+    if (!notMatchElementTypes.empty()) {
+        allowedScratch_.assign(static_cast<std::size_t>(rows), 0);
+        for (int k = 0; k < boards.TypeCount(); ++k) {
+            if (Excluded(static_cast<int>(boards.TypeAt(k))))
+                continue;
+            const std::uint64_t* masks = boards.MasksOf(k);
+            for (int r = 0; r < rows; ++r)
+                allowedScratch_[static_cast<std::size_t>(r)] |= masks[r];
+        }
+        allowed = allowedScratch_.data();
+    }
+    pairMasks_.clear();
+    for (const auto& pair : layout.pairs)
+        pairMasks_.push_back(boards.Same(pair.dx, pair.dy));
+    const std::size_t pairCount = layout.pairs.size();
+    for (int t = 0; t <= rows - height; ++t) {
+        std::uint64_t found = windows & (allowed[t + layout.majorRow] >> layout.majorCol);
+        for (std::size_t i = 0; i < pairCount && found != 0; ++i) {
+            const auto& pair = layout.pairs[i];
+            found &= pairMasks_[i][t + pair.row] >> pair.col;
+        }
+        for (; found != 0; found &= found - 1)
+            visit(t * cols + std::countr_zero(found));
+    }
+}
+
+void CustomComboMatcher::KeepLastTestedMajorType(const TypeCell* types, int cols, int rows,
+                                                 const Layout& layout) {
+    // The window search leaves the type of the last window whose major cell held an element.
+    for (int t = rows - height; t >= 0; --t) {
+        for (int l = cols - width; l >= 0; --l) {
+            const TypeCell major = types[t * cols + l + layout.majorOffset];
+            if (major != kEmptyCell) {
+                majorElementType = static_cast<int>(major);
+                return;
+            }
+        }
+    }
+}
+
+void CustomComboMatcher::MatchOnBoards(const Utils::TypeBoards& boards, const TypeCell* types,
+                                       int cols, int rows, std::vector<MatchElementsData>& out) {
+    if (rows < height || cols < width)
+        return;
+    const Layout& layout = LayoutFor(cols);
+    if (!BoardsApply(layout, boards, cols, rows)) {
+        MatchOnTypes(types, cols, rows, out);
+        return;
+    }
+    Models::IGamefieldElement* result = MatchResultElementPrefab();
+    std::vector<int> indices;
+    ForEachBoardMatch(layout, boards, cols, rows, [&](int topLeft) {
+        indices.clear();
+        for (int offset : layout.oneOffsets)
+            indices.push_back(topLeft + offset);
+        const int major = topLeft + layout.majorOffset;
+        out.emplace_back(indices, result, major, static_cast<int>(types[major]));
+    });
+    KeepLastTestedMajorType(types, cols, rows, layout);
+}
+
+int CustomComboMatcher::CountMatchesOnBoards(const Utils::TypeBoards& boards, const TypeCell* types,
+                                             int cols, int rows) const {
+    if (rows < height || cols < width)
+        return 0;
+    const Layout& layout = LayoutFor(cols);
+    if (!BoardsApply(layout, boards, cols, rows))
+        return CountMatchesOnTypes(types, cols, rows);
+    int count = 0;
+    ForEachBoardMatch(layout, boards, cols, rows, [&](int) { ++count; });
     return count;
 }
 

@@ -20,6 +20,7 @@
 #include "m3core/matchers/IComboMatcher.h"
 #include "m3core/matchers/utils/Array2DPart.h"
 #include "m3core/matchers/utils/BinaryPatternMatch2D.h"
+#include "m3core/matchers/utils/TypeBoards.h"
 #include "m3core/models/GamefieldElement.h"
 
 namespace Tovrel::VantleM3::Models {
@@ -92,6 +93,14 @@ class CustomComboMatcher : public IComboMatcher {
                       std::vector<MatchElementsData>& out);
     /// Number of qualifying windows (requires IsWellFormed).
     int CountMatchesOnTypes(const TypeCell* types, int cols, int rows) const;
+    /// MatchOnTypes and CountMatchesOnTypes with `boards` built from the same `types`: a
+    /// pattern of ones tests a row of windows at a time; any other pattern, or boards that do
+    /// not hold the field, go window by window. Same matches, same order, same
+    /// majorElementType afterwards (requires IsWellFormed).
+    void MatchOnBoards(const Utils::TypeBoards& boards, const TypeCell* types, int cols, int rows,
+                       std::vector<MatchElementsData>& out);
+    int CountMatchesOnBoards(const Utils::TypeBoards& boards, const TypeCell* types, int cols,
+                             int rows) const;
     /// Number of distinct qualifying windows whose outcome depends on cell a or cell b.
     int CountMatchesThroughCells(const TypeCell* types, int cols, int rows, int a, int b) const;
     /// Whether a qualifying window depends on cell a or on cell b.
@@ -128,15 +137,32 @@ class CustomComboMatcher : public IComboMatcher {
         std::vector<std::uint32_t> termWeights;    // value × 2^(k+1), wrapping
         std::vector<std::pair<int, int>> depends;  // (col, row) of terms and the major cell
         std::vector<char> dependsMask;             // width × height
+        // Pairs of cells that must hold the same type, a tree joining the ones and the major
+        // cell: from (col, row) to (col + dx, row + dy), with dy > 0 or dy == 0 < dx.
+        struct Pair {
+            int col, row, dx, dy;
+        };
+        std::vector<Pair> pairs;
+        int majorCol = 0;
+        int majorRow = 0;
     };
     mutable Layout layout_;
     mutable bool layoutDirty_ = true;
+    // Scratch of the row-wise search, kept so that a search allocates nothing.
+    mutable std::vector<std::uint64_t> allowedScratch_;
+    mutable std::vector<const std::uint64_t*> pairMasks_;
     std::uint64_t shapeVersion_ = 0;
     bool AllOrNothing() const;
     const Layout& LayoutFor(int cols) const;
     bool Excluded(int type) const;
     bool WindowMatches(const TypeCell* types, int topLeft, const Layout& layout) const;
     bool DependsOn(const Layout& layout, int cols, int topLeft, int cell) const;
+    bool BoardsApply(const Layout& layout, const Utils::TypeBoards& boards, int cols,
+                     int rows) const;
+    template <class Visit>
+    void ForEachBoardMatch(const Layout& layout, const Utils::TypeBoards& boards, int cols,
+                           int rows, Visit&& visit) const;
+    void KeepLastTestedMajorType(const TypeCell* types, int cols, int rows, const Layout& layout);
     template <class Visit>
     bool ForEachWindowThrough(int cols, int rows, int cell, const Layout& layout,
                               Visit&& visit) const;
@@ -154,8 +180,10 @@ std::vector<MatchElementsData> CustomComboMatcher::Match(const std::vector<E*>& 
     std::vector<TypeCell> types(gamefieldElements.size());
     for (std::size_t i = 0; i < types.size(); ++i)
         types[i] = CellType(gamefieldElements[i]);
+    Utils::TypeBoards boards;
+    boards.Build(types.data(), cols, rows, kEmptyCell);
     std::vector<MatchElementsData> out;
-    MatchOnTypes(types.data(), cols, rows, out);
+    MatchOnBoards(boards, types.data(), cols, rows, out);
     return out;
 }
 

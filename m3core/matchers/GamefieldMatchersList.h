@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,22 @@ class GamefieldMatchersList {
     /// list's or the matcher's) and the field.
     static std::shared_ptr<GamefieldMatchersList> Load(
         const std::string& assetPath, const Models::ElementTemplateRegistry& templates);
+
+    /// The matchers a question "is there any match" has to ask, in list order: those no other
+    /// one implies (a line of five holds a line of three; of two that imply each other, the
+    /// earlier). Worked out again whenever the list, or a matcher's shape, P or exclusions,
+    /// changed since the last call. Requires no null matcher.
+    const std::vector<const CustomComboMatcher*>& MatchersForAnyMatch() const;
+
+  private:
+    struct Seen {
+        const CustomComboMatcher* matcher;
+        std::uint64_t shape;
+        int P;
+        std::vector<int> excluded;
+    };
+    mutable std::vector<Seen> seen_;
+    mutable std::vector<const CustomComboMatcher*> needed_;
 };
 
 }  // namespace Tovrel::VantleM3::Matchers

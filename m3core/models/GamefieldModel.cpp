@@ -1,6 +1,8 @@
 #include "m3core/models/GamefieldModel.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "m3core/Exceptions.h"
 #include "m3core/events/data/ElementCreatedData.h"
@@ -102,15 +104,79 @@ const std::vector<std::shared_ptr<Matchers::CustomComboMatcher>>& GamefieldModel
     return gamefieldMatchers->matchers;
 }
 
+void GamefieldModel::SnapshotTypes(int cols, int rows, Snapshot state) {
+    using Matchers::CustomComboMatcher;
+    if (state == Snapshot::Current)
+        return;
+    const std::size_t cells = gamefieldElements.size();
+    // The masks change only where a type did. Reading a type is a call per cell, so within a
+    // check round only cells whose element changed are read again.
+    if (boardScratch_.Valid() && boardScratch_.Cols() == cols && boardScratch_.Rows() == rows &&
+        typeScratch_.size() == cells && elementScratch_.size() == cells &&
+        cells == static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows)) {
+        const bool readAll = !entering_ || scratchReadInRun_ != stateRun_;
+        IGamefieldElement* const* now = gamefieldElements.data();
+        IGamefieldElement** seen = elementScratch_.data();
+        CustomComboMatcher::TypeCell* types = typeScratch_.data();
+        for (std::size_t i = 0; i < cells; ++i) {
+            IGamefieldElement* element = now[i];
+            if (!readAll && element == seen[i])
+                continue;
+            seen[i] = element;
+            const auto type = CustomComboMatcher::CellType(element);
+            CustomComboMatcher::TypeCell& old = types[i];
+            if (type == old)
+                continue;
+            const int col = static_cast<int>(i % static_cast<std::size_t>(cols));
+            const int row = static_cast<int>(i / static_cast<std::size_t>(cols));
+            const auto from = old;
+            old = type;
+            if (!boardScratch_.Change(col, row, from, type, CustomComboMatcher::kEmptyCell))
+                break;
+        }
+        if (boardScratch_.Valid()) {
+            if (readAll)
+                scratchReadInRun_ = entering_ ? stateRun_ : 0;
+            return;
+        }
+    }
+    scratchReadInRun_ = entering_ ? stateRun_ : 0;
+    elementScratch_.assign(gamefieldElements.begin(), gamefieldElements.end());
+    typeScratch_.resize(cells);
+    for (std::size_t i = 0; i < cells; ++i)
+        typeScratch_[i] = CustomComboMatcher::CellType(gamefieldElements[i]);
+    boardScratch_.Build(typeScratch_.data(), cols, rows, CustomComboMatcher::kEmptyCell);
+}
+
+bool GamefieldModel::SearchesOnSnapshot(const Matchers::CustomComboMatcher& matcher, int cols,
+                                        int rows) const {
+    return typeid(matcher) == typeid(Matchers::CustomComboMatcher) && matcher.IsWellFormed() &&
+           cols > 0 && rows > 0 &&
+           gamefieldElements.size() ==
+               static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
+}
+
+void GamefieldModel::AppendMatches(Matchers::CustomComboMatcher& matcher, int cols, int rows,
+                                   Snapshot& state, std::vector<MatchElementsData>& out) {
+    if (!SearchesOnSnapshot(matcher, cols, rows)) {
+        auto found = matcher.Match(gamefieldElements, cols, rows);
+        out.insert(out.end(), std::make_move_iterator(found.begin()),
+                   std::make_move_iterator(found.end()));
+        return;
+    }
+    SnapshotTypes(cols, rows, state);
+    state = Snapshot::Current;
+    matcher.MatchOnBoards(boardScratch_, typeScratch_.data(), cols, rows, out);
+}
+
 std::vector<MatchElementsData> GamefieldModel::GetMatches() {
     std::vector<MatchElementsData> result;
     const int cols = Cols();
     const int rows = Rows();
-    for (const auto& matcher : MatcherList()) {
-        auto found = matcher->Match(gamefieldElements, cols, rows);
-        result.insert(result.end(), std::make_move_iterator(found.begin()),
-                      std::make_move_iterator(found.end()));
-    }
+    // Searching changes nothing, so one snapshot serves every matcher.
+    Snapshot state = Snapshot::Stale;
+    for (const auto& matcher : MatcherList())
+        AppendMatches(*matcher, cols, rows, state, result);
     return result;
 }
 
@@ -145,38 +211,13 @@ bool GamefieldModel::SnapshotSearchApplies(int cols, int rows) const {
 // Only windows that contain one of the two cells can change with the swap, so the answer is
 // known from the matches that exist now and from the windows through the two cells.
 const std::vector<const Matchers::CustomComboMatcher*>& GamefieldModel::MatchersForHints() {
-    const auto& list = gamefieldMatchers->matchers;
-    auto& cache = hintMatchers_;
-    bool same = cache.seen.size() == list.size();
-    for (std::size_t i = 0; same && i < list.size(); ++i) {
-        const auto& s = cache.seen[i];
-        same = s.matcher == list[i].get() && s.shape == list[i]->ShapeVersion() &&
-               s.P == list[i]->P && s.excluded == list[i]->notMatchElementTypes;
-    }
-    if (same)
-        return cache.needed;
-    cache.seen.clear();
-    cache.needed.clear();
-    for (const auto& m : list) {
-        cache.seen.push_back({m.get(), m->ShapeVersion(), m->P, m->notMatchElementTypes});
-    }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        bool implied = false;
-        for (std::size_t j = 0; j < list.size() && !implied; ++j) {
-            if (j == i || !list[i]->Implies(*list[j]))
-                continue;
-            // Of two matchers that imply each other, the earlier one is kept.
-            implied = !list[j]->Implies(*list[i]) || j < i;
-        }
-        if (!implied)
-            cache.needed.push_back(list[i].get());
-    }
-    return cache.needed;
+    return gamefieldMatchers->MatchersForAnyMatch();
 }
 
-bool GamefieldModel::SwapWouldMatch(int a, int b, int existingMatches, int cols, int rows) {
+bool GamefieldModel::SwapWouldMatch(
+    const std::vector<const Matchers::CustomComboMatcher*>& matchers, int a, int b,
+    int existingMatches, int cols, int rows) {
     auto& types = typeScratch_;
-    const auto& matchers = hintMatchers_.needed;
     const auto ua = static_cast<std::size_t>(a);
     const auto ub = static_cast<std::size_t>(b);
     if (types[ua] == types[ub])
@@ -222,23 +263,21 @@ std::shared_ptr<CombinationFoundData> GamefieldModel::GetFirstPossibleCombinatio
         return nullptr;
     }
 
-    typeScratch_.resize(gamefieldElements.size());
-    for (std::size_t i = 0; i < gamefieldElements.size(); ++i) {
-        typeScratch_[i] = Matchers::CustomComboMatcher::CellType(gamefieldElements[i]);
-    }
+    SnapshotTypes(cols, rows, Snapshot::Stale);
+    const auto& matchers = MatchersForHints();
     int existing = 0;
-    for (const auto* matcher : MatchersForHints()) {
-        existing += matcher->CountMatchesOnTypes(typeScratch_.data(), cols, rows);
+    for (const auto* matcher : matchers) {
+        existing += matcher->CountMatchesOnBoards(boardScratch_, typeScratch_.data(), cols, rows);
     }
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const int i = col + row * cols;
             if (col + 1 < cols && CanMoveElement(i) && CanMoveElement(i + 1) &&
-                SwapWouldMatch(i, i + 1, existing, cols, rows)) {
+                SwapWouldMatch(matchers, i, i + 1, existing, cols, rows)) {
                 return std::make_shared<CombinationFoundData>(i, i + 1);
             }
             if (row + 1 < rows && CanMoveElement(i) && CanMoveElement(i + cols) &&
-                SwapWouldMatch(i, i + cols, existing, cols, rows)) {
+                SwapWouldMatch(matchers, i, i + cols, existing, cols, rows)) {
                 return std::make_shared<CombinationFoundData>(i, i + cols);
             }
         }
@@ -277,6 +316,7 @@ void GamefieldModel::EnterCurrentState() {
         }
     } guard{*this};
     entering_ = true;
+    ++stateRun_;
     do {
         enterPending_ = false;
         currentState->OnEnter();
@@ -293,11 +333,14 @@ void GamefieldModel::Handle_OnNextState(AbstractGamefieldState* nextState) {
 }
 
 bool GamefieldModel::EmptyCellUnderElement(int elementIndex) {
-    const auto [col, row] = GamefieldIndexToColRow(elementIndex);
-    if (row + 1 >= Rows())
+    // The size is asked once: the falling pass asks this for every element it moves.
+    const int cols = Cols();
+    const int rows = Rows();
+    if (elementIndex < 0 || elementIndex >= cols * rows)
+        throw ArgumentOutOfRangeException();
+    if (elementIndex / cols + 1 >= rows)
         return false;
-    return gamefieldElements.at(static_cast<std::size_t>(ColRowToGamefieldIndex(col, row + 1))) ==
-           nullptr;
+    return gamefieldElements.at(static_cast<std::size_t>(elementIndex + cols)) == nullptr;
 }
 
 bool GamefieldModel::CanMoveElement(int /*elementIndex*/) {
@@ -395,9 +438,22 @@ bool GamefieldModel::ProcessFall() {
         settledValid_ = true;
         return result;
     }
+    const bool whole =
+        gamefieldElements.size() == static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
     for (int row = rows - 2; row >= 0; --row) {
         for (int col = cols - 1; col >= 0; --col) {
-            const int i = ColRowToGamefieldIndex(col, row);
+            const int i = col + row * cols;
+            if (whole) {
+                // An element standing on another stays: most of a settled field is asked
+                // nothing, and the scan reads the cells directly.
+                IGamefieldElement* const* cells = gamefieldElements.data();
+                if (cells[i] == nullptr) {
+                    result = true;
+                    continue;
+                }
+                if (cells[i + cols] != nullptr)
+                    continue;
+            }
             IGamefieldElement*& cell = gamefieldElements.at(static_cast<std::size_t>(i));
             if (cell == nullptr) {
                 result = true;
@@ -405,14 +461,9 @@ bool GamefieldModel::ProcessFall() {
             }
             if (!EmptyCellUnderElement(i))
                 continue;
-            int r = row + 1;
-            int t = ColRowToGamefieldIndex(col, r);
-            while (EmptyCellUnderElement(t)) {
-                ++r;
-                t = ColRowToGamefieldIndex(col, r);
-            }
-            if (t == i)
-                continue;
+            int t = i + cols;
+            while (EmptyCellUnderElement(t))
+                t += cols;
             IGamefieldElement* element = cell;
             gamefieldElements.at(static_cast<std::size_t>(t)) = element;
             cell = nullptr;
@@ -426,9 +477,11 @@ bool GamefieldModel::ProcessFall() {
     }
     // Every element now stands on the one below it: a column's height is its element count.
     settledHeight_.assign(static_cast<std::size_t>(cols), 0);
-    for (std::size_t i = 0; i < gamefieldElements.size(); ++i) {
-        if (gamefieldElements[i] != nullptr)
-            ++settledHeight_[i % static_cast<std::size_t>(cols)];
+    const std::size_t width = static_cast<std::size_t>(cols);
+    for (std::size_t start = 0; width > 0 && start < gamefieldElements.size(); start += width) {
+        const std::size_t n = std::min(width, gamefieldElements.size() - start);
+        for (std::size_t col = 0; col < n; ++col)
+            settledHeight_[col] += gamefieldElements[start + col] != nullptr ? 1 : 0;
     }
     settledValid_ = true;
     return result;

@@ -21,6 +21,7 @@
 #include "m3core/matchers/CustomComboMatcher.h"
 #include "m3core/matchers/GamefieldMatchersList.h"
 #include "m3core/matchers/MatchElementsData.h"
+#include "m3core/matchers/utils/TypeBoards.h"
 #include "m3core/models/GamefieldStateType.h"
 #include "m3core/models/IGamefieldElement.h"
 #include "m3core/models/inputs/UserInput.h"
@@ -221,7 +222,8 @@ class GamefieldModel {
     /// Extra removals after a pass without matches; true sends the machine to Fall.
     virtual bool PostProcessMatches();
     /// One falling pass, bottom to top and right to left; true when it did anything. An element
-    /// falls while EmptyCellUnderElement says so. Right after Generate (which only fills row 0
+    /// falls while EmptyCellUnderElement says so, which is asked only of an element over an
+    /// empty cell. Right after Generate (which only fills row 0
     /// of a field this pass left settled) the pass looks at row 0 alone: a model whose
     /// EmptyCellUnderElement is more than "the cell below is empty" replaces ProcessFall too.
     virtual bool ProcessFall();
@@ -266,26 +268,34 @@ class GamefieldModel {
     bool onlyTopRowFilled_ = false;
     bool FallOnTopRow();
 
-    // Scratch space of the hint search: the field as type numbers.
+    // Scratch space of the check rounds and the hint search: the field as element references,
+    // type numbers and row masks per type, kept between calls so that a round allocates
+    // nothing for them.
+    std::vector<IGamefieldElement*> elementScratch_;
     std::vector<Matchers::CustomComboMatcher::TypeCell> typeScratch_;
+    Matchers::Utils::TypeBoards boardScratch_;
+    // Whether the scratch shows the field as it is now. When it does not, only the cells whose
+    // element changed are read again if every cell was read during the run of states going on
+    // (a whole cascade): elements keep the type they were made with, and one that leaves the
+    // field is destroyed no sooner than the end of the frame, so no new element takes its
+    // address before the run ends. Otherwise every cell is read.
+    enum class Snapshot { Stale, Current };
+    void SnapshotTypes(int cols, int rows, Snapshot state);
+    std::uint64_t stateRun_ = 0;          // counts the outermost entries of EnterCurrentState
+    std::uint64_t scratchReadInRun_ = 0;  // the run in which every cell was last read, or 0
+    // Whether the matcher's search may run on the snapshot: a plain CustomComboMatcher (a
+    // derived one may search its own way) with a well-formed pattern, on a field of cols × rows.
+    bool SearchesOnSnapshot(const Matchers::CustomComboMatcher& matcher, int cols, int rows) const;
+    // Appends the matcher's matches on the field as it is now, first bringing the snapshot up
+    // to date from `state` (which is then Current).
+    void AppendMatches(Matchers::CustomComboMatcher& matcher, int cols, int rows, Snapshot& state,
+                       std::vector<Matchers::MatchElementsData>& out);
     bool SnapshotSearchApplies(int cols, int rows) const;
-    bool SwapWouldMatch(int a, int b, int existingMatches, int cols, int rows);
+    bool SwapWouldMatch(const std::vector<const Matchers::CustomComboMatcher*>& matchers, int a,
+                        int b, int existingMatches, int cols, int rows);
 
-    // The hint search only asks whether any match exists, so it skips matchers that another
-    // one implies (a line of five holds a line of three). Rebuilt when the list or a
-    // matcher's shape, P or exclusions change.
-    struct HintMatchers {
-        struct Seen {
-            const Matchers::CustomComboMatcher* matcher;
-            std::uint64_t shape;
-            int P;
-            std::vector<int> excluded;
-            bool operator==(const Seen&) const = default;
-        };
-        std::vector<Seen> seen;
-        std::vector<const Matchers::CustomComboMatcher*> needed;
-    };
-    HintMatchers hintMatchers_;
+    // The hint search only asks whether any match exists, so it skips matchers another one
+    // implies; the list keeps that choice for every model that shares it.
     const std::vector<const Matchers::CustomComboMatcher*>& MatchersForHints();
 
     const std::vector<std::shared_ptr<Matchers::CustomComboMatcher>>& MatcherList() const;

@@ -38,7 +38,7 @@ void GamefieldModel::GenerateGamefieldState::OnEnter() {
     GamefieldModel& m = *gamefieldModel;
     const int cols = m.Cols();
     for (int col = 0; col < cols; ++col) {
-        const int index = m.ColRowToGamefieldIndex(col, 0);
+        const int index = col;  // row 0
         if (m.gamefieldElements.at(static_cast<std::size_t>(index)) != nullptr)
             continue;
         IGamefieldElement* element = m.GetNewGameFieldElement(col, 0);
@@ -68,9 +68,16 @@ void GamefieldModel::FallGamefieldState::ProcessUserInput(const Inputs::UserInpu
 void GamefieldModel::CheckMatchesGamefieldState::OnEnter() {
     GamefieldModel& m = *gamefieldModel;
     bool processed = false;
+    // One snapshot of the field serves the matchers until one of them finds something: each
+    // matcher sees the field as the matches of the matchers before it left it.
+    Snapshot state = Snapshot::Stale;
+    std::vector<Matchers::MatchElementsData> matches;
     for (const auto& matcher : m.MatcherList()) {
-        // Each matcher sees the field as the matches of the matchers before it left it.
-        const auto matches = matcher->Match(m.gamefieldElements, m.Cols(), m.Rows());
+        matches.clear();
+        m.AppendMatches(*matcher, m.Cols(), m.Rows(), state, matches);
+        if (matches.empty())
+            continue;
+        state = Snapshot::Stale;
         for (const auto& match : matches) {
             m.ProcessMatch(match);
             processed = true;

@@ -304,5 +304,69 @@ TEST_F(M3MatchersTest, AgreesWithTheStraightforwardSearchOnRandomFields) {
     EXPECT_GT(total, 10000);  // the fields did produce matches to compare
 }
 
+// The search goes a row of windows at a time on per-type bit masks where it can: fields up to
+// 64 wide with up to 32 types. Wider fields, more types, type numbers of any size, patterns
+// with gaps, a major cell outside the ones and exclusions must give what the window-by-window
+// sum gives, and leave the last tested major type behind.
+TEST_F(M3MatchersTest, RowWiseSearchAgreesOnWideFieldsManyTypesAndOddPatterns) {
+    M3::Models::ElementTemplateRegistry registry;
+    auto list = GamefieldMatchersList::Load("m3/standard_matchers.json", registry);
+    list->matchers.push_back(MakeMatcher(3, 3, {1, 0, 0, 0, 0, 0, 0, 0, 1}, 0));  // diagonal
+    list->matchers.push_back(MakeMatcher(3, 3, {0, 0, 1, 0, 0, 0, 1, 0, 0}, 4));  // major on 0
+    list->matchers.push_back(MakeMatcher(2, 1, {0, 1}, 0));  // one cell, major elsewhere
+    list->matchers.push_back(MakeMatcher(3, 1, {1, 1, 1}, 1, {-7, 100}));
+    engine::Random::Seed(20261224);
+    struct Palette {
+        std::vector<int> types;
+    };
+    std::vector<int> many;
+    for (int t = 0; t < 40; ++t)
+        many.push_back(t * 3 - 20);  // more types than the masks hold
+    const Palette palettes[] = {{{1, 2, 3}}, {{-7, 100, 63, 64}}, {many}};
+    int total = 0;
+    for (int field = 0; field < 1500; ++field) {
+        const int cols = engine::Random::Range(1, 71);
+        const int rows = engine::Random::Range(1, 7);
+        const auto& palette = palettes[field % 3].types;
+        std::vector<int> types(static_cast<std::size_t>(cols * rows));
+        std::vector<IGamefieldElement*> cells;
+        store.clear();
+        for (auto& t : types) {
+            const int r = engine::Random::Range(0, 8);
+            t = r == 0 ? m3ref::kEmpty
+                       : palette[static_cast<std::size_t>(
+                             engine::Random::Range(0, static_cast<int>(palette.size())))];
+            cells.push_back(t == m3ref::kEmpty ? nullptr : &store.emplace_back(t));
+        }
+        for (const auto& matcher : list->matchers) {
+            matcher->majorElementType = 12345;
+            const auto expected =
+                m3ref::FindMatches(m3ref::FromMatcher(*matcher), types, cols, rows);
+            const auto found = matcher->Match(cells, cols, rows);
+            ASSERT_EQ(found.size(), expected.size()) << "field " << field;
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                ASSERT_EQ(found[i].matchedElementIndices, expected[i].indices) << "field " << field;
+                ASSERT_EQ(found[i].matchResultElementIndex, expected[i].resultIndex);
+                ASSERT_EQ(found[i].majorElementType, expected[i].majorType);
+            }
+            // The last window in search order whose major cell holds an element.
+            int lastMajor = 12345;
+            const int w = matcher->Width();
+            const int h = matcher->Height();
+            const int major = matcher->MajorCellIndex() % w + matcher->MajorCellIndex() / w * cols;
+            for (int t = 0; t + h <= rows; ++t) {
+                for (int l = 0; l + w <= cols; ++l) {
+                    const int cell = types[static_cast<std::size_t>(t * cols + l + major)];
+                    if (cell != m3ref::kEmpty)
+                        lastMajor = cell;
+                }
+            }
+            ASSERT_EQ(matcher->majorElementType, lastMajor) << "field " << field;
+            total += static_cast<int>(found.size());
+        }
+    }
+    EXPECT_GT(total, 5000);  // the fields did produce matches to compare
+}
+
 }  // namespace
 }  // namespace m3test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "M3TestSupport.h"
 #include "m3core/generators/SimpleGamefieldGenerator.h"
@@ -208,6 +210,83 @@ TEST_F(M3StateMachineTest, MatcherOrderIsPriorityWithinOneCheck) {
                                               : std::vector<int>{0, 1, 1, 0, 2, 3, 0, 3, 2};
         EXPECT_EQ(cleared[0], expected);
     }
+}
+
+// A model that, after its first match, puts a new element of its own into a cell the match did
+// not touch (without an event), as a game layer's rules may.
+class WritingModel final : public ProbeModel {
+  public:
+    using ProbeModel::ProbeModel;
+    std::function<void()> afterFirstMatch;
+    void ProcessMatch(const M3::Matchers::MatchElementsData& match) override {
+        ProbeModel::ProcessMatch(match);
+        if (afterFirstMatch)
+            std::exchange(afterFirstMatch, nullptr)();
+    }
+};
+
+TEST_F(M3StateMachineTest, LaterMatchersOfOneCheckSeeCellsTheModelWroteWhileProcessing) {
+    // Rows 1-3 of the right-hand column read 5 5 3: a 5 in the bottom cell makes a column.
+    const Board board = ParseBoard({"111", "235", "345", "423"});
+    struct Case {
+        const char* name;
+        int writtenType;  // 0: nothing written
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"a 5 completes the column",
+         5,
+         {"[Fall]", "[CheckMatches]", "Match 1,1,1", "Match 5,5,5", "[Fall]"}},
+        {"a 2 completes nothing", 2, {"[Fall]", "[CheckMatches]", "Match 1,1,1", "[Fall]"}},
+        {"nothing written", 0, {"[Fall]", "[CheckMatches]", "Match 1,1,1", "[Fall]"}},
+    };
+    for (const auto& c : cases) {
+        auto gen = std::make_shared<FakeGenerator>(board.cols, board.rows, std::vector<int>{4});
+        WritingModel model(gen, Lines3());
+        for (int i = 0; i < static_cast<int>(board.types.size()); ++i)
+            model.Set(i, gen->Make(board.types[static_cast<std::size_t>(i)]));
+        if (c.writtenType != 0) {
+            model.afterFirstMatch = [&] { model.Set(11, gen->Make(c.writtenType)); };
+        }
+        Trace trace;
+        trace.Attach(model);
+        int falls = 0;
+        model.OnGamefieldStateUpdated.Add([&](GamefieldStateType s) {
+            if (s == GamefieldStateType::Fall && ++falls == 2)
+                throw StopHere{};
+        });
+        EXPECT_THROW(model.Start(), StopHere) << c.name;
+        EXPECT_EQ(trace.lines, c.expected) << c.name;
+    }
+}
+
+// Outside a run of states an element may change in place, or a new one take the address of
+// one that was destroyed: the next search reads every cell again.
+TEST_F(M3StateMachineTest, AnElementChangedInPlaceOutsideACascadeIsSeenByTheNextSearch) {
+    // At rest: no line, and exchanging cells 1 and 4 makes the top rows 1 1 1 and 2 2 2.
+    auto model = MakeModel(ParseBoard({"121", "212", "343"}), Lines3(), {4});
+    model->Start();
+    ASSERT_TRUE(model->GetMatches().empty());
+    auto* middleOfTop = static_cast<FakeElement*>(model->At(1));
+    middleOfTop->type = 1;
+    const auto matches = model->GetMatches();
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(matches[0].matchedElementIndices, (std::vector<int>{0, 1, 2}));
+    middleOfTop->type = 2;
+    // A change made when the swap is reported, before the check that follows it.
+    Trace trace;
+    trace.Attach(*model);
+    model->OnGamefieldUpdated.Add([&](const M3::Events::GamefieldEvent&) {
+        static_cast<FakeElement*>(model->At(7))->type = 3;  // bottom row 3 3 3
+    });
+    int falls = 0;
+    model->OnGamefieldStateUpdated.Add([&](GamefieldStateType s) {
+        if (s == GamefieldStateType::Fall && ++falls == 1)
+            throw StopHere{};
+    });
+    EXPECT_THROW(model->SwapElements(1, 4), StopHere);
+    EXPECT_EQ(trace.lines, (Lines{"Moved 1>4", "Moved 4>1", "[CheckMatches]", "Match 1,1,1",
+                                  "Match 2,2,2", "Match 3,3,3", "[Fall]"}));
 }
 
 TEST_F(M3StateMachineTest, ReshuffleMovesOccupiedCellsAndReportsEachElementOnce) {

@@ -281,11 +281,15 @@ struct Level {
     M3::Models::IGamefieldElement* Make(const char* name) {
         return generator->GenerateElement(registry.FindElement(name));
     }
-    // Element objects are never destroyed without a view; drop them between runs.
+    // Element objects are never destroyed without a view; drop them between runs. The world
+    // tidies its lists of objects at the end of a frame, which a benchmark never reaches by
+    // itself: without that frame the slots of every earlier run pile up and each later run
+    // (a 9x9 start after a 32x32 cascade: 46 -> 159 us) pays for them, as a game never does.
     static void DropElements() {
         for (engine::GameObject* go : engine::World::Get().AllObjects()) {
             engine::DestroyImmediate(go);
         }
+        engine::World::Get().Step(0.0f);
     }
 };
 

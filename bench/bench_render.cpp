@@ -194,6 +194,27 @@ BENCHMARK(BM_Match3FrameOffscreen)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
+// The map as a returning player sees it: a still landscape with the waiting place pulsing, so
+// every frame is drawn. What an idle map costs in a window is mostly this.
+void BM_MapFrameOffscreen(benchmark::State& state) {
+    GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!world.Load("MapScene", 120)) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    FrameCost cost;
+    for (auto _ : state)
+        world.Frame();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    cost.Report(state);
+    ReportMemory(state);
+}
+BENCHMARK(BM_MapFrameOffscreen)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+
 // Every scene in build order at 1920x1080, a second each: the peak memory of a whole visit,
 // and what the picture cache holds at the end. scripts/peak-memory.sh runs it in a real window.
 void BM_VisitEveryScene(benchmark::State& state) {

@@ -8,6 +8,7 @@
 // costs the walk over the scene but none of the pixel work, and what is shown stays exactly
 // what the full draw pass would show.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ class ChangedFrameDrawer {
 
     /// The next call draws whatever it records.
     void Invalidate() { valid_ = false; }
+
+    // How often a frame started from the device's copy of an unchanged start, and how often
+    // such a copy was taken: for tests and the benchmark.
+    std::int64_t FramesFromSnapshot() const { return framesFromSnapshot_; }
+    std::int64_t SnapshotsTaken() const { return snapshotsTaken_; }
 
     /// One recorded device call. Only 32-bit fields, so that two records compare bit for bit.
     struct Command {
@@ -61,13 +67,31 @@ class ChangedFrameDrawer {
 
   private:
     class Recorder;
+    class SnapshotPlayer;
     void Play(RenderDevice& device, const Recording& recording) const;
+    void PlayFromSnapshot(RenderDevice& device, bool reset);
+    static std::size_t FirstDifference(const Recording& a, const Recording& b);
+    static bool SameStart(const Recording& a, const Recording& b, std::size_t count);
+    static std::size_t SnapshotPoint(const Recording& r, std::size_t unchanged, Vector2 screen);
 
     Recording last_;
     Recording next_;
     bool valid_ = false;
     RenderDevice* lastDevice_ = nullptr;
     Vector2 lastSize_;
+
+    // The device holds the pixels of the first `count` commands of `recording` (the frame
+    // they were taken in): a frame starting with the same commands starts from them.
+    struct Snapshot {
+        bool held = false;
+        Recording recording;
+        std::size_t count = 0;
+        const void* scene = nullptr;
+        RenderDevice* device = nullptr;
+    };
+    Snapshot snapshot_;
+    std::int64_t framesFromSnapshot_ = 0;
+    std::int64_t snapshotsTaken_ = 0;
 };
 
 }  // namespace engine

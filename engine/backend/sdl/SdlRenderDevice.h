@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/render/RenderDevice.h"
 
@@ -41,6 +42,9 @@ class SdlRenderDevice final : public RenderDevice {
     void SetClip(const Rect& rect) override;
     void ClearClip() override;
     bool Screenshot(const std::string& pngPath) override;
+    bool KeepSnapshot() override;
+    bool BeginFrameFromSnapshot() override;
+    void DropSnapshot() override;
 
     /// Font files for the regular and the bold face (DejaVu Sans by default).
     void SetFontFiles(std::string regular, std::string bold);
@@ -59,6 +63,10 @@ class SdlRenderDevice final : public RenderDevice {
     std::size_t SpriteTextureCount() const { return sprites_.size(); }
     std::size_t TextTextureCount() const { return texts_.size(); }
     std::size_t CachedBytes() const { return spriteBytes_ + textBytes_; }
+    std::int64_t FramesFromSnapshot() const { return framesFromSnapshot_; }
+    /// Draws into a frame texture, as with an accelerated renderer, even where the window could
+    /// be drawn into: that path checked off-screen. Call before the first frame.
+    void UseFrameTexture() { direct_ = false; }
 
   private:
     struct CachedTexture {
@@ -131,6 +139,21 @@ class SdlRenderDevice final : public RenderDevice {
     const void* scene_ = nullptr;
     bool sceneChanged_ = false;
     Backdrop backdrop_;
+
+    // A copy of a frame's pixels part way through it, and the pictures and text drawn before
+    // it: a frame that starts from the copy does not draw them but still uses them.
+    struct Snapshot {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        bool held = false;
+        const void* scene = nullptr;
+        std::vector<std::string> sprites;
+        std::vector<std::string> texts;
+    };
+    void TouchSnapshotsPictures();
+    Snapshot snapshot_;
+    std::int64_t framesFromSnapshot_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/DemoScene.h"
 #include "engine/backend/null/NullBackend.h"
@@ -22,8 +23,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Label.h"
+#include "m3core/models/GamefieldElement.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -272,5 +276,53 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     ReportMemory(state);
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The match-3 level while pieces move, drawn as the game's window draws: through the drawer
+// that draws only changed frames, whose start (background, board, cells) stays the same while
+// the pieces move. One piece after another is nudged a pixel and back, so every frame differs,
+// somewhere among the pieces. `from_copy` is the share of frames that started from the copy.
+void BM_Match3MoveThroughChangedDrawer(benchmark::State& state) {
+    Match3World world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!world.Ok()) {
+        state.SkipWithError("the match-3 level did not start");
+        return;
+    }
+    std::vector<GameObject*> pieces;
+    for (auto* e : FindObjectsOfType<Tovrel::VantleM3::Models::GamefieldElement>())
+        pieces.push_back(e->gameObject());
+    Camera* camera = Camera::main();
+    if (pieces.empty() || !camera) {
+        state.SkipWithError("the field has no pieces");
+        return;
+    }
+    const float pixel = 2.0f * camera->orthographicSize() / static_cast<float>(state.range(1));
+    ChangedFrameDrawer drawer;
+    World::Get().Step(1.0f / 60.0f);
+    drawer.DrawIfChanged();
+    FrameCost cost;
+    std::size_t frame = 0;
+    std::int64_t drawn = 0;
+    for (auto _ : state) {
+        GameObject* piece = pieces[(frame / 2) % pieces.size()];
+        const Vector3 at = piece->Position();
+        piece->SetPosition({at.x + (frame % 2 == 0 ? pixel : -pixel), at.y, at.z});
+        ++frame;
+        World::Get().Step(1.0f / 60.0f);
+        drawn += drawer.DrawIfChanged() ? 1 : 0;
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double frames = static_cast<double>(state.iterations());
+    if (frames > 0) {
+        state.counters["drawn"] = static_cast<double>(drawn) / frames;
+        state.counters["from_copy"] = static_cast<double>(drawer.FramesFromSnapshot()) / frames;
+    }
+    cost.Report(state);
+    ReportMemory(state);
+}
+BENCHMARK(BM_Match3MoveThroughChangedDrawer)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

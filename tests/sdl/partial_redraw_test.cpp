@@ -4,6 +4,8 @@
 // agree pixel for pixel, while the drawer really drew parts. The scenes: a small one with every
 // kind of call moving over a scaled background, under and over other pictures and clips, in and
 // out of the screen; and the map with its waiting place pulsing, in landscape and portrait.
+// Under a display (TOVREL_TEST_GL=1) the same runs on two windows with SDL's GL renderer, which
+// draws into a kept target texture and limits a part with its scissor.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -38,9 +40,13 @@ namespace {
 using namespace engine;
 using Drawn = ChangedFrameDrawer::Drawn;
 
+enum class Renderer2d { Software, Gl };
+
 class PartialRedraw : public ::testing::Test {
   protected:
-    void Start(int width, int height) {
+    void Start(int width, int height, Renderer2d kind = Renderer2d::Software) {
+        if (kind == Renderer2d::Gl)
+            return StartGl(width, height);
         World::Reset();
         sdl::PlatformConfig config;
         config.width = width;
@@ -56,17 +62,55 @@ class PartialRedraw : public ::testing::Test {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
         whole_ = std::make_unique<sdl::SdlRenderDevice>(renderer_);
-        RenderDevice::SetCurrent(&platform_->Render());
+        shown_ = &platform_->Render();
+        RenderDevice::SetCurrent(shown_);
+    }
+    // Two windows of their own, drawn by SDL's GL renderer.
+    void StartGl(int width, int height) {
+        const char* wanted = std::getenv("TOVREL_TEST_GL");
+        if (!wanted || std::string(wanted) != "1")
+            GTEST_SKIP() << "set TOVREL_TEST_GL=1 under a display with GL to run";
+        World::Reset();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        gl_ = true;
+        auto make = [&](SDL_Window*& window, SDL_Renderer*& renderer) {
+            window = SDL_CreateWindow("partial", 0, 0, width, height,
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            ASSERT_NE(window, nullptr) << SDL_GetError();
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+            ASSERT_NE(renderer, nullptr) << SDL_GetError();
+            SDL_RendererInfo info;
+            ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+            ASSERT_STREQ(info.name, "opengl");
+        };
+        make(glWindow_, glRenderer_);
+        make(window_, renderer_);
+        glShown_ = std::make_unique<sdl::SdlRenderDevice>(glRenderer_);
+        whole_ = std::make_unique<sdl::SdlRenderDevice>(renderer_);
+        shown_ = glShown_.get();
+        RenderDevice::SetCurrent(shown_);
+        // The frame's target texture is made by the first frame.
+        shown_->BeginFrame(Color::Black());
+        shown_->EndFrame();
+        ASSERT_TRUE(shown_->KeepsLastFrame());
     }
     void TearDown() override {
         World::Reset();
         SceneManager::SetBuildList({});
         whole_.reset();
-        if (renderer_)
-            SDL_DestroyRenderer(renderer_);
-        if (window_)
-            SDL_DestroyWindow(window_);
+        glShown_.reset();
+        for (SDL_Renderer* r : {renderer_, glRenderer_}) {
+            if (r)
+                SDL_DestroyRenderer(r);
+        }
+        for (SDL_Window* w : {window_, glWindow_}) {
+            if (w)
+                SDL_DestroyWindow(w);
+        }
         platform_.reset();
+        if (gl_)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // One frame: the world steps, the drawer draws what changed on the window, and the same
@@ -77,7 +121,7 @@ class PartialRedraw : public ::testing::Test {
         const Drawn drawn = drawer_.LastDrawn();
         RenderDevice::SetCurrent(whole_.get());
         Renderer::DrawFrame();
-        RenderDevice::SetCurrent(&platform_->Render());
+        RenderDevice::SetCurrent(shown_);
         if (drawn == Drawn::Part)
             ++parts_;
         ExpectSamePixels(when);
@@ -88,7 +132,7 @@ class PartialRedraw : public ::testing::Test {
         std::vector<std::uint32_t> shown;
         std::vector<std::uint32_t> full;
         int w = 0, h = 0, fw = 0, fh = 0;
-        ASSERT_TRUE(platform_->Render().ReadPixels(shown, w, h));
+        ASSERT_TRUE(shown_->ReadPixels(shown, w, h));
         ASSERT_TRUE(whole_->ReadPixels(full, fw, fh));
         ASSERT_EQ(w, fw);
         ASSERT_EQ(h, fh);
@@ -111,6 +155,11 @@ class PartialRedraw : public ::testing::Test {
     }
 
     std::unique_ptr<sdl::SdlPlatform> platform_;
+    std::unique_ptr<sdl::SdlRenderDevice> glShown_;
+    SDL_Window* glWindow_ = nullptr;
+    SDL_Renderer* glRenderer_ = nullptr;
+    bool gl_ = false;
+    sdl::SdlRenderDevice* shown_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<sdl::SdlRenderDevice> whole_;
@@ -137,8 +186,13 @@ RectTransform* UiRect(const std::string& name, GameObject* parent, Vector2 at, V
     return rt;
 }
 
-TEST_F(PartialRedraw, EveryKindOfCallMovingOverAStillSceneGivesTheWholeFramesPixels) {
-    Start(640, 360);
+class PartialRedrawScene : public PartialRedraw,
+                           public ::testing::WithParamInterface<Renderer2d> {};
+
+TEST_P(PartialRedrawScene, EveryKindOfCallMovingOverAStillSceneGivesTheWholeFramesPixels) {
+    Start(640, 360, GetParam());
+    if (IsSkipped())
+        return;
     auto* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
     cam->SetPosition({0, 0, -10});
@@ -148,6 +202,11 @@ TEST_F(PartialRedraw, EveryKindOfCallMovingOverAStillSceneGivesTheWholeFramesPix
     WorldPicture("Below", "map/place_meadow.svg", {3.3f, 2.7f}, {-2.0f, 0.5f, 0}, 0);
     WorldPicture("Above", "map/cloud.svg", {4.1f, 2.3f}, {1.0f, 0.2f, 0}, 20,
                  {1, 0.9f, 0.8f, 0.7f});
+    // Turned and mirrored, in the mover's way: the part cuts its turned copy.
+    GameObject* turned = WorldPicture("Turned", "map/place_river.svg", {2.9f, 1.9f},
+                                      {4.0f, -0.8f, 0}, 5, {0.9f, 1, 1, 0.9f});
+    turned->SetLocalEulerAngles({0, 0, 25});
+    turned->GetComponent<SpriteRenderer>()->flipX = true;
     GameObject* mover = WorldPicture("Mover", "map/place_castle.svg", {2.2f, 2.2f}, {-9, 0, 0}, 10);
     auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
     line->SetPositionCount(3);
@@ -160,11 +219,11 @@ TEST_F(PartialRedraw, EveryKindOfCallMovingOverAStillSceneGivesTheWholeFramesPix
     auto* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>()->sortingOrder = 1;
     // Pictures cropped to their rectangles: each draw sets a clip.
-    RectTransform* still = UiRect("Still", canvas, {300, -150}, {420, 160});
+    RectTransform* still = UiRect("Still", canvas, {0, 0}, {630, 150});
     auto* image = still->gameObject()->AddComponent<Image>();
     image->SetSprite(Sprite::Create("ui/panel.svg", {4, 4}));
     image->coverRect = true;
-    RectTransform* window = UiRect("Window", canvas, {-500, 250}, {260, 120});
+    RectTransform* window = UiRect("Window", canvas, {-500, 250}, {290, 130});
     auto* cropped = window->gameObject()->AddComponent<Image>();
     cropped->SetSprite(Sprite::Create("map/label_plate.svg", {3, 1}));
     cropped->coverRect = true;
@@ -173,6 +232,10 @@ TEST_F(PartialRedraw, EveryKindOfCallMovingOverAStillSceneGivesTheWholeFramesPix
     RectTransform* caption = UiRect("Caption", canvas, {-700, -300}, {500, 90});
     auto* label = caption->gameObject()->AddComponent<Label>();
     label->SetText("Пора в путь!");
+    UiRect("Middle", canvas, {-350, -40}, {700, 110})
+        ->gameObject()
+        ->AddComponent<Label>()
+        ->SetText("Через реку");
 
     EXPECT_EQ(Frame("the first frame"), Drawn::Whole);
     EXPECT_EQ(Frame("a still frame"), Drawn::Nothing);
@@ -209,8 +272,20 @@ TEST_F(PartialRedraw, EveryKindOfCallMovingOverAStillSceneGivesTheWholeFramesPix
     EXPECT_EQ(Frame("the window lost its pixels", true), Drawn::Whole);
 }
 
+INSTANTIATE_TEST_SUITE_P(Renderers, PartialRedrawScene,
+                         ::testing::Values(Renderer2d::Software, Renderer2d::Gl),
+                         [](const auto& info) {
+                             return info.param == Renderer2d::Gl ? "Gl" : "Software";
+                         });
+
 // The map as a returning player sees it, its waiting place pulsing, through a pulse and more.
-class PartialRedrawMap : public PartialRedraw, public ::testing::WithParamInterface<SDL_Point> {
+struct MapCase {
+    int width;
+    int height;
+    Renderer2d renderer;
+};
+
+class PartialRedrawMap : public PartialRedraw, public ::testing::WithParamInterface<MapCase> {
   protected:
     void TearDown() override {
         PartialRedraw::TearDown();
@@ -221,7 +296,10 @@ class PartialRedrawMap : public PartialRedraw, public ::testing::WithParamInterf
 };
 
 TEST_P(PartialRedrawMap, APulsingPlaceRedrawsItsPartWithTheWholeFramesPixels) {
-    Start(GetParam().x, GetParam().y);
+    const MapCase& c = GetParam();
+    Start(c.width, c.height, c.renderer);
+    if (IsSkipped())
+        return;
     char folder[] = "/tmp/tovrel-partial-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     folder_ = folder;
@@ -239,15 +317,18 @@ TEST_P(PartialRedrawMap, APulsingPlaceRedrawsItsPartWithTheWholeFramesPixels) {
     EXPECT_GT(parts_, frames * 3 / 4) << "only the waiting place changes";
     const PixelRect r = drawer_.LastRegion();
     EXPECT_LT(2.0f * static_cast<float>(r.width * r.height),
-              0.25f * static_cast<float>(GetParam().x * GetParam().y))
+              0.25f * static_cast<float>(c.width * c.height))
         << "the part is about the pulsing place";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PartialRedrawMap,
-                         ::testing::Values(SDL_Point{1280, 720}, SDL_Point{540, 1170}),
+                         ::testing::Values(MapCase{1280, 720, Renderer2d::Software},
+                                           MapCase{540, 1170, Renderer2d::Software},
+                                           MapCase{1280, 720, Renderer2d::Gl}),
                          [](const auto& info) {
-                             return std::to_string(info.param.x) + "x" +
-                                    std::to_string(info.param.y);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) +
+                                    (info.param.renderer == Renderer2d::Gl ? "Gl" : "");
                          });
 
 }  // namespace

@@ -3,7 +3,8 @@
 // SDL's software renderer (which draws parts), then whole on a second such window; the two must
 // agree pixel for pixel, while the drawer really drew parts. The scenes: a small one with every
 // kind of call moving over a scaled background, under and over other pictures and clips, in and
-// out of the screen; and the map with its waiting place pulsing, in landscape and portrait.
+// out of the screen; the map with its waiting place pulsing, in landscape and portrait; and a
+// match-3 field filling, where every frame that looks different must be drawn.
 // Under a display (TOVREL_TEST_GL=1) the same runs on two windows with SDL's GL renderer, which
 // draws into a kept target texture and limits a part with its scissor.
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -95,7 +97,19 @@ class PartialRedraw : public ::testing::Test {
         shown_->EndFrame();
         ASSERT_TRUE(shown_->KeepsLastFrame());
     }
+    // The game as it starts, saving into a folder of its own.
+    void StartGame() {
+        char folder[] = "/tmp/tovrel-partial-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        DataFolder::SetOverride(folder_);
+        RegisterGameScenes();
+        ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::SceneNameByBuildIndex(0)));
+        Frame("the first screen");
+    }
     void TearDown() override {
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
         World::Reset();
         SceneManager::SetBuildList({});
         whole_.reset();
@@ -136,6 +150,11 @@ class PartialRedraw : public ::testing::Test {
         ASSERT_TRUE(whole_->ReadPixels(full, fw, fh));
         ASSERT_EQ(w, fw);
         ASSERT_EQ(h, fh);
+        // A frame that looks different must have been drawn.
+        if (full != lastWhole_ && !lastWhole_.empty()) {
+            EXPECT_NE(drawer_.LastDrawn(), Drawn::Nothing) << when << ": a changed frame not drawn";
+        }
+        lastWhole_ = full;
         if (shown == full)
             return;
         int count = 0, x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -164,6 +183,8 @@ class PartialRedraw : public ::testing::Test {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<sdl::SdlRenderDevice> whole_;
     ChangedFrameDrawer drawer_;
+    std::vector<std::uint32_t> lastWhole_;
+    std::string folder_;
     int parts_ = 0;
 };
 
@@ -285,28 +306,14 @@ struct MapCase {
     Renderer2d renderer;
 };
 
-class PartialRedrawMap : public PartialRedraw, public ::testing::WithParamInterface<MapCase> {
-  protected:
-    void TearDown() override {
-        PartialRedraw::TearDown();
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_);
-    }
-    std::string folder_;
-};
+class PartialRedrawMap : public PartialRedraw, public ::testing::WithParamInterface<MapCase> {};
 
 TEST_P(PartialRedrawMap, APulsingPlaceRedrawsItsPartWithTheWholeFramesPixels) {
     const MapCase& c = GetParam();
     Start(c.width, c.height, c.renderer);
     if (IsSkipped())
         return;
-    char folder[] = "/tmp/tovrel-partial-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    DataFolder::SetOverride(folder_);
-    RegisterGameScenes();
-    ASSERT_TRUE(SceneManager::LoadSceneNow(SceneManager::SceneNameByBuildIndex(0)));
-    Frame("the first screen");
+    StartGame();
     ASSERT_TRUE(SceneManager::LoadSceneNow("MapScene"));
     for (int i = 0; i < 60; ++i)
         Frame("the map settling, frame " + std::to_string(i));
@@ -330,5 +337,20 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PartialRedrawMap,
                                     std::to_string(info.param.height) +
                                     (info.param.renderer == Renderer2d::Gl ? "Gl" : "");
                          });
+
+// A screen where much moves: the first level's task popup opening, then the field filling
+// after it closes. Every frame that looks different is drawn, whole or in part.
+TEST_F(PartialRedraw, AMovingScreenDrawsEveryFrameItChanges) {
+    Start(1280, 720);
+    StartGame();
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Match3Game"));
+    for (int i = 0; i < 60; ++i)
+        Frame("the task showing, frame " + std::to_string(i));
+    ASSERT_TRUE(ScriptedPointer::TapOn("TaskOkButton"));
+    int drawn = 0;
+    for (int i = 0; i < 120; ++i)
+        drawn += Frame("the field filling, frame " + std::to_string(i)) != Drawn::Nothing;
+    EXPECT_GT(drawn, 30) << "the field was seen moving";
+}
 
 }  // namespace

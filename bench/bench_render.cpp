@@ -160,6 +160,17 @@ void ReportMemory(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Whole frames of a game scene, each drawn in full: frames per second and what they cost.
+void TimeFrames(benchmark::State& state, GameWorld& world) {
+    FrameCost cost;
+    for (auto _ : state)
+        world.Frame();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    cost.Report(state);
+    ReportMemory(state);
+}
+
 void BM_DemoFrameOffscreen(benchmark::State& state) {
     DemoWorld world(1280, 720);
     if (!world.Ok()) {
@@ -182,13 +193,7 @@ void BM_Match3FrameOffscreen(benchmark::State& state) {
         state.SkipWithError("the match-3 level did not start");
         return;
     }
-    FrameCost cost;
-    for (auto _ : state)
-        world.Frame();
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    cost.Report(state);
-    ReportMemory(state);
+    TimeFrames(state, world);
 }
 BENCHMARK(BM_Match3FrameOffscreen)
     ->Args({1280, 720})
@@ -208,13 +213,7 @@ void BM_MapFrameOffscreen(benchmark::State& state) {
     GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!LoadMap(world, state))
         return;
-    FrameCost cost;
-    for (auto _ : state)
-        world.Frame();
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    cost.Report(state);
-    ReportMemory(state);
+    TimeFrames(state, world);
 }
 BENCHMARK(BM_MapFrameOffscreen)
     ->Args({1280, 720})

@@ -220,6 +220,10 @@ TEST_P(PartialRedrawScene, EveryKindOfCallMovingOverAStillSceneGivesTheWholeFram
     cam->AddComponent<Camera>()->SetOrthographicSize(5.0f);
     // Covers the screen: drawn through the device's pre-scaled backdrop.
     WorldPicture("Backdrop", "map/background.svg", {18.5f, 10.5f}, {0, 0, 0}, -10);
+    // Far larger than the screen and see-through: only the texels on the screen are handed over.
+    WorldPicture("Haze", "map/cloud.svg", {40, 22}, {1.5f, -0.5f, 0}, -5, {1, 1, 1, 0.35f});
+    // Across the screen's left edge, where the mover passes.
+    WorldPicture("Edge", "map/place_orchard.svg", {2.3f, 3.1f}, {-8.6f, 0.9f, 0}, 3);
     WorldPicture("Below", "map/place_meadow.svg", {3.3f, 2.7f}, {-2.0f, 0.5f, 0}, 0);
     WorldPicture("Above", "map/cloud.svg", {4.1f, 2.3f}, {1.0f, 0.2f, 0}, 20,
                  {1, 0.9f, 0.8f, 0.7f});

@@ -73,6 +73,9 @@ class PartialRedraw : public ::testing::Test {
         if (!wanted || std::string(wanted) != "1")
             GTEST_SKIP() << "set TOVREL_TEST_GL=1 under a display with GL to run";
         World::Reset();
+        // An off-screen platform earlier in this process chose its drivers for the process.
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         gl_ = true;
         auto make = [&](SDL_Window*& window, SDL_Renderer*& renderer) {

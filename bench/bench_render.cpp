@@ -22,6 +22,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Label.h"
 #include "scenes/GameScenes.h"
@@ -199,17 +200,56 @@ BENCHMARK(BM_Match3FrameOffscreen)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
+bool LoadMap(GameWorld& world, benchmark::State& state) {
+    if (world.Load("MapScene", 120))
+        return true;
+    state.SkipWithError("the map did not load");
+    return false;
+}
+
 // The map as a returning player sees it: a still landscape with the waiting place pulsing, so
 // every frame is drawn. What an idle map costs in a window is mostly this.
 void BM_MapFrameOffscreen(benchmark::State& state) {
     GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    if (!world.Load("MapScene", 120)) {
-        state.SkipWithError("the map did not load");
+    if (!LoadMap(world, state))
         return;
-    }
     TimeFrames(state, world);
 }
 BENCHMARK(BM_MapFrameOffscreen)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+
+// The same frames as the window draws them: through the drawer that puts only what changed on
+// the screen, here the part around the pulsing place. `parts` is the share of frames drawn in
+// part, `part_pixels` their mean size as a share of the screen.
+void BM_MapFrameThroughChangedDrawer(benchmark::State& state) {
+    GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!LoadMap(world, state))
+        return;
+    ChangedFrameDrawer drawer;
+    drawer.DrawIfChanged();
+    double parts = 0;
+    double pixels = 0;
+    FrameCost cost;
+    for (auto _ : state) {
+        World::Get().Step(1.0f / 60.0f);
+        drawer.DrawIfChanged();
+        if (drawer.LastDrawn() == ChangedFrameDrawer::Drawn::Part) {
+            const PixelRect r = drawer.LastRegion();
+            parts += 1;
+            pixels += static_cast<double>(r.width) * r.height;
+        }
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["parts"] = frames > 0 ? parts / frames : 0.0;
+    state.counters["part_pixels"] =
+        parts > 0 ? pixels / parts / (static_cast<double>(state.range(0)) * state.range(1)) : 0.0;
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    cost.Report(state);
+    ReportMemory(state);
+}
+BENCHMARK(BM_MapFrameThroughChangedDrawer)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);

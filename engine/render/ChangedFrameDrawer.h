@@ -6,17 +6,19 @@
 // animation moved something, a body fell, a label or a sprite changed, a scene was loaded, the
 // screen was resized) or when the caller knows the window lost its pixels. A still screen thus
 // costs the walk over the scene but none of the pixel work, and what is shown stays exactly
-// what the full draw pass would show.
+// what the full draw pass would show. When only a few things changed and the device keeps the
+// last frame's pixels, only the screen around them is drawn again (the commands that differ,
+// where they were and where they are now): a pulsing button on a still map costs the button's
+// pixels, not the map's.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/RenderDevice.h"
 
 namespace engine {
-
-class RenderDevice;
 
 class ChangedFrameDrawer {
   public:
@@ -32,6 +34,12 @@ class ChangedFrameDrawer {
 
     /// The next call draws whatever it records.
     void Invalidate() { valid_ = false; }
+
+    /// What the last call put on the screen.
+    enum class Drawn { Nothing, Whole, Part };
+    Drawn LastDrawn() const { return drawn_; }
+    /// The part of the screen the last call drew when it drew a part.
+    PixelRect LastRegion() const { return region_; }
 
     /// One recorded device call. Only 32-bit fields, so that two records compare bit for bit.
     struct Command {
@@ -62,12 +70,18 @@ class ChangedFrameDrawer {
   private:
     class Recorder;
     void Play(RenderDevice& device, const Recording& recording) const;
+    void PlayIn(RenderDevice& device, const Recording& recording, const PixelRect& region) const;
+    // The part of the screen the new recording changes against the last one played; false
+    // when the two cannot be compared command by command or the part is not worth it.
+    bool ChangedPart(RenderDevice& device, Vector2 size, PixelRect& region) const;
 
     Recording last_;
     Recording next_;
     bool valid_ = false;
     RenderDevice* lastDevice_ = nullptr;
     Vector2 lastSize_;
+    Drawn drawn_ = Drawn::Nothing;
+    PixelRect region_;
 };
 
 }  // namespace engine

@@ -163,6 +163,17 @@ void ReportMemory(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Whole frames of a game scene, each drawn in full: frames per second and what they cost.
+void TimeFrames(benchmark::State& state, GameWorld& world) {
+    FrameCost cost;
+    for (auto _ : state)
+        world.Frame();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    cost.Report(state);
+    ReportMemory(state);
+}
+
 void BM_DemoFrameOffscreen(benchmark::State& state) {
     DemoWorld world(1280, 720);
     if (!world.Ok()) {
@@ -185,36 +196,63 @@ void BM_Match3FrameOffscreen(benchmark::State& state) {
         state.SkipWithError("the match-3 level did not start");
         return;
     }
-    FrameCost cost;
-    for (auto _ : state)
-        world.Frame();
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    cost.Report(state);
-    ReportMemory(state);
+    TimeFrames(state, world);
 }
 BENCHMARK(BM_Match3FrameOffscreen)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
+bool LoadMap(GameWorld& world, benchmark::State& state) {
+    if (world.Load("MapScene", 120))
+        return true;
+    state.SkipWithError("the map did not load");
+    return false;
+}
+
 // The map as a returning player sees it: a still landscape with the waiting place pulsing, so
 // every frame is drawn. What an idle map costs in a window is mostly this.
 void BM_MapFrameOffscreen(benchmark::State& state) {
     GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    if (!world.Load("MapScene", 120)) {
-        state.SkipWithError("the map did not load");
+    if (!LoadMap(world, state))
         return;
-    }
+    TimeFrames(state, world);
+}
+BENCHMARK(BM_MapFrameOffscreen)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+
+// The same frames as the window draws them: through the drawer that puts only what changed on
+// the screen, here the part around the pulsing place. `parts` is the share of frames drawn in
+// part, `part_pixels` their mean size as a share of the screen.
+void BM_MapFrameThroughChangedDrawer(benchmark::State& state) {
+    GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!LoadMap(world, state))
+        return;
+    ChangedFrameDrawer drawer;
+    drawer.DrawIfChanged();
+    double parts = 0;
+    double pixels = 0;
     FrameCost cost;
-    for (auto _ : state)
-        world.Frame();
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    for (auto _ : state) {
+        World::Get().Step(1.0f / 60.0f);
+        drawer.DrawIfChanged();
+        if (drawer.LastDrawn() == ChangedFrameDrawer::Drawn::Part) {
+            const PixelRect r = drawer.LastRegion();
+            parts += 1;
+            pixels += static_cast<double>(r.width) * r.height;
+        }
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["parts"] = frames > 0 ? parts / frames : 0.0;
+    state.counters["part_pixels"] =
+        parts > 0 ? pixels / parts / (static_cast<double>(state.range(0)) * state.range(1)) : 0.0;
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     cost.Report(state);
     ReportMemory(state);
 }
-BENCHMARK(BM_MapFrameOffscreen)
+BENCHMARK(BM_MapFrameThroughChangedDrawer)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
@@ -279,8 +317,11 @@ BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
 
 // The match-3 level while pieces move, drawn as the game's window draws: through the drawer
 // that draws only changed frames, whose start (background, board, cells) stays the same while
-// the pieces move. One piece after another is nudged a pixel and back, so every frame differs,
-// somewhere among the pieces. `from_copy` is the share of frames that started from the copy.
+// the pieces move. Pieces are nudged a pixel and back, so every frame differs somewhere among
+// them: with the third argument 1 one piece at a time (a small changed part, drawn alone);
+// with 0 also another piece going and coming back, as pieces are cleared and dropped in a
+// cascade (a frame with more or fewer pictures is drawn whole: from the copy of its start).
+// `part` and `from_copy` are the shares of frames drawn each way.
 void BM_Match3MoveThroughChangedDrawer(benchmark::State& state) {
     Match3World world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!world.Ok()) {
@@ -291,38 +332,48 @@ void BM_Match3MoveThroughChangedDrawer(benchmark::State& state) {
     for (auto* e : FindObjectsOfType<Tovrel::VantleM3::Models::GamefieldElement>())
         pieces.push_back(e->gameObject());
     Camera* camera = Camera::main();
-    if (pieces.empty() || !camera) {
+    if (pieces.size() < 2 || !camera) {
         state.SkipWithError("the field has no pieces");
         return;
     }
+    const bool onePiece = state.range(2) != 0;
     const float pixel = 2.0f * camera->orthographicSize() / static_cast<float>(state.range(1));
+    auto nudge = [pixel](GameObject* piece, bool there) {
+        const Vector3 at = piece->Position();
+        piece->SetPosition({at.x + (there ? pixel : -pixel), at.y, at.z});
+    };
     ChangedFrameDrawer drawer;
     World::Get().Step(1.0f / 60.0f);
     drawer.DrawIfChanged();
     FrameCost cost;
     std::size_t frame = 0;
-    std::int64_t drawn = 0;
+    std::int64_t parts = 0;
     for (auto _ : state) {
-        GameObject* piece = pieces[(frame / 2) % pieces.size()];
-        const Vector3 at = piece->Position();
-        piece->SetPosition({at.x + (frame % 2 == 0 ? pixel : -pixel), at.y, at.z});
+        const bool there = frame % 2 == 0;
+        const std::size_t i = (frame / 2) % (pieces.size() / 2);
+        nudge(pieces[i], there);
+        if (!onePiece)
+            pieces[pieces.size() - 1 - i]->SetActive(!there);
         ++frame;
         World::Get().Step(1.0f / 60.0f);
-        drawn += drawer.DrawIfChanged() ? 1 : 0;
+        drawer.DrawIfChanged();
+        parts += drawer.LastDrawn() == ChangedFrameDrawer::Drawn::Part ? 1 : 0;
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     const double frames = static_cast<double>(state.iterations());
     if (frames > 0) {
-        state.counters["drawn"] = static_cast<double>(drawn) / frames;
+        state.counters["part"] = static_cast<double>(parts) / frames;
         state.counters["from_copy"] = static_cast<double>(drawer.FramesFromSnapshot()) / frames;
     }
     cost.Report(state);
     ReportMemory(state);
 }
 BENCHMARK(BM_Match3MoveThroughChangedDrawer)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({1280, 720, 0})
+    ->Args({1920, 1080, 0})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

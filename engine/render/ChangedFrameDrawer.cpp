@@ -1,8 +1,11 @@
 #include "engine/render/ChangedFrameDrawer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
+#include <string_view>
 
 #include "engine/core/Scene.h"
 #include "engine/render/RenderDevice.h"
@@ -33,6 +36,59 @@ Rect RectOf(const float (&v)[4]) {
 Color ColorOf(const float (&v)[4]) {
     return {v[0], v[1], v[2], v[3]};
 }
+
+// Pixels around a command's own bounds that drawing may still touch: smoothing at a picture's
+// edges, a turned picture's rounding, a clip's edges rounded out to whole pixels.
+constexpr float kPad = 3.0f;
+
+// A part of the screen worth drawing alone: past this, drawing the whole frame costs little more.
+constexpr float kMostOfTheScreen = 0.5f;
+
+Rect Padded(const Rect& r, float pad) {
+    return {r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad};
+}
+
+// Only when surely apart: bounds that are not numbers overlap everything.
+bool Apart(const Rect& r, const PixelRect& p) {
+    return r.x >= static_cast<float>(p.x + p.width) || r.x + r.width <= static_cast<float>(p.x) ||
+           r.y >= static_cast<float>(p.y + p.height) || r.y + r.height <= static_cast<float>(p.y);
+}
+
+// The smallest box holding every rectangle added; one that is not a number makes it unbounded.
+struct Box {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool empty = true;
+    bool unbounded = false;
+    void Add(const Rect& r) {
+        const float x1 = r.x + r.width;
+        const float y1 = r.y + r.height;
+        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(x1) ||
+            !std::isfinite(y1)) {
+            unbounded = true;
+            return;
+        }
+        if (empty) {
+            left = r.x, top = r.y, right = x1, bottom = y1;
+            empty = false;
+            return;
+        }
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, x1);
+        bottom = std::max(bottom, y1);
+    }
+    // Rounded out to whole pixels and cut to the screen.
+    PixelRect Pixels(Vector2 screen) const {
+        if (empty)
+            return {};
+        const float x0 = std::clamp(std::floor(left), 0.0f, screen.x);
+        const float y0 = std::clamp(std::floor(top), 0.0f, screen.y);
+        const float x1 = std::clamp(std::ceil(right), x0, screen.x);
+        const float y1 = std::clamp(std::ceil(bottom), y0, screen.y);
+        return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                static_cast<int>(y1 - y0)};
+    }
+};
 
 template <class T>
 bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
@@ -115,6 +171,138 @@ class ChangedFrameDrawer::Recorder final : public RenderDevice {
     Recording& out_;
 };
 
+namespace {
+
+using Command = ChangedFrameDrawer::Command;
+using Recording = ChangedFrameDrawer::Recording;
+
+std::string_view TextOf(const Recording& r, const Command& c) {
+    return std::string_view(r.text).substr(c.textBegin, c.textSize);
+}
+
+std::span<const Vector2> PointsOf(const Recording& r, const Command& c) {
+    return {r.points.data() + c.pointBegin, c.pointCount};
+}
+
+TextStyle StyleOf(const Command& c) {
+    TextStyle style;
+    style.pixelSize = c.pixelSize;
+    style.bold = (c.flags & kBold) != 0;
+    style.italic = (c.flags & kItalic) != 0;
+    style.underline = (c.flags & kUnderline) != 0;
+    style.color = ColorOf(c.color);
+    return style;
+}
+
+// The same call with the same arguments, wherever earlier calls left its text and points.
+bool SameCommand(const Recording& ra, const Command& a, const Recording& rb, const Command& b) {
+    Command x = a;
+    Command y = b;
+    x.textBegin = y.textBegin = 0;
+    x.pointBegin = y.pointBegin = 0;
+    if (std::memcmp(&x, &y, sizeof x) != 0 || TextOf(ra, a) != TextOf(rb, b))
+        return false;
+    const auto pa = PointsOf(ra, a);
+    const auto pb = PointsOf(rb, b);
+    return pa.empty() || std::memcmp(pa.data(), pb.data(), pa.size_bytes()) == 0;
+}
+
+Rect Unbounded() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    return {nan, nan, nan, nan};
+}
+
+// A rectangle turned about `pivot` (a point on screen) both ways: what is drawn lies inside
+// whichever way the device turns.
+Rect TurnedBounds(const Rect& r, Vector2 pivot, float degrees) {
+    const float rad = degrees * 3.14159265358979f / 180.0f;
+    const float c = std::cos(rad);
+    const float s = std::sin(rad);
+    Box box;
+    const Vector2 corners[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
+    for (float sign : {1.0f, -1.0f}) {
+        for (Vector2 p : corners) {
+            const float dx = p.x - pivot.x;
+            const float dy = p.y - pivot.y;
+            box.Add({pivot.x + dx * c - sign * dy * s, pivot.y + sign * dx * s + dy * c, 0, 0});
+        }
+    }
+    if (box.unbounded)
+        return Unbounded();
+    return {box.left, box.top, box.right - box.left, box.bottom - box.top};
+}
+
+// What the command can touch on the screen, padded. A clip bounds what the calls under it draw.
+Rect Reach(RenderDevice& device, const Recording& r, const Command& c) {
+    switch (c.kind) {
+        case kSprite: {
+            const Rect dest = RectOf(c.rect);
+            if (c.rotation == 0.0f)
+                return Padded(dest, kPad);
+            const Vector2 pivot{dest.x + c.pivot[0] * dest.width,
+                                dest.y + c.pivot[1] * dest.height};
+            return Padded(TurnedBounds(dest, pivot, c.rotation), 2 * kPad);
+        }
+        case kFill:
+        case kClip:
+            return Padded(RectOf(c.rect), kPad);
+        case kPolyline: {
+            Box box;
+            for (Vector2 p : PointsOf(r, c))
+                box.Add({p.x, p.y, 0, 0});
+            if (box.empty)
+                return {};
+            if (box.unbounded)
+                return Unbounded();
+            // A mitred join reaches out up to twice the line's width.
+            const float out = 2.0f * std::max(c.width, 1.0f) + kPad;
+            return Padded({box.left, box.top, box.right - box.left, box.bottom - box.top}, out);
+        }
+        case kText:
+            return Padded(device.TextBounds(TextOf(r, c), {c.rect[0], c.rect[1]}, StyleOf(c)),
+                          kPad);
+        default:
+            return {};
+    }
+}
+
+void PlayCommand(RenderDevice& device, const Recording& r, const Command& c) {
+    switch (c.kind) {
+        case kSprite: {
+            SpriteDraw s;
+            s.path = std::string(TextOf(r, c));
+            s.dest = RectOf(c.rect);
+            s.rotationDegrees = c.rotation;
+            s.pivot = {c.pivot[0], c.pivot[1]};
+            s.tint = ColorOf(c.color);
+            s.flipX = (c.flags & kFlipX) != 0;
+            s.flipY = (c.flags & kFlipY) != 0;
+            device.DrawSprite(s);
+            break;
+        }
+        case kFill:
+            device.FillRect(RectOf(c.rect), ColorOf(c.color));
+            break;
+        case kPolyline:
+            device.DrawPolyline(PointsOf(r, c), c.width, ColorOf(c.color));
+            break;
+        case kText:
+            device.DrawText(TextOf(r, c), {c.rect[0], c.rect[1]}, StyleOf(c));
+            break;
+        case kClip:
+            device.SetClip(RectOf(c.rect));
+            break;
+        case kClearClip:
+            device.ClearClip();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 void ChangedFrameDrawer::Recording::Clear() {
     begun = false;
     ended = false;
@@ -134,6 +322,7 @@ ChangedFrameDrawer::~ChangedFrameDrawer() = default;
 
 bool ChangedFrameDrawer::DrawIfChanged(bool force) {
     RenderDevice* device = RenderDevice::Current();
+    drawn_ = Drawn::Nothing;
     if (!device)
         return false;
     {
@@ -147,12 +336,25 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
         Renderer::DrawFrame();
     }
     const Vector2 size = device->ScreenSize();
-    const bool same = valid_ && !force && device == lastDevice_ && size.x == lastSize_.x &&
-                      size.y == lastSize_.y && next_.SameAs(last_);
-    if (same)
+    const bool comparable =
+        valid_ && !force && device == lastDevice_ && size.x == lastSize_.x && size.y == lastSize_.y;
+    if (comparable && next_.SameAs(last_))
         return false;
-    PlayFromSnapshot(*device, force || !valid_ || device != lastDevice_ || size.x != lastSize_.x ||
-                                  size.y != lastSize_.y);
+    PixelRect region;
+    const bool part = comparable && device->KeepsLastFrame() && ChangedPart(*device, size, region);
+    if (part && (region.width <= 0 || region.height <= 0)) {
+        // Everything that changed lies off the screen.
+        std::swap(last_, next_);
+        return false;
+    }
+    if (part) {
+        PlayIn(*device, next_, region);
+        drawn_ = Drawn::Part;
+        region_ = region;
+    } else {
+        PlayFromSnapshot(*device, !comparable);
+        drawn_ = Drawn::Whole;
+    }
     std::swap(last_, next_);
     valid_ = true;
     lastDevice_ = device;
@@ -202,6 +404,9 @@ class ChangedFrameDrawer::SnapshotPlayer final : public RenderDevice {
     void DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override {
         if (Next())
             real_.DrawText(utf8, topLeft, style);
+    }
+    Rect TextBounds(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override {
+        return real_.TextBounds(utf8, topLeft, style);
     }
     void SetClip(const Rect& rect) override {
         if (Next())
@@ -261,39 +466,20 @@ void ChangedFrameDrawer::PlayFromSnapshot(RenderDevice& device, bool reset) {
     }
 }
 
-std::size_t ChangedFrameDrawer::FirstDifference(const Recording& a, const Recording& b) {
+std::size_t ChangedFrameDrawer::FirstDifference(const Recording& a, const Recording& b,
+                                                std::size_t limit) {
     if (a.begun != b.begun || std::memcmp(a.clear, b.clear, sizeof a.clear) != 0)
         return 0;
-    const std::size_t n = std::min(a.commands.size(), b.commands.size());
+    const std::size_t n = std::min({a.commands.size(), b.commands.size(), limit});
     for (std::size_t i = 0; i < n; ++i) {
-        const Command& c = a.commands[i];
-        if (std::memcmp(&c, &b.commands[i], sizeof c) != 0 ||
-            a.text.compare(c.textBegin, c.textSize, b.text, c.textBegin, c.textSize) != 0)
-            return i;
-        if (c.kind == kPolyline &&
-            std::memcmp(a.points.data() + c.pointBegin, b.points.data() + c.pointBegin,
-                        c.pointCount * sizeof(Vector2)) != 0)
+        if (!SameCommand(a, a.commands[i], b, b.commands[i]))
             return i;
     }
     return n;
 }
 
 bool ChangedFrameDrawer::SameStart(const Recording& a, const Recording& b, std::size_t count) {
-    if (count == 0 || a.commands.size() < count || b.commands.size() < count)
-        return false;
-    if (a.begun != b.begun || std::memcmp(a.clear, b.clear, sizeof a.clear) != 0 ||
-        std::memcmp(a.commands.data(), b.commands.data(), count * sizeof(Command)) != 0)
-        return false;
-    std::size_t textEnd = 0;
-    std::size_t pointEnd = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Command& c = a.commands[i];
-        textEnd = std::max<std::size_t>(textEnd, c.textBegin + c.textSize);
-        if (c.kind == kPolyline)
-            pointEnd = std::max<std::size_t>(pointEnd, c.pointBegin + c.pointCount);
-    }
-    return a.text.compare(0, textEnd, b.text, 0, textEnd) == 0 &&
-           std::memcmp(a.points.data(), b.points.data(), pointEnd * sizeof(Vector2)) == 0;
+    return count > 0 && FirstDifference(a, b, count) == count;
 }
 
 std::size_t ChangedFrameDrawer::SnapshotPoint(const Recording& r, std::size_t unchanged,
@@ -326,57 +512,58 @@ std::size_t ChangedFrameDrawer::SnapshotPoint(const Recording& r, std::size_t un
     return best;
 }
 
+bool ChangedFrameDrawer::ChangedPart(RenderDevice& device, Vector2 size, PixelRect& region) const {
+    const Recording& a = last_;
+    const Recording& b = next_;
+    // Commands are paired by their place in the frame: a frame with one more or one fewer is
+    // drawn whole (a scene's first frames, a popup opening), which is rare next to a pulse.
+    if (!a.begun || !a.ended || !b.begun || !b.ended ||
+        std::memcmp(a.clear, b.clear, sizeof a.clear) != 0 ||
+        a.commands.size() != b.commands.size())
+        return false;
+    Box box;
+    for (std::size_t i = 0; i < a.commands.size(); ++i) {
+        const Command& x = a.commands[i];
+        const Command& y = b.commands[i];
+        if (x.kind != y.kind)
+            return false;
+        if (SameCommand(a, x, b, y))
+            continue;
+        // The calls under a clip that moved draw anywhere in the old and the new clip. A clip
+        // without area lets everything through on some devices: no part can be told then.
+        if (x.kind == kClip && (!(x.rect[2] > 0.0f) || !(x.rect[3] > 0.0f) || !(y.rect[2] > 0.0f) ||
+                                !(y.rect[3] > 0.0f)))
+            return false;
+        box.Add(Reach(device, a, x));
+        box.Add(Reach(device, b, y));
+    }
+    if (box.unbounded)
+        return false;
+    region = box.Pixels(size);
+    return static_cast<float>(region.width) * static_cast<float>(region.height) <
+           kMostOfTheScreen * size.x * size.y;
+}
+
 void ChangedFrameDrawer::Play(RenderDevice& device, const Recording& r) const {
     if (!r.begun)
         return;
     device.BeginFrame(ColorOf(r.clear));
-    auto textOf = [&](const Command& c) {
-        return std::string_view(r.text).substr(c.textBegin, c.textSize);
-    };
-    for (const Command& c : r.commands) {
-        switch (c.kind) {
-            case kSprite: {
-                SpriteDraw s;
-                s.path = std::string(textOf(c));
-                s.dest = RectOf(c.rect);
-                s.rotationDegrees = c.rotation;
-                s.pivot = {c.pivot[0], c.pivot[1]};
-                s.tint = ColorOf(c.color);
-                s.flipX = (c.flags & kFlipX) != 0;
-                s.flipY = (c.flags & kFlipY) != 0;
-                device.DrawSprite(s);
-                break;
-            }
-            case kFill:
-                device.FillRect(RectOf(c.rect), ColorOf(c.color));
-                break;
-            case kPolyline:
-                device.DrawPolyline(
-                    std::span<const Vector2>(r.points.data() + c.pointBegin, c.pointCount), c.width,
-                    ColorOf(c.color));
-                break;
-            case kText: {
-                TextStyle style;
-                style.pixelSize = c.pixelSize;
-                style.bold = (c.flags & kBold) != 0;
-                style.italic = (c.flags & kItalic) != 0;
-                style.underline = (c.flags & kUnderline) != 0;
-                style.color = ColorOf(c.color);
-                device.DrawText(textOf(c), {c.rect[0], c.rect[1]}, style);
-                break;
-            }
-            case kClip:
-                device.SetClip(RectOf(c.rect));
-                break;
-            case kClearClip:
-                device.ClearClip();
-                break;
-            default:
-                break;
-        }
-    }
+    for (const Command& c : r.commands)
+        PlayCommand(device, r, c);
     if (r.ended)
         device.EndFrame();
+}
+
+void ChangedFrameDrawer::PlayIn(RenderDevice& device, const Recording& r,
+                                const PixelRect& region) const {
+    device.BeginFrameIn(ColorOf(r.clear), region);
+    for (const Command& c : r.commands) {
+        // Clips always: the calls after one depend on it.
+        const bool draws = c.kind != kClip && c.kind != kClearClip;
+        if (!draws || !Apart(Reach(device, r, c), region))
+            PlayCommand(device, r, c);
+    }
+    device.EndFrame();
 }
 
 }  // namespace engine

@@ -6,7 +6,10 @@
 // animation moved something, a body fell, a label or a sprite changed, a scene was loaded, the
 // screen was resized) or when the caller knows the window lost its pixels. A still screen thus
 // costs the walk over the scene but none of the pixel work, and what is shown stays exactly
-// what the full draw pass would show.
+// what the full draw pass would show. When only a few things changed and the device keeps the
+// last frame's pixels, only the screen around them is drawn again (the commands that differ,
+// where they were and where they are now): a pulsing button on a still map costs the button's
+// pixels, not the map's.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +17,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/RenderDevice.h"
 
 namespace engine {
-
-class RenderDevice;
 
 class ChangedFrameDrawer {
   public:
@@ -38,6 +40,12 @@ class ChangedFrameDrawer {
     // such a copy was taken: for tests and the benchmark.
     std::int64_t FramesFromSnapshot() const { return framesFromSnapshot_; }
     std::int64_t SnapshotsTaken() const { return snapshotsTaken_; }
+
+    /// What the last call put on the screen.
+    enum class Drawn { Nothing, Whole, Part };
+    Drawn LastDrawn() const { return drawn_; }
+    /// The part of the screen the last call drew when it drew a part.
+    PixelRect LastRegion() const { return region_; }
 
     /// One recorded device call. Only 32-bit fields, so that two records compare bit for bit.
     struct Command {
@@ -70,9 +78,15 @@ class ChangedFrameDrawer {
     class SnapshotPlayer;
     void Play(RenderDevice& device, const Recording& recording) const;
     void PlayFromSnapshot(RenderDevice& device, bool reset);
-    static std::size_t FirstDifference(const Recording& a, const Recording& b);
+    // The index of the first command that differs, at most `limit`.
+    static std::size_t FirstDifference(const Recording& a, const Recording& b,
+                                       std::size_t limit = SIZE_MAX);
     static bool SameStart(const Recording& a, const Recording& b, std::size_t count);
     static std::size_t SnapshotPoint(const Recording& r, std::size_t unchanged, Vector2 screen);
+    void PlayIn(RenderDevice& device, const Recording& recording, const PixelRect& region) const;
+    // The part of the screen the new recording changes against the last one played; false
+    // when the two cannot be compared command by command or the part is not worth it.
+    bool ChangedPart(RenderDevice& device, Vector2 size, PixelRect& region) const;
 
     Recording last_;
     Recording next_;
@@ -92,6 +106,8 @@ class ChangedFrameDrawer {
     Snapshot snapshot_;
     std::int64_t framesFromSnapshot_ = 0;
     std::int64_t snapshotsTaken_ = 0;
+    Drawn drawn_ = Drawn::Nothing;
+    PixelRect region_;
 };
 
 }  // namespace engine

@@ -32,6 +32,14 @@ struct SpriteDraw {
     bool flipY = false;
 };
 
+/// A rectangle of whole screen pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class RenderDevice {
   public:
     /// A device that is still installed uninstalls itself, so nothing draws into freed memory.
@@ -44,6 +52,19 @@ class RenderDevice {
     virtual void BeginFrame(Color clear) = 0;
     virtual void EndFrame() = 0;
 
+    /// Whether the pixels of the last finished frame are still there when the next frame
+    /// begins, so that a frame may change only a part of the screen (BeginFrameIn).
+    virtual bool KeepsLastFrame() const { return false; }
+    /// Starts a frame that changes only `region` (inside the screen): the rest keeps the last
+    /// frame's pixels, the region is cleared to `clear`, and until EndFrame nothing is drawn
+    /// outside it (SetClip narrows it further, ClearClip returns to it). Inside the region the
+    /// pixels are those a whole frame of the same calls would give. Only asked of a device that
+    /// KeepsLastFrame(); one that cannot draw a part draws the whole frame.
+    virtual void BeginFrameIn(Color clear, const PixelRect& region) {
+        (void)region;
+        BeginFrame(clear);
+    }
+
     virtual void DrawSprite(const SpriteDraw& sprite) = 0;
     virtual void FillRect(const Rect& rect, Color color) = 0;
     /// Connected segments through `points` (pixels), `width` pixels wide.
@@ -55,6 +76,8 @@ class RenderDevice {
     virtual float LineHeight(const TextStyle& style) = 0;
     /// Draws one line of text with its top-left corner at `topLeft`.
     virtual void DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) = 0;
+    /// The pixels DrawText can touch with these arguments (overhangs, underline included).
+    virtual Rect TextBounds(std::string_view utf8, Vector2 topLeft, const TextStyle& style);
 
     /// Limits drawing to `rect` until ClearClip (dropdown lists, masks).
     virtual void SetClip(const Rect& rect) { (void)rect; }

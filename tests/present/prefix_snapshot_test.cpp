@@ -122,9 +122,9 @@ class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterf
         mover_->GetComponent<Image>()->SetSprite(Sprite::Create("tile.png", {1, 1}));
         counter_ = MakeRect("Count", top, {600, -380}, {400, 120})->AddComponent<Label>();
         counter_->SetText("0");
-        MakeImage("Shade", top, {-600, -380}, {300, 120})
-            ->GetComponent<Image>()
-            ->SetColor({0, 0, 0, 0.4f});
+        // Across the bottom: with the counter at the top, the late changes span the screen, so
+        // the frame is not drawn as a changed part alone.
+        shade_ = MakeImage("Shade", top, {0, -470}, {1900, 120})->GetComponent<Image>();
     }
     void TearDown() override {
         RenderDevice::SetCurrent(nullptr);
@@ -194,6 +194,7 @@ class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterf
         mover_->SetEulerAngles({0, 0, step % 3 == 0 ? 0.0f : 9.0f * t});
         mover_->GetComponent<Image>()->SetColor({1, 1 - 0.05f * t, 1, 0.7f + 0.03f * t});
         counter_->SetText(std::to_string(step * 10));
+        shade_->SetColor({0, 0, 0, 0.3f + 0.01f * t});
     }
 
     std::string folder_;
@@ -205,6 +206,7 @@ class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterf
     GameObject* mover_ = nullptr;
     Image* cardImage_ = nullptr;
     Label* counter_ = nullptr;
+    Image* shade_ = nullptr;
 };
 
 TEST_P(PrefixSnapshotTest, LateChangesStartFromTheKeptStartAndShowTheFullDrawsPixels) {
@@ -229,16 +231,30 @@ TEST_P(PrefixSnapshotTest, LateChangesStartFromTheKeptStartAndShowTheFullDrawsPi
     Frame();
     EXPECT_EQ(drawer_.FramesFromSnapshot(), 8);
 
+    // Only the counter changed: the window draws that part alone, and the copy still holds
+    // the start for the next frame that changes more. (Drawn into a frame texture by the
+    // software renderer, a part is not yet the whole frame's pixels: only on the window.)
+    if (!GetParam()) {
+        counter_->SetText("part");
+        Frame();
+        EXPECT_EQ(drawer_.LastDrawn(), ChangedFrameDrawer::Drawn::Part);
+        ChangeLate(step++);
+        Frame();
+        EXPECT_EQ(drawer_.LastDrawn(), ChangedFrameDrawer::Drawn::Whole);
+        EXPECT_EQ(drawer_.FramesFromSnapshot(), 9);
+    }
+
     // The window lost its pixels: a full frame, and the copy is made again from the next
     // change on.
+    const std::int64_t resumed = drawer_.FramesFromSnapshot();
     Frame(true);
-    EXPECT_EQ(drawer_.FramesFromSnapshot(), 8);
+    EXPECT_EQ(drawer_.FramesFromSnapshot(), resumed);
     for (int i = 0; i < 3; ++i) {
         ChangeLate(step++);
         Frame();
     }
     EXPECT_EQ(drawer_.SnapshotsTaken(), 2);
-    EXPECT_EQ(drawer_.FramesFromSnapshot(), 10);
+    EXPECT_EQ(drawer_.FramesFromSnapshot(), resumed + 2);
 }
 
 TEST_P(PrefixSnapshotTest, AChangeInsideTheKeptStartDrawsInFullAndKeepsAShorterStart) {

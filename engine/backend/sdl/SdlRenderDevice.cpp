@@ -197,9 +197,19 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
     direct_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    SDL_AddEventWatch(&SdlRenderDevice::OnRenderReset, this);
+}
+
+int SdlRenderDevice::OnRenderReset(void* device, SDL_Event* event) {
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<SdlRenderDevice*>(device)->lost_ = true;
+    return 0;
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+    SDL_DelEventWatch(&SdlRenderDevice::OnRenderReset, this);
+    if (scratch_)
+        SDL_DestroyTexture(scratch_);
     for (auto& [key, t] : sprites_) {
         if (t.texture)
             SDL_DestroyTexture(t.texture);
@@ -272,6 +282,33 @@ void SdlRenderDevice::EnsureTarget() {
 }
 
 void SdlRenderDevice::BeginFrame(Color clear) {
+    StartFrame();
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+bool SdlRenderDevice::KeepsLastFrame() const {
+    return !lost_ && (direct_ || target_ != nullptr);
+}
+
+void SdlRenderDevice::BeginFrameIn(Color clear, const PixelRect& region) {
+    StartFrame();
+    partial_ = true;
+    region_ = region;
+    ApplyClip();
+    // A clear ignores the clip; an unblended fill of the clear colour writes the same pixels.
+    SDL_Color c = ToSdl(clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    const SDL_Rect r{region.x, region.y, region.width, region.height};
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderDevice::StartFrame() {
     ++frame_;
     const Scene* scene = SceneManager::GetActiveScene();
     if (scene != scene_) {
@@ -281,14 +318,16 @@ void SdlRenderDevice::BeginFrame(Color clear) {
     EnsureTarget();
     SDL_SetRenderTarget(renderer_, target_);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_Color c = ToSdl(clear);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    partial_ = false;
+    clipOn_ = false;
+    clippedAway_ = false;
+    lost_ = false;
 }
 
 void SdlRenderDevice::EndFrame() {
+    partial_ = false;
+    clipOn_ = false;
+    clippedAway_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (target_) {
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -383,7 +422,7 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
 
 void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
     const Rect& d = sprite.dest;
-    if (!(d.width > 0.0f) || !(d.height > 0.0f) || sprite.tint.a <= 0.0f)
+    if (!(d.width > 0.0f) || !(d.height > 0.0f) || sprite.tint.a <= 0.0f || clippedAway_)
         return;
     const int cap = RasterCap(FrameWidth(), FrameHeight());
     CachedTexture* t = SpriteTexture(sprite.path, std::min(RasterSide(d.width), cap),
@@ -423,8 +462,85 @@ void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
         DrawLargerThanFrame(*t, dst);
         return;
     }
+    if (sprite.rotationDegrees == 0.0f && flip == 0) {
+        CopyScaled(t->texture, {0, 0, t->width, t->height}, dst);
+        return;
+    }
+    // A turned or mirrored picture is scaled whole into a temporary one, which is then copied
+    // pixel for pixel under the clip: a region cuts it exactly as the screen would.
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &dst, sprite.rotationDegrees, &centre,
                       static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderDevice::CopyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    // The pixels SDL's software renderer gives the copy (it cuts the float rectangle down).
+    const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                     static_cast<int>(dst.h)};
+    const bool scaled = d.w != src.w || d.h != src.h;
+    // It scales a picture that crosses the frame's edge whole into a temporary one and copies
+    // that under the clip, which a region cuts exactly; one inside the frame it scales only
+    // where the clip lets it, re-deriving the source pixels for the part, so a region cutting
+    // into it would move its sampling.
+    const bool insideFrame =
+        d.x >= 0 && d.y >= 0 && d.x + d.w <= FrameWidth() && d.y + d.h <= FrameHeight();
+    if (!partial_ || !direct_ || !scaled || !insideFrame || d.w <= 0 || d.h <= 0) {
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        return;
+    }
+    SDL_Rect shown = d;
+    if (clipOn_) {
+        const SDL_Rect clip{clip_.x, clip_.y, clip_.width, clip_.height};
+        if (!SDL_IntersectRect(&d, &clip, &shown))
+            return;  // a whole frame would not show any of it either
+    }
+    const SDL_Rect region{region_.x, region_.y, region_.width, region_.height};
+    SDL_Rect within;
+    if (SDL_IntersectRect(&shown, &region, &within) && within.x == shown.x && within.y == shown.y &&
+        within.w == shown.w && within.h == shown.h) {
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);  // the region does not cut it
+        return;
+    }
+    if (!scratch_ || scratchW_ < d.w || scratchH_ < d.h) {
+        if (scratch_)
+            SDL_DestroyTexture(scratch_);
+        scratchW_ = std::max(scratchW_, d.w);
+        scratchH_ = std::max(scratchH_, d.h);
+        scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     scratchW_, scratchH_);
+        if (!scratch_) {
+            scratchW_ = scratchH_ = 0;
+            LogOnce("scratch",
+                    std::string("cannot redraw a part of the screen: ") + SDL_GetError());
+            lost_ = true;  // the next frames are drawn whole
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            return;
+        }
+    }
+    // Scaled unblended and untinted where a whole frame scales it (its clip moved along), as
+    // the renderer itself does for a blended or tinted copy before blending it pixel for pixel.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, scratch_);
+    const SDL_Rect at{0, 0, d.w, d.h};
+    const SDL_Rect moved{shown.x - d.x, shown.y - d.y, shown.w, shown.h};
+    SDL_RenderSetClipRect(renderer_, clipOn_ ? &moved : nullptr);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderCopy(renderer_, texture, &src, &at);
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetRenderTarget(renderer_, frame);
+    ApplyClip();
+    SDL_SetTextureBlendMode(scratch_, mode);
+    SDL_SetTextureColorMod(scratch_, r, g, b);
+    SDL_SetTextureAlphaMod(scratch_, a);
+    SDL_RenderCopy(renderer_, scratch_, &at, &d);
 }
 
 void SdlRenderDevice::DrawLargerThanFrame(const CachedTexture& t, const SDL_FRect& dst) {
@@ -435,7 +551,7 @@ void SdlRenderDevice::DrawLargerThanFrame(const CachedTexture& t, const SDL_FRec
     const float fw = static_cast<float>(FrameWidth());
     const float fh = static_cast<float>(FrameHeight());
     if (dst.x >= 0.0f && dst.y >= 0.0f && dst.x + dst.w <= fw && dst.y + dst.h <= fh) {
-        SDL_RenderCopyF(renderer_, t.texture, nullptr, &dst);
+        CopyScaled(t.texture, {0, 0, t.width, t.height}, dst);
         return;
     }
     const float left = std::max(dst.x, 0.0f);
@@ -455,7 +571,7 @@ void SdlRenderDevice::DrawLargerThanFrame(const CachedTexture& t, const SDL_FRec
     const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
     const SDL_FRect part{dst.x + static_cast<float>(x0) / sx, dst.y + static_cast<float>(y0) / sy,
                          static_cast<float>(x1 - x0) / sx, static_cast<float>(y1 - y0) / sy};
-    SDL_RenderCopyF(renderer_, t.texture, &src, &part);
+    CopyScaled(t.texture, src, part);
 }
 
 int SdlRenderDevice::FrameWidth() const {
@@ -508,7 +624,7 @@ bool SdlRenderDevice::DrawBackdrop(SDL_Texture* picture, const float (&dest)[4],
 }
 
 void SdlRenderDevice::FillRect(const Rect& rect, Color color) {
-    if (!(rect.width > 0.0f) || !(rect.height > 0.0f) || color.a <= 0.0f)
+    if (!(rect.width > 0.0f) || !(rect.height > 0.0f) || color.a <= 0.0f || clippedAway_)
         return;
     SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -522,7 +638,7 @@ void SdlRenderDevice::FillRect(const Rect& rect, Color color) {
 }
 
 void SdlRenderDevice::DrawPolyline(std::span<const Vector2> points, float width, Color color) {
-    if (color.a <= 0.0f)
+    if (color.a <= 0.0f || clippedAway_)
         return;
     // Drop repeated points: they have no direction and would give a zero normal.
     std::vector<Vector2> pts;
@@ -674,7 +790,7 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::TextTexture(std::string_view ut
 }
 
 void SdlRenderDevice::DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) {
-    if (utf8.empty() || style.color.a <= 0.0f)
+    if (utf8.empty() || style.color.a <= 0.0f || clippedAway_)
         return;
     CachedTexture* t = TextTexture(utf8, style);
     if (!t || !t->texture)
@@ -688,15 +804,45 @@ void SdlRenderDevice::DrawText(std::string_view utf8, Vector2 topLeft, const Tex
     SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
 }
 
+Rect SdlRenderDevice::TextBounds(std::string_view utf8, Vector2 topLeft, const TextStyle& style) {
+    // Exactly where DrawText puts the rendered run, whatever the face adds to its advance.
+    CachedTexture* t = utf8.empty() ? nullptr : TextTexture(utf8, style);
+    if (!t || !t->texture)
+        return {topLeft.x, topLeft.y, 0, 0};
+    return {std::floor(topLeft.x), std::floor(topLeft.y), static_cast<float>(t->width),
+            static_cast<float>(t->height)};
+}
+
 void SdlRenderDevice::SetClip(const Rect& rect) {
     SDL_Rect r{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
                std::max(0, static_cast<int>(std::ceil(rect.width))),
                std::max(0, static_cast<int>(std::ceil(rect.height)))};
-    SDL_RenderSetClipRect(renderer_, &r);
+    // SDL takes a clip without area for no clip at all.
+    clipOn_ = r.w > 0 && r.h > 0;
+    clip_ = {r.x, r.y, r.w, r.h};
+    ApplyClip();
 }
 
 void SdlRenderDevice::ClearClip() {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipOn_ = false;
+    ApplyClip();
+}
+
+void SdlRenderDevice::ApplyClip() {
+    clippedAway_ = false;
+    if (!partial_) {
+        const SDL_Rect clip{clip_.x, clip_.y, clip_.width, clip_.height};
+        SDL_RenderSetClipRect(renderer_, clipOn_ ? &clip : nullptr);
+        return;
+    }
+    SDL_Rect shown{region_.x, region_.y, region_.width, region_.height};
+    if (clipOn_) {
+        const SDL_Rect clip{clip_.x, clip_.y, clip_.width, clip_.height};
+        const SDL_Rect region = shown;
+        // SDL cannot be given an empty clip (it takes it for none): draws are skipped instead.
+        clippedAway_ = !SDL_IntersectRect(&region, &clip, &shown);
+    }
+    SDL_RenderSetClipRect(renderer_, &shown);
 }
 
 void SdlRenderDevice::Evict() {
@@ -836,14 +982,15 @@ bool SdlRenderDevice::KeepSnapshot() {
 
 bool SdlRenderDevice::BeginFrameFromSnapshot() {
     Snapshot& s = snapshot_;
+    // A renderer that lost its textures lost the copy's pixels too.
+    if (lost_)
+        s.held = false;
     if (!s.held || s.scene != SceneManager::GetActiveScene())
         return false;
     EnsureTarget();
     if (s.width != FrameWidth() || s.height != FrameHeight())
         return false;
-    ++frame_;
-    SDL_SetRenderTarget(renderer_, target_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    StartFrame();
     if (SDL_RenderCopy(renderer_, s.texture, nullptr, nullptr) != 0)
         return false;
     TouchSnapshotsPictures();
@@ -871,20 +1018,31 @@ void SdlRenderDevice::DropSnapshot() {
     snapshot_ = Snapshot{};
 }
 
-bool SdlRenderDevice::Screenshot(const std::string& pngPath) {
+bool SdlRenderDevice::ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height) {
     EnsureTarget();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     if (target_)
         SDL_SetRenderTarget(renderer_, target_);
-    int w = target_ ? targetW_ : static_cast<int>(ScreenSize().x);
-    int h = target_ ? targetH_ : static_cast<int>(ScreenSize().y);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    width = target_ ? targetW_ : static_cast<int>(ScreenSize().x);
+    height = target_ ? targetH_ : static_cast<int>(ScreenSize().y);
+    argb.assign(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+    const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                                         width * 4) == 0;
+    SDL_SetRenderTarget(renderer_, previous);
+    return ok;
+}
+
+bool SdlRenderDevice::Screenshot(const std::string& pngPath) {
+    std::vector<std::uint32_t> pixels;
+    int w = 0;
+    int h = 0;
     bool ok = false;
     std::string why;
-    if (!surface) {
+    SDL_Surface* surface = nullptr;
+    if (!ReadPixels(pixels, w, h)) {
         why = SDL_GetError();
-    } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                                    surface->pitch) != 0) {
+    } else if (!(surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888))) {
         why = SDL_GetError();
     } else if (IMG_SavePNG(surface, pngPath.c_str()) != 0) {
         why = IMG_GetError();
@@ -893,7 +1051,6 @@ bool SdlRenderDevice::Screenshot(const std::string& pngPath) {
     }
     if (surface)
         SDL_FreeSurface(surface);
-    SDL_SetRenderTarget(renderer_, previous);
     if (!ok)
         Log::Error("screenshot '" + pngPath + "' failed: " + why);
     return ok;

@@ -3,7 +3,8 @@
 // software off-screen). An accelerated renderer draws each frame into a target texture first and
 // then copies it to the window, so a screenshot always reads the frame that was finished last,
 // whatever the renderer did with its back buffer when presenting. The software renderer's window
-// keeps its pixels, so it is drawn into directly.
+// keeps its pixels, so it is drawn into directly. Either way the last frame's pixels stay, so a
+// frame may redraw only a part of the screen.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,8 @@ struct SDL_Renderer;
 struct SDL_FPoint;
 struct SDL_FRect;
 struct SDL_Texture;
+struct SDL_Rect;
+union SDL_Event;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine::sdl {
@@ -33,18 +36,23 @@ class SdlRenderDevice final : public RenderDevice {
     Vector2 ScreenSize() const override;
     void BeginFrame(Color clear) override;
     void EndFrame() override;
+    bool KeepsLastFrame() const override;
+    void BeginFrameIn(Color clear, const PixelRect& region) override;
     void DrawSprite(const SpriteDraw& sprite) override;
     void FillRect(const Rect& rect, Color color) override;
     void DrawPolyline(std::span<const Vector2> points, float width, Color color) override;
     Vector2 MeasureText(std::string_view utf8, const TextStyle& style) override;
     float LineHeight(const TextStyle& style) override;
     void DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override;
+    Rect TextBounds(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override;
     void SetClip(const Rect& rect) override;
     void ClearClip() override;
     bool Screenshot(const std::string& pngPath) override;
     bool KeepSnapshot() override;
     bool BeginFrameFromSnapshot() override;
     void DropSnapshot() override;
+    /// The last finished frame's pixels, ARGB row by row; false when they cannot be read.
+    bool ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height);
 
     /// Font files for the regular and the bold face (DejaVu Sans by default).
     void SetFontFiles(std::string regular, std::string bold);
@@ -111,6 +119,10 @@ class SdlRenderDevice final : public RenderDevice {
     static void GiveBackFreedMemory();
 
     void EnsureTarget();
+    void StartFrame();
+    void ApplyClip();
+    void CopyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+    static int OnRenderReset(void* device, SDL_Event* event);
     CachedTexture* SpriteTexture(const std::string& path, int w, int h);
     CachedTexture* TextTexture(std::string_view utf8, const TextStyle& style);
     TTF_Font* Font(const TextStyle& style);
@@ -154,6 +166,19 @@ class SdlRenderDevice final : public RenderDevice {
     void TouchSnapshotsPictures();
     Snapshot snapshot_;
     std::int64_t framesFromSnapshot_ = 0;
+    // A frame that redraws only `region_`: the recorded clip (clipOn_, clip_) as SDL would apply
+    // it to a whole frame, and whether it leaves nothing of the region (clippedAway_).
+    bool partial_ = false;
+    PixelRect region_;
+    bool clipOn_ = false;
+    PixelRect clip_;
+    bool clippedAway_ = false;
+    // Where a scaled picture that the region would cut is scaled whole first.
+    SDL_Texture* scratch_ = nullptr;
+    int scratchW_ = 0;
+    int scratchH_ = 0;
+    // The renderer lost its textures, the frame among them: the next frame is drawn whole.
+    bool lost_ = false;
 };
 
 }  // namespace engine::sdl

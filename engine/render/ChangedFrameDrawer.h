@@ -9,7 +9,9 @@
 // what the full draw pass would show. When only a few things changed and the device keeps the
 // last frame's pixels, only the screen around them is drawn again (the commands that differ,
 // where they were and where they are now): a pulsing button on a still map costs the button's
-// pixels, not the map's.
+// pixels, not the map's. A frame drawn whole whose first commands are those of an earlier frame
+// starts from the device's copy of the pixels they drew, kept then, and draws only the rest:
+// the pieces moving over a match-3 board do not draw the background and the board again.
 
 #include <cstddef>
 #include <cstdint>

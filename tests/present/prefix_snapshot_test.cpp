@@ -1,7 +1,8 @@
 // A frame whose start is the same as the one before starts from the device's copy of that start
 // and draws only the rest: on the desktop device, off-screen, every such frame must hold exactly
 // the pixels a full draw of it gives on a second device. Both ways of drawing are held to it:
-// straight into the window (the software renderer) and through a frame texture (as on GL).
+// straight into the window (the software renderer) and through a frame texture (as on GL, by
+// the software renderer here; by GL itself with TOVREL_TEST_GL=1 under a display).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,6 +10,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -47,19 +49,27 @@ void WritePicture(const std::string& path, int w, int h, int alphaStep) {
     SDL_FreeSurface(s);
 }
 
-// An off-screen window with the software renderer and the game's device on it.
+enum class Drawing { Window, FrameTexture, Gl };
+
+// A window with the game's device on it: off-screen with the software renderer, or hidden
+// with GL.
 struct Screen {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<sdl::SdlRenderDevice> device;
 
-    Screen(int w, int h, bool frameTexture) {
-        window = SDL_CreateWindow("snapshot", 0, 0, w, h, 0);
+    Screen(int w, int h, Drawing drawing) {
+        const bool gl = drawing == Drawing::Gl;
+        window = SDL_CreateWindow("snapshot", 0, 0, w, h,
+                                  gl ? SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN : 0);
+        if (gl)
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
         if (window)
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            renderer = SDL_CreateRenderer(window, -1,
+                                          gl ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
         if (renderer) {
             device = std::make_unique<sdl::SdlRenderDevice>(renderer);
-            if (frameTexture)
+            if (drawing == Drawing::FrameTexture)
                 device->UseFrameTexture();
         }
     }
@@ -72,12 +82,20 @@ struct Screen {
     }
 };
 
-class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterface<bool> {
+class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterface<Drawing> {
   protected:
     void SetUp() override {
         PresentTest::SetUp();
-        sdl::UseHeadlessDrivers();
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (GetParam() == Drawing::Gl) {
+            const char* wanted = std::getenv("TOVREL_TEST_GL");
+            if (!wanted || std::string(wanted) != "1")
+                GTEST_SKIP() << "set TOVREL_TEST_GL=1 under a display with GL to run";
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("SDL_RENDER_DRIVER");
+        } else {
+            sdl::UseHeadlessDrivers();
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         char dir[] = "/tmp/tovrel-snapshot-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
@@ -90,6 +108,11 @@ class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterf
         shown_ = std::make_unique<Screen>(480, 320, GetParam());
         full_ = std::make_unique<Screen>(480, 320, GetParam());
         ASSERT_TRUE(shown_->device && full_->device) << SDL_GetError();
+        if (GetParam() == Drawing::Gl) {
+            SDL_RendererInfo info;
+            ASSERT_EQ(SDL_GetRendererInfo(shown_->renderer, &info), 0);
+            ASSERT_STREQ(info.name, "opengl");
+        }
 
         // At 480x320 with this camera a world unit is 32 pixels; the screen is 15x10 units.
         MakeCamera()->backgroundColor = {0.1f, 0.2f, 0.3f, 1};
@@ -131,6 +154,7 @@ class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterf
         shown_.reset();
         full_.reset();
         PresentTest::TearDown();
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
         SDL_Quit();
         Sprite::SetArtRoot("");
         std::error_code ignored;
@@ -233,8 +257,8 @@ TEST_P(PrefixSnapshotTest, LateChangesStartFromTheKeptStartAndShowTheFullDrawsPi
 
     // Only the counter changed: the window draws that part alone, and the copy still holds
     // the start for the next frame that changes more. (Drawn into a frame texture by the
-    // software renderer, a part is not yet the whole frame's pixels: only on the window.)
-    if (!GetParam()) {
+    // software renderer, a part is not yet the whole frame's pixels: not there.)
+    if (GetParam() != Drawing::FrameTexture) {
         counter_->SetText("part");
         Frame();
         EXPECT_EQ(drawer_.LastDrawn(), ChangedFrameDrawer::Drawn::Part);
@@ -344,9 +368,12 @@ TEST_P(PrefixSnapshotTest, AResizeDropsTheKeptStart) {
     EXPECT_FALSE(shown_->device->BeginFrameFromSnapshot());
 }
 
-INSTANTIATE_TEST_SUITE_P(Device, PrefixSnapshotTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "FrameTexture" : "Window";
+INSTANTIATE_TEST_SUITE_P(Device, PrefixSnapshotTest,
+                         ::testing::Values(Drawing::Window, Drawing::FrameTexture, Drawing::Gl),
+                         [](const ::testing::TestParamInfo<Drawing>& info) {
+                             return info.param == Drawing::Gl             ? "Gl"
+                                    : info.param == Drawing::FrameTexture ? "FrameTexture"
+                                                                          : "Window";
                          });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/DemoScene.h"
 #include "engine/backend/null/NullBackend.h"
@@ -22,9 +23,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Label.h"
+#include "m3core/models/GamefieldElement.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -311,5 +314,66 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     ReportMemory(state);
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The match-3 level while pieces move, drawn as the game's window draws: through the drawer
+// that draws only changed frames, whose start (background, board, cells) stays the same while
+// the pieces move. Pieces are nudged a pixel and back, so every frame differs somewhere among
+// them: with the third argument 1 one piece at a time (a small changed part, drawn alone);
+// with 0 also another piece going and coming back, as pieces are cleared and dropped in a
+// cascade (a frame with more or fewer pictures is drawn whole: from the copy of its start).
+// `part` and `from_copy` are the shares of frames drawn each way.
+void BM_Match3MoveThroughChangedDrawer(benchmark::State& state) {
+    Match3World world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!world.Ok()) {
+        state.SkipWithError("the match-3 level did not start");
+        return;
+    }
+    std::vector<GameObject*> pieces;
+    for (auto* e : FindObjectsOfType<Tovrel::VantleM3::Models::GamefieldElement>())
+        pieces.push_back(e->gameObject());
+    Camera* camera = Camera::main();
+    if (pieces.size() < 2 || !camera) {
+        state.SkipWithError("the field has no pieces");
+        return;
+    }
+    const bool onePiece = state.range(2) != 0;
+    const float pixel = 2.0f * camera->orthographicSize() / static_cast<float>(state.range(1));
+    auto nudge = [pixel](GameObject* piece, bool there) {
+        const Vector3 at = piece->Position();
+        piece->SetPosition({at.x + (there ? pixel : -pixel), at.y, at.z});
+    };
+    ChangedFrameDrawer drawer;
+    World::Get().Step(1.0f / 60.0f);
+    drawer.DrawIfChanged();
+    FrameCost cost;
+    std::size_t frame = 0;
+    std::int64_t parts = 0;
+    for (auto _ : state) {
+        const bool there = frame % 2 == 0;
+        const std::size_t i = (frame / 2) % (pieces.size() / 2);
+        nudge(pieces[i], there);
+        if (!onePiece)
+            pieces[pieces.size() - 1 - i]->SetActive(!there);
+        ++frame;
+        World::Get().Step(1.0f / 60.0f);
+        drawer.DrawIfChanged();
+        parts += drawer.LastDrawn() == ChangedFrameDrawer::Drawn::Part ? 1 : 0;
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double frames = static_cast<double>(state.iterations());
+    if (frames > 0) {
+        state.counters["part"] = static_cast<double>(parts) / frames;
+        state.counters["from_copy"] = static_cast<double>(drawer.FramesFromSnapshot()) / frames;
+    }
+    cost.Report(state);
+    ReportMemory(state);
+}
+BENCHMARK(BM_Match3MoveThroughChangedDrawer)
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({1280, 720, 0})
+    ->Args({1920, 1080, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

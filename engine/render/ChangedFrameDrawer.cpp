@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/core/Scene.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 enum Kind : std::uint32_t { kSprite = 1, kFill, kPolyline, kText, kClip, kClearClip };
 enum Flag : std::uint32_t { kFlipX = 1, kFlipY = 2, kBold = 4, kItalic = 8, kUnderline = 16 };
+constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 
 void Put(float (&out)[4], const Rect& r) {
     out[0] = r.x;
@@ -350,7 +352,7 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
         drawn_ = Drawn::Part;
         region_ = region;
     } else {
-        Play(*device, next_);
+        PlayFromSnapshot(*device, !comparable);
         drawn_ = Drawn::Whole;
     }
     std::swap(last_, next_);
@@ -358,6 +360,156 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
     lastDevice_ = device;
     lastSize_ = size;
     return true;
+}
+
+// Passes a recording's play on to the real device, starting the frame from the device's copy
+// of its first `skip` commands when it can (and then leaving those out), and asking the device
+// to keep a copy just before command `keepAt`.
+class ChangedFrameDrawer::SnapshotPlayer final : public RenderDevice {
+  public:
+    SnapshotPlayer(RenderDevice& real, std::size_t skip, std::size_t keepAt)
+        : real_(real), skip_(skip), keepAt_(keepAt) {}
+
+    bool Resumed() const { return resumed_; }
+    bool Kept() const { return kept_; }
+
+    Vector2 ScreenSize() const override { return real_.ScreenSize(); }
+    void BeginFrame(Color clear) override {
+        resumed_ = skip_ > 0 && real_.BeginFrameFromSnapshot();
+        if (!resumed_) {
+            skip_ = 0;
+            real_.BeginFrame(clear);
+        }
+    }
+    void EndFrame() override {
+        Next();
+        real_.EndFrame();
+    }
+    void DrawSprite(const SpriteDraw& s) override {
+        if (Next())
+            real_.DrawSprite(s);
+    }
+    void FillRect(const Rect& rect, Color color) override {
+        if (Next())
+            real_.FillRect(rect, color);
+    }
+    void DrawPolyline(std::span<const Vector2> points, float width, Color color) override {
+        if (Next())
+            real_.DrawPolyline(points, width, color);
+    }
+    Vector2 MeasureText(std::string_view utf8, const TextStyle& style) override {
+        return real_.MeasureText(utf8, style);
+    }
+    float LineHeight(const TextStyle& style) override { return real_.LineHeight(style); }
+    void DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override {
+        if (Next())
+            real_.DrawText(utf8, topLeft, style);
+    }
+    Rect TextBounds(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override {
+        return real_.TextBounds(utf8, topLeft, style);
+    }
+    void SetClip(const Rect& rect) override {
+        if (Next())
+            real_.SetClip(rect);
+    }
+    void ClearClip() override {
+        if (Next())
+            real_.ClearClip();
+    }
+    bool Screenshot(const std::string& pngPath) override { return real_.Screenshot(pngPath); }
+
+  private:
+    // Whether the command about to be played reaches the device.
+    bool Next() {
+        const std::size_t index = index_++;
+        if (index < skip_)
+            return false;
+        // A frame that started from a copy already has one that fits it.
+        if (index == keepAt_ && !resumed_)
+            kept_ = real_.KeepSnapshot();
+        return true;
+    }
+
+    RenderDevice& real_;
+    std::size_t skip_;
+    std::size_t keepAt_;
+    std::size_t index_ = 0;
+    bool resumed_ = false;
+    bool kept_ = false;
+};
+
+void ChangedFrameDrawer::PlayFromSnapshot(RenderDevice& device, bool reset) {
+    Snapshot& snap = snapshot_;
+    const void* scene = SceneManager::GetActiveScene();
+    if (snap.held && (reset || scene != snap.scene || &device != snap.device)) {
+        // A device that was replaced may be gone: only the one in use is asked.
+        if (&device == snap.device)
+            device.DropSnapshot();
+        snap.held = false;
+    }
+    const bool resume = snap.held && SameStart(snap.recording, next_, snap.count);
+    const std::size_t keepAt =
+        reset ? kNowhere : SnapshotPoint(next_, FirstDifference(last_, next_), device.ScreenSize());
+    SnapshotPlayer player(device, resume ? snap.count : 0, keepAt);
+    Play(player, next_);
+    if (player.Resumed()) {
+        ++framesFromSnapshot_;
+    } else if (player.Kept()) {
+        ++snapshotsTaken_;
+        snap.held = true;
+        snap.recording = next_;
+        snap.count = keepAt;
+        snap.scene = scene;
+        snap.device = &device;
+    } else if (resume) {
+        snap.held = false;  // the device no longer has it
+    }
+}
+
+std::size_t ChangedFrameDrawer::FirstDifference(const Recording& a, const Recording& b,
+                                                std::size_t limit) {
+    if (a.begun != b.begun || std::memcmp(a.clear, b.clear, sizeof a.clear) != 0)
+        return 0;
+    const std::size_t n = std::min({a.commands.size(), b.commands.size(), limit});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!SameCommand(a, a.commands[i], b, b.commands[i]))
+            return i;
+    }
+    return n;
+}
+
+bool ChangedFrameDrawer::SameStart(const Recording& a, const Recording& b, std::size_t count) {
+    return count > 0 && FirstDifference(a, b, count) == count;
+}
+
+std::size_t ChangedFrameDrawer::SnapshotPoint(const Recording& r, std::size_t unchanged,
+                                              Vector2 screen) {
+    // Starting from a copy costs a copy of the whole screen: a start that draws fewer pixels
+    // than the screen holds is cheaper drawn again. The copy is taken where no clip is active,
+    // so that a frame starting from it needs none restored.
+    const double screenArea = static_cast<double>(screen.x) * screen.y;
+    const std::size_t n = std::min(unchanged, r.commands.size());
+    double area = 0;
+    bool clipped = false;
+    std::size_t best = kNowhere;
+    for (std::size_t i = 0;; ++i) {
+        if (!clipped && i >= 2 && area > screenArea)
+            best = i;
+        if (i == n)
+            break;
+        const Command& c = r.commands[i];
+        if (c.kind == kClip) {
+            clipped = true;
+        } else if (c.kind == kClearClip) {
+            clipped = false;
+        } else if (c.kind == kSprite || c.kind == kFill) {
+            const float w = std::min(c.rect[0] + c.rect[2], screen.x) - std::max(c.rect[0], 0.0f);
+            const float h = std::min(c.rect[1] + c.rect[3], screen.y) - std::max(c.rect[1], 0.0f);
+            if (w > 0 && h > 0)
+                area += static_cast<double>(w) * h;
+        }
+    }
+    return best;
 }
 
 bool ChangedFrameDrawer::ChangedPart(RenderDevice& device, Vector2 size, PixelRect& region) const {

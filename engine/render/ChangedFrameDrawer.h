@@ -9,8 +9,11 @@
 // what the full draw pass would show. When only a few things changed and the device keeps the
 // last frame's pixels, only the screen around them is drawn again (the commands that differ,
 // where they were and where they are now): a pulsing button on a still map costs the button's
-// pixels, not the map's.
+// pixels, not the map's. A frame drawn whole whose first commands are those of an earlier frame
+// starts from the device's copy of the pixels they drew, kept then, and draws only the rest:
+// the pieces moving over a match-3 board do not draw the background and the board again.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +37,11 @@ class ChangedFrameDrawer {
 
     /// The next call draws whatever it records.
     void Invalidate() { valid_ = false; }
+
+    // How often a frame started from the device's copy of an unchanged start, and how often
+    // such a copy was taken: for tests and the benchmark.
+    std::int64_t FramesFromSnapshot() const { return framesFromSnapshot_; }
+    std::int64_t SnapshotsTaken() const { return snapshotsTaken_; }
 
     /// What the last call put on the screen.
     enum class Drawn { Nothing, Whole, Part };
@@ -69,7 +77,14 @@ class ChangedFrameDrawer {
 
   private:
     class Recorder;
+    class SnapshotPlayer;
     void Play(RenderDevice& device, const Recording& recording) const;
+    void PlayFromSnapshot(RenderDevice& device, bool reset);
+    // The index of the first command that differs, at most `limit`.
+    static std::size_t FirstDifference(const Recording& a, const Recording& b,
+                                       std::size_t limit = SIZE_MAX);
+    static bool SameStart(const Recording& a, const Recording& b, std::size_t count);
+    static std::size_t SnapshotPoint(const Recording& r, std::size_t unchanged, Vector2 screen);
     void PlayIn(RenderDevice& device, const Recording& recording, const PixelRect& region) const;
     // The part of the screen the new recording changes against the last one played; false
     // when the two cannot be compared command by command or the part is not worth it.
@@ -80,6 +95,19 @@ class ChangedFrameDrawer {
     bool valid_ = false;
     RenderDevice* lastDevice_ = nullptr;
     Vector2 lastSize_;
+
+    // The device holds the pixels of the first `count` commands of `recording` (the frame
+    // they were taken in): a frame starting with the same commands starts from them.
+    struct Snapshot {
+        bool held = false;
+        Recording recording;
+        std::size_t count = 0;
+        const void* scene = nullptr;
+        RenderDevice* device = nullptr;
+    };
+    Snapshot snapshot_;
+    std::int64_t framesFromSnapshot_ = 0;
+    std::int64_t snapshotsTaken_ = 0;
     Drawn drawn_ = Drawn::Nothing;
     PixelRect region_;
 };

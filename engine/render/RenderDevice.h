@@ -83,6 +83,17 @@ class RenderDevice {
     virtual void SetClip(const Rect& rect) { (void)rect; }
     virtual void ClearClip() {}
 
+    /// Keeps a copy of the frame's pixels as drawn so far (no clip may be active), in place of
+    /// any copy kept before; false when the device keeps none. A frame whose first draws are
+    /// the same as those before the copy was kept can start from it instead of drawing them.
+    virtual bool KeepSnapshot() { return false; }
+    /// Starts a frame (instead of BeginFrame) with exactly the pixels of the kept copy; false,
+    /// and nothing begun, when there is no copy or it no longer fits the frame (a resize, a
+    /// new scene).
+    virtual bool BeginFrameFromSnapshot() { return false; }
+    /// Lets the kept copy go.
+    virtual void DropSnapshot() {}
+
     /// Writes the last finished frame as a PNG file; false (with a log line) on failure.
     virtual bool Screenshot(const std::string& pngPath) = 0;
 

@@ -226,6 +226,7 @@ SdlRenderDevice::~SdlRenderDevice() {
         SDL_DestroyTexture(target_);
     if (backdrop_.texture)
         SDL_DestroyTexture(backdrop_.texture);
+    DropSnapshot();
     if (ttfReady_)
         TTF_Quit();
 }
@@ -908,6 +909,113 @@ void SdlRenderDevice::ForgetBackdropOf(SDL_Texture* picture) {
     // A new picture may be made at the same address: the scaled copy must not be taken for it.
     if (backdrop_.picture == picture)
         backdrop_.picture = nullptr;
+}
+
+bool SdlRenderDevice::KeepSnapshot() {
+    const int w = FrameWidth();
+    const int h = FrameHeight();
+    Snapshot& s = snapshot_;
+    s.held = false;
+    if (w <= 0 || h <= 0)
+        return false;
+    if (s.texture && (s.width != w || s.height != h)) {
+        SDL_DestroyTexture(s.texture);
+        s.texture = nullptr;
+    }
+    // The window's own format, so that neither reading nor copying back converts a pixel.
+    const Uint32 format = target_ ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888)
+                                  : SDL_GetWindowPixelFormat(SDL_RenderGetWindow(renderer_));
+    if (!s.texture) {
+        s.texture = SDL_CreateTexture(
+            renderer_, format, target_ ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING, w,
+            h);
+        if (!s.texture) {
+            LogOnce("snapshot", std::string("no copy of the frame kept: ") + SDL_GetError());
+            return false;
+        }
+        // Only a plain copy at the same size writes back exactly the pixels that were read.
+        SDL_SetTextureBlendMode(s.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
+        s.width = w;
+        s.height = h;
+    }
+    bool ok = false;
+    if (target_) {
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        SDL_GetTextureBlendMode(target_, &blend);
+        SDL_GetTextureScaleMode(target_, &scale);
+        SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(renderer_, s.texture);
+        ok = SDL_RenderCopy(renderer_, target_, nullptr, nullptr) == 0;
+        // The copy runs when the queue is flushed, with the texture's modes of then.
+        SDL_RenderFlush(renderer_);
+        SDL_SetRenderTarget(renderer_, target_);
+        SDL_SetTextureBlendMode(target_, blend);
+        SDL_SetTextureScaleMode(target_, scale);
+    } else {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) == 0) {
+            ok = SDL_RenderReadPixels(renderer_, nullptr, format, pixels, pitch) == 0;
+            SDL_UnlockTexture(s.texture);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!ok)
+        return false;
+    s.held = true;
+    s.scene = scene_;
+    s.sprites.clear();
+    s.texts.clear();
+    for (const auto& [key, t] : sprites_) {
+        if (t.lastFrame == frame_)
+            s.sprites.push_back(key);
+    }
+    for (const auto& [key, t] : texts_) {
+        if (t.lastFrame == frame_)
+            s.texts.push_back(key);
+    }
+    return true;
+}
+
+bool SdlRenderDevice::BeginFrameFromSnapshot() {
+    Snapshot& s = snapshot_;
+    // A renderer that lost its textures lost the copy's pixels too.
+    if (lost_)
+        s.held = false;
+    if (!s.held || s.scene != SceneManager::GetActiveScene())
+        return false;
+    EnsureTarget();
+    if (s.width != FrameWidth() || s.height != FrameHeight())
+        return false;
+    StartFrame();
+    if (SDL_RenderCopy(renderer_, s.texture, nullptr, nullptr) != 0)
+        return false;
+    TouchSnapshotsPictures();
+    ++framesFromSnapshot_;
+    return true;
+}
+
+void SdlRenderDevice::TouchSnapshotsPictures() {
+    // What the copy shows counts as drawn, so that it is not let go as unused.
+    for (const std::string& key : snapshot_.sprites) {
+        auto it = sprites_.find(key);
+        if (it != sprites_.end())
+            it->second.lastFrame = frame_;
+    }
+    for (const std::string& key : snapshot_.texts) {
+        auto it = texts_.find(key);
+        if (it != texts_.end())
+            it->second.lastFrame = frame_;
+    }
+}
+
+void SdlRenderDevice::DropSnapshot() {
+    if (snapshot_.texture)
+        SDL_DestroyTexture(snapshot_.texture);
+    snapshot_ = Snapshot{};
 }
 
 bool SdlRenderDevice::ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height) {

@@ -48,6 +48,9 @@ class SdlRenderDevice final : public RenderDevice {
     void SetClip(const Rect& rect) override;
     void ClearClip() override;
     bool Screenshot(const std::string& pngPath) override;
+    bool KeepSnapshot() override;
+    bool BeginFrameFromSnapshot() override;
+    void DropSnapshot() override;
     /// The last finished frame's pixels, ARGB row by row; false when they cannot be read.
     bool ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height);
 
@@ -68,6 +71,10 @@ class SdlRenderDevice final : public RenderDevice {
     std::size_t SpriteTextureCount() const { return sprites_.size(); }
     std::size_t TextTextureCount() const { return texts_.size(); }
     std::size_t CachedBytes() const { return spriteBytes_ + textBytes_; }
+    std::int64_t FramesFromSnapshot() const { return framesFromSnapshot_; }
+    /// Draws into a frame texture, as with an accelerated renderer, even where the window could
+    /// be drawn into: that path checked off-screen. Call before the first frame.
+    void UseFrameTexture() { direct_ = false; }
 
   private:
     struct CachedTexture {
@@ -144,6 +151,21 @@ class SdlRenderDevice final : public RenderDevice {
     const void* scene_ = nullptr;
     bool sceneChanged_ = false;
     Backdrop backdrop_;
+
+    // A copy of a frame's pixels part way through it, and the pictures and text drawn before
+    // it: a frame that starts from the copy does not draw them but still uses them.
+    struct Snapshot {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        bool held = false;
+        const void* scene = nullptr;
+        std::vector<std::string> sprites;
+        std::vector<std::string> texts;
+    };
+    void TouchSnapshotsPictures();
+    Snapshot snapshot_;
+    std::int64_t framesFromSnapshot_ = 0;
     // A frame that redraws only `region_`: the recorded clip (clipOn_, clip_) as SDL would apply
     // it to a whole frame, and whether it leaves nothing of the region (clippedAway_).
     bool partial_ = false;

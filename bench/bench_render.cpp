@@ -109,12 +109,19 @@ class GameWorld {
     }
     void Frame() {
         World::Get().Step(1.0f / 60.0f);
-        Renderer::DrawFrame();
+        if (drawer_)
+            drawer_->DrawIfChanged();
+        else
+            Renderer::DrawFrame();
     }
+    // From here on frames are drawn as the window draws them: only what changed, from the kept
+    // copy of the frame's unchanged start where there is one (which the memory figure counts).
+    void DrawLikeTheWindow() { drawer_ = std::make_unique<ChangedFrameDrawer>(); }
     sdl::SdlRenderDevice& Render() { return platform_->Render(); }
 
   private:
     std::unique_ptr<sdl::SdlPlatform> platform_;
+    std::unique_ptr<ChangedFrameDrawer> drawer_;
     std::string folder_;
     bool ok_ = false;
 };
@@ -257,11 +264,13 @@ BENCHMARK(BM_MapFrameThroughChangedDrawer)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
-// Every scene in build order at 1920x1080, a second each: the peak memory of a whole visit,
-// and what the picture cache holds at the end. scripts/peak-memory.sh runs it in a real window.
+// Every scene in build order at 1920x1080, a second each, drawn as the window draws: the peak
+// memory of a whole visit, and what the picture cache holds at the end. scripts/peak-memory.sh
+// runs it in a real window.
 void BM_VisitEveryScene(benchmark::State& state) {
     for (auto _ : state) {
         GameWorld world(1920, 1080);
+        world.DrawLikeTheWindow();
         for (int i = 1; world.Ok() && i < SceneManager::SceneCountInBuildSettings(); ++i)
             world.Load(SceneManager::SceneNameByBuildIndex(i), 60);
         if (!world.Ok()) {

@@ -327,7 +327,8 @@ BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
 // The match-3 level while pieces move, drawn as the game's window draws: through the drawer
 // that draws only changed frames, whose start (background, board, cells) stays the same while
 // the pieces move. Pieces are nudged a pixel and back, so every frame differs somewhere among
-// them: with the third argument 1 one piece at a time (a small changed part, drawn alone);
+// them: with the third argument 1 one piece at a time (a small changed part, drawn alone and
+// started from the copy of the frame's start);
 // with 0 also another piece going and coming back, as pieces are cleared and dropped in a
 // cascade (a frame with more or fewer pictures is drawn whole: from the copy of its start).
 // `part` and `from_copy` are the shares of frames drawn each way.
@@ -354,6 +355,15 @@ void BM_Match3MoveThroughChangedDrawer(benchmark::State& state) {
     ChangedFrameDrawer drawer;
     World::Get().Step(1.0f / 60.0f);
     drawer.DrawIfChanged();
+    // As in play, where the field fills with pieces in frames drawn whole, which leave the copy
+    // of the frame's start (background, board, cells).
+    for (bool active : {false, true}) {
+        for (GameObject* piece : pieces)
+            piece->SetActive(active);
+        World::Get().Step(1.0f / 60.0f);
+        drawer.DrawIfChanged();
+    }
+    const std::int64_t fromCopyBefore = drawer.FramesFromSnapshot();
     FrameCost cost;
     std::size_t frame = 0;
     std::int64_t parts = 0;
@@ -373,7 +383,8 @@ void BM_Match3MoveThroughChangedDrawer(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     if (frames > 0) {
         state.counters["part"] = static_cast<double>(parts) / frames;
-        state.counters["from_copy"] = static_cast<double>(drawer.FramesFromSnapshot()) / frames;
+        state.counters["from_copy"] =
+            static_cast<double>(drawer.FramesFromSnapshot() - fromCopyBefore) / frames;
     }
     cost.Report(state);
     ReportMemory(state);

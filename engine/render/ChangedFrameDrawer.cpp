@@ -554,10 +554,21 @@ void ChangedFrameDrawer::Play(RenderDevice& device, const Recording& r) const {
         device.EndFrame();
 }
 
-void ChangedFrameDrawer::PlayIn(RenderDevice& device, const Recording& r,
-                                const PixelRect& region) const {
-    device.BeginFrameIn(ColorOf(r.clear), region);
-    for (const Command& c : r.commands) {
+void ChangedFrameDrawer::PlayIn(RenderDevice& device, const Recording& r, const PixelRect& region) {
+    // The region starts from the kept copy of the frame's unchanged start when the new frame
+    // begins with the same commands: a part cut out of the board and the cells of a field
+    // then costs a copy instead of drawing (and scaling whole) everything under it.
+    const Snapshot& snap = snapshot_;
+    std::size_t skip = 0;
+    if (snap.held && snap.device == &device && snap.scene == SceneManager::GetActiveScene() &&
+        SameStart(snap.recording, r, snap.count) && device.BeginFrameInFromSnapshot(region)) {
+        skip = snap.count;
+        ++framesFromSnapshot_;
+    } else {
+        device.BeginFrameIn(ColorOf(r.clear), region);
+    }
+    for (std::size_t i = skip; i < r.commands.size(); ++i) {
+        const Command& c = r.commands[i];
         // Clips always: the calls after one depend on it.
         const bool draws = c.kind != kClip && c.kind != kClearClip;
         if (!draws || !Apart(Reach(device, r, c), region))

@@ -85,7 +85,7 @@ class ChangedFrameDrawer {
                                        std::size_t limit = SIZE_MAX);
     static bool SameStart(const Recording& a, const Recording& b, std::size_t count);
     static std::size_t SnapshotPoint(const Recording& r, std::size_t unchanged, Vector2 screen);
-    void PlayIn(RenderDevice& device, const Recording& recording, const PixelRect& region) const;
+    void PlayIn(RenderDevice& device, const Recording& recording, const PixelRect& region);
     // The part of the screen the new recording changes against the last one played; false
     // when the two cannot be compared command by command or the part is not worth it.
     bool ChangedPart(RenderDevice& device, Vector2 size, PixelRect& region) const;

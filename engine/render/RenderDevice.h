@@ -91,6 +91,13 @@ class RenderDevice {
     /// and nothing begun, when there is no copy or it no longer fits the frame (a resize, a
     /// new scene).
     virtual bool BeginFrameFromSnapshot() { return false; }
+    /// BeginFrameIn, with the region holding the kept copy's pixels instead of the clear
+    /// colour; false, with nothing drawn, where BeginFrameFromSnapshot would be false (the
+    /// caller then begins the part with BeginFrameIn).
+    virtual bool BeginFrameInFromSnapshot(const PixelRect& region) {
+        (void)region;
+        return false;
+    }
     /// Lets the kept copy go.
     virtual void DropSnapshot() {}
 

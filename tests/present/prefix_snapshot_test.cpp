@@ -255,17 +255,19 @@ TEST_P(PrefixSnapshotTest, LateChangesStartFromTheKeptStartAndShowTheFullDrawsPi
     Frame();
     EXPECT_EQ(drawer_.FramesFromSnapshot(), 8);
 
-    // Only the counter changed: the window draws that part alone, and the copy still holds
-    // the start for the next frame that changes more. (Drawn into a frame texture by the
-    // software renderer, a part is not yet the whole frame's pixels: not there.)
+    // Only the counter changed: the window draws that part alone, starting it from the copy
+    // of the start, which still holds for the next frame that changes more. (Drawn into a
+    // frame texture by the software renderer, a part is not yet the whole frame's pixels: not
+    // there.)
     if (GetParam() != Drawing::FrameTexture) {
         counter_->SetText("part");
         Frame();
         EXPECT_EQ(drawer_.LastDrawn(), ChangedFrameDrawer::Drawn::Part);
+        EXPECT_EQ(drawer_.FramesFromSnapshot(), 9);
         ChangeLate(step++);
         Frame();
         EXPECT_EQ(drawer_.LastDrawn(), ChangedFrameDrawer::Drawn::Whole);
-        EXPECT_EQ(drawer_.FramesFromSnapshot(), 9);
+        EXPECT_EQ(drawer_.FramesFromSnapshot(), 10);
     }
 
     // The window lost its pixels: a full frame, and the copy is made again from the next

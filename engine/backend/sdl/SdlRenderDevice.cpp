@@ -980,7 +980,7 @@ bool SdlRenderDevice::KeepSnapshot() {
     return true;
 }
 
-bool SdlRenderDevice::BeginFrameFromSnapshot() {
+bool SdlRenderDevice::SnapshotFits() {
     Snapshot& s = snapshot_;
     // A renderer that lost its textures lost the copy's pixels too.
     if (lost_)
@@ -988,11 +988,31 @@ bool SdlRenderDevice::BeginFrameFromSnapshot() {
     if (!s.held || s.scene != SceneManager::GetActiveScene())
         return false;
     EnsureTarget();
-    if (s.width != FrameWidth() || s.height != FrameHeight())
+    return s.width == FrameWidth() && s.height == FrameHeight();
+}
+
+bool SdlRenderDevice::BeginFrameFromSnapshot() {
+    if (!SnapshotFits())
         return false;
     StartFrame();
-    if (SDL_RenderCopy(renderer_, s.texture, nullptr, nullptr) != 0)
+    if (SDL_RenderCopy(renderer_, snapshot_.texture, nullptr, nullptr) != 0)
         return false;
+    TouchSnapshotsPictures();
+    ++framesFromSnapshot_;
+    return true;
+}
+
+bool SdlRenderDevice::BeginFrameInFromSnapshot(const PixelRect& region) {
+    if (!SnapshotFits())
+        return false;
+    StartFrame();
+    partial_ = true;
+    region_ = region;
+    ApplyClip();
+    // The same plain copy at the same size, of the region alone.
+    const SDL_Rect r{region.x, region.y, region.width, region.height};
+    if (SDL_RenderCopy(renderer_, snapshot_.texture, &r, &r) != 0)
+        return false;  // nothing drawn yet: the caller begins the part afresh
     TouchSnapshotsPictures();
     ++framesFromSnapshot_;
     return true;

@@ -50,6 +50,7 @@ class SdlRenderDevice final : public RenderDevice {
     bool Screenshot(const std::string& pngPath) override;
     bool KeepSnapshot() override;
     bool BeginFrameFromSnapshot() override;
+    bool BeginFrameInFromSnapshot(const PixelRect& region) override;
     void DropSnapshot() override;
     /// The last finished frame's pixels, ARGB row by row; false when they cannot be read.
     bool ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height);
@@ -164,6 +165,8 @@ class SdlRenderDevice final : public RenderDevice {
         std::vector<std::string> texts;
     };
     void TouchSnapshotsPictures();
+    // Whether the kept copy can start this frame: held, of this scene and of the frame's size.
+    bool SnapshotFits();
     Snapshot snapshot_;
     std::int64_t framesFromSnapshot_ = 0;
     // A frame that redraws only `region_`: the recorded clip (clipOn_, clip_) as SDL would apply

@@ -38,13 +38,8 @@ class DemoWorld {
   public:
     DemoWorld(int width, int height) {
         World::Reset();
-        sdl::PlatformConfig config;
-        config.width = width;
-        config.height = height;
-        config.headless = true;
-        config.audio = false;
         std::string error;
-        platform_ = sdl::SdlPlatform::Create(config, error);
+        platform_ = sdl::SdlPlatform::Create(sdl::PlatformConfig::Offscreen(width, height), error);
         if (!platform_)
             return;
         SceneManager::SetBuildList({});

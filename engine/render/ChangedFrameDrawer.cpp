@@ -447,7 +447,7 @@ void ChangedFrameDrawer::PlayFromSnapshot(RenderDevice& device, bool reset) {
             device.DropSnapshot();
         snap.held = false;
     }
-    const bool resume = snap.held && SameStart(snap.recording, next_, snap.count);
+    const bool resume = SnapshotHoldsStartOf(device, next_);
     const std::size_t keepAt =
         reset ? kNowhere : SnapshotPoint(next_, FirstDifference(last_, next_), device.ScreenSize());
     SnapshotPlayer player(device, resume ? snap.count : 0, keepAt);
@@ -480,6 +480,13 @@ std::size_t ChangedFrameDrawer::FirstDifference(const Recording& a, const Record
 
 bool ChangedFrameDrawer::SameStart(const Recording& a, const Recording& b, std::size_t count) {
     return count > 0 && FirstDifference(a, b, count) == count;
+}
+
+bool ChangedFrameDrawer::SnapshotHoldsStartOf(const RenderDevice& device,
+                                              const Recording& r) const {
+    const Snapshot& snap = snapshot_;
+    return snap.held && snap.device == &device && snap.scene == SceneManager::GetActiveScene() &&
+           SameStart(snap.recording, r, snap.count);
 }
 
 std::size_t ChangedFrameDrawer::SnapshotPoint(const Recording& r, std::size_t unchanged,
@@ -558,11 +565,9 @@ void ChangedFrameDrawer::PlayIn(RenderDevice& device, const Recording& r, const 
     // The region starts from the kept copy of the frame's unchanged start when the new frame
     // begins with the same commands: a part cut out of the board and the cells of a field
     // then costs a copy instead of drawing (and scaling whole) everything under it.
-    const Snapshot& snap = snapshot_;
     std::size_t skip = 0;
-    if (snap.held && snap.device == &device && snap.scene == SceneManager::GetActiveScene() &&
-        SameStart(snap.recording, r, snap.count) && device.BeginFrameInFromSnapshot(region)) {
-        skip = snap.count;
+    if (SnapshotHoldsStartOf(device, r) && device.BeginFrameInFromSnapshot(region)) {
+        skip = snapshot_.count;
         ++framesFromSnapshot_;
     } else {
         device.BeginFrameIn(ColorOf(r.clear), region);

@@ -84,6 +84,8 @@ class ChangedFrameDrawer {
     static std::size_t FirstDifference(const Recording& a, const Recording& b,
                                        std::size_t limit = SIZE_MAX);
     static bool SameStart(const Recording& a, const Recording& b, std::size_t count);
+    // Whether the device's kept copy holds the pixels of the start of `r` in the active scene.
+    bool SnapshotHoldsStartOf(const RenderDevice& device, const Recording& r) const;
     static std::size_t SnapshotPoint(const Recording& r, std::size_t unchanged, Vector2 screen);
     void PlayIn(RenderDevice& device, const Recording& recording, const PixelRect& region);
     // The part of the screen the new recording changes against the last one played; false

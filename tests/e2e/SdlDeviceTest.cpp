@@ -57,13 +57,8 @@ class OffscreenPlatform : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::Clear();
-        sdl::PlatformConfig config;
-        config.width = 320;
-        config.height = 240;
-        config.headless = true;
-        config.audio = false;
         std::string error;
-        platform_ = sdl::SdlPlatform::Create(config, error);
+        platform_ = sdl::SdlPlatform::Create(sdl::PlatformConfig::Offscreen(320, 240), error);
         ASSERT_NE(platform_, nullptr) << error;
     }
     void TearDown() override { platform_.reset(); }

@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +29,12 @@ namespace {
 
 using namespace engine;
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::vector<std::uint32_t> Pixels(sdl::SdlRenderDevice& device) {
+    std::vector<std::uint32_t> out;
+    int w = 0;
+    int h = 0;
+    EXPECT_TRUE(device.ReadPixels(out, w, h));
+    return out;
 }
 
 class Match3Snapshot : public ::testing::TestWithParam<bool> {
@@ -43,13 +45,9 @@ class Match3Snapshot : public ::testing::TestWithParam<bool> {
         ASSERT_NE(mkdtemp(dir), nullptr);
         folder_ = dir;
         DataFolder::SetOverride(folder_);
-        sdl::PlatformConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.headless = true;
-        config.audio = false;
         std::string error;
-        platform_ = sdl::SdlPlatform::Create(config, error);
+        platform_ =
+            sdl::SdlPlatform::Create(sdl::PlatformConfig::Offscreen(kWidth, kHeight), error);
         ASSERT_NE(platform_, nullptr) << error;
         window_ = SDL_CreateWindow("full", 0, 0, kWidth, kHeight, 0);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
@@ -95,8 +93,6 @@ class Match3Snapshot : public ::testing::TestWithParam<bool> {
 
 TEST_P(Match3Snapshot, EveryFrameDrawnFromTheKeptStartIsTheFullDrawsFrame) {
     ChangedFrameDrawer drawer;
-    const std::string shown = folder_ + "/shown.png";
-    const std::string full = folder_ + "/full.png";
     int drawn = 0;
     int wrong = 0;
     std::vector<GameObject*> pieces;
@@ -115,11 +111,10 @@ TEST_P(Match3Snapshot, EveryFrameDrawnFromTheKeptStartIsTheFullDrawsFrame) {
         if (!drawer.DrawIfChanged())
             continue;
         ++drawn;
-        ASSERT_TRUE(platform_->Render().Screenshot(shown));
+        const std::vector<std::uint32_t> shown = Pixels(platform_->Render());
         RenderDevice::SetCurrent(full_.get());
         Renderer::DrawFrame();
-        ASSERT_TRUE(full_->Screenshot(full));
-        if (FileBytes(shown) != FileBytes(full)) {
+        if (shown.empty() || shown != Pixels(*full_)) {
             ++wrong;
             ADD_FAILURE() << "frame " << frame << " differs from the full draw";
         }

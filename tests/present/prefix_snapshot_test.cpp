@@ -167,10 +167,10 @@ class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterf
         World::Get().Step(NullBackend::kFrameTime);
         RenderDevice::SetCurrent(shown_->device.get());
         drawn_ = drawer_.DrawIfChanged(force);
-        std::vector<std::uint32_t> shown = Pixels(*shown_->device, "shown.png");
+        std::vector<std::uint32_t> shown = Pixels(*shown_->device);
         RenderDevice::SetCurrent(full_->device.get());
         Renderer::DrawFrame();
-        std::vector<std::uint32_t> full = Pixels(*full_->device, "full.png");
+        std::vector<std::uint32_t> full = Pixels(*full_->device);
         EXPECT_EQ(shown.size(), full.size());
         std::size_t wrong = 0;
         std::size_t first = 0;
@@ -182,23 +182,12 @@ class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterf
         return shown;
     }
 
-    std::vector<std::uint32_t> Pixels(sdl::SdlRenderDevice& device, const std::string& name) {
-        const std::string path = folder_ + "/" + name;
+    static std::vector<std::uint32_t> Pixels(sdl::SdlRenderDevice& device) {
         std::vector<std::uint32_t> out;
-        if (!device.Screenshot(path))
-            return out;
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (!loaded)
-            return out;
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!s)
-            return out;
-        out.resize(static_cast<std::size_t>(s->w) * s->h);
-        for (int y = 0; y < s->h; ++y)
-            std::memcpy(out.data() + static_cast<std::size_t>(y) * s->w,
-                        static_cast<const Uint8*>(s->pixels) + y * s->pitch, 4u * s->w);
-        SDL_FreeSurface(s);
+        int w = 0;
+        int h = 0;
+        if (!device.ReadPixels(out, w, h))
+            out.clear();
         return out;
     }
 

@@ -50,13 +50,8 @@ class PartialRedraw : public ::testing::Test {
         if (kind == Renderer2d::Gl)
             return StartGl(width, height);
         World::Reset();
-        sdl::PlatformConfig config;
-        config.width = width;
-        config.height = height;
-        config.headless = true;
-        config.audio = false;
         std::string error;
-        platform_ = sdl::SdlPlatform::Create(config, error);
+        platform_ = sdl::SdlPlatform::Create(sdl::PlatformConfig::Offscreen(width, height), error);
         ASSERT_NE(platform_, nullptr) << error;
         ASSERT_TRUE(platform_->Render().KeepsLastFrame());
         window_ = SDL_CreateWindow("whole", 0, 0, width, height, SDL_WINDOW_HIDDEN);

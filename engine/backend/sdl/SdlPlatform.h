@@ -24,6 +24,16 @@ struct PlatformConfig {
     bool vsync = true;
     bool audio = true;
     std::string title = "Tovrel Tales";
+
+    /// Off-screen and silent at this size: what tests and benchmarks draw with.
+    static PlatformConfig Offscreen(int width, int height) {
+        PlatformConfig config;
+        config.width = width;
+        config.height = height;
+        config.headless = true;
+        config.audio = false;
+        return config;
+    }
 };
 
 class SdlPlatform {

@@ -295,10 +295,7 @@ bool SdlRenderDevice::KeepsLastFrame() const {
 }
 
 void SdlRenderDevice::BeginFrameIn(Color clear, const PixelRect& region) {
-    StartFrame();
-    partial_ = true;
-    region_ = region;
-    ApplyClip();
+    StartPart(region);
     // A clear ignores the clip; an unblended fill of the clear colour writes the same pixels.
     SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -306,6 +303,13 @@ void SdlRenderDevice::BeginFrameIn(Color clear, const PixelRect& region) {
     const SDL_Rect r{region.x, region.y, region.width, region.height};
     SDL_RenderFillRect(renderer_, &r);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderDevice::StartPart(const PixelRect& region) {
+    StartFrame();
+    partial_ = true;
+    region_ = region;
+    ApplyClip();
 }
 
 void SdlRenderDevice::StartFrame() {
@@ -1005,10 +1009,7 @@ bool SdlRenderDevice::BeginFrameFromSnapshot() {
 bool SdlRenderDevice::BeginFrameInFromSnapshot(const PixelRect& region) {
     if (!SnapshotFits())
         return false;
-    StartFrame();
-    partial_ = true;
-    region_ = region;
-    ApplyClip();
+    StartPart(region);
     // The same plain copy at the same size, of the region alone.
     const SDL_Rect r{region.x, region.y, region.width, region.height};
     if (SDL_RenderCopy(renderer_, snapshot_.texture, &r, &r) != 0)

@@ -121,6 +121,8 @@ class SdlRenderDevice final : public RenderDevice {
 
     void EnsureTarget();
     void StartFrame();
+    // A frame limited to `region`, the rest of the last frame's pixels kept.
+    void StartPart(const PixelRect& region);
     void ApplyClip();
     void CopyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     static int OnRenderReset(void* device, SDL_Event* event);

@@ -46,6 +46,13 @@ bool MapController::Paused() const {
     return engine::PauseGroup::IsPaused(this);
 }
 
+void MapController::OpenPlace(const SceneNames::Flow& place) {
+    if (place.level > 0)
+        OnMatch3Click(place.level);
+    else
+        OnPlaceClick(place.name);
+}
+
 void MapController::OnPlaceClick(const std::string& sceneName) {
     if (Paused())
         return;

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "shell/SceneNames.h"
 
 namespace engine {
 class AudioClip;
@@ -27,6 +28,9 @@ class MapController : public engine::ComponentT<MapController> {
     void Awake() override;
     void Start() override;
 
+    /// A place's button: a match-3 level starts directly, any other scene with the animated
+    /// switch.
+    void OpenPlace(const SceneNames::Flow& place);
     void OnPlaceClick(const std::string& sceneName);
     void OnMatch3Click(int level);
     void OnColorSortClick();

@@ -22,7 +22,6 @@
 #include "popups/PlayAreaFit.h"
 #include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
-#include "shell/NextLoadingScene.h"
 #include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 
@@ -342,8 +341,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     ArcanoidGame* game = BuildGame(basket, hud);
     BuildStartLayer(canvas, game, basket.movement);
 
-    GameObject* next = GameObject::Create("NextLoadingScene");
-    next->AddComponent<NextLoadingScene>()->nameNextScene = SceneNames::ARCANOID_CUT_SCENE;
+    scenekit::MakeNextLoadingScene(SceneNames::ARCANOID);
 
     scenekit::MakeMusic("music_game");
     scenekit::MakeTransition();

@@ -16,7 +16,7 @@
 #include "popups/PlayAreaFit.h"
 #include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
-#include "shell/NextLoadingScene.h"
+#include "shell/MainController.h"
 #include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 
@@ -130,8 +130,7 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     controller->transformCoins = GameSounds::Clip("pour");
     game->AddComponent<ColorSortStart>()->controller = controller;
 
-    GameObject* next = GameObject::Create("NextLoadingScene");
-    next->AddComponent<NextLoadingScene>()->nameNextScene = SceneNames::COLOR_SORT_CUT_SCENE;
+    scenekit::MakeNextLoadingScene(SceneNames::WATER_COLOR_SORT_PUZZLE);
 
     GameObject* canvas = scenekit::MakeCanvas("ColorSortCanvas");
     auto* fit = scenekit::FitterOf(camera);
@@ -142,21 +141,14 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     fit->upright = fit->sideways;
     // The row spreads with the view's width; upright, a narrower area gives larger bottles.
     fit->uprightPlayArea = {-6.0f, -3.5f, 12.0f, 6.4f};
-    engine::Ref<WaterColorSortPuzzleController> owner = controller;
     scenekit::MakeButton(canvas, "AgainButton", "ui/button.svg", "button_again",
                          Corner({0.0f, 0.0f}, {scenekit::kSafeMargin, scenekit::kSafeMargin}),
                          ButtonText())
-        ->onClick.Add([owner] {
-            if (owner)
-                owner->OnAgainClickButton();
-        });
+        ->onClick.Add(&MainController::OnAgainClickButton);
     scenekit::MakeButton(canvas, "ExitButton", "ui/button.svg", "button_to_map",
                          Corner({1.0f, 0.0f}, {-scenekit::kSafeMargin, scenekit::kSafeMargin}),
                          ButtonText())
-        ->onClick.Add([owner] {
-            if (owner)
-                owner->OnExitClickButton();
-        });
+        ->onClick.Add(&MainController::OnExitClickButton);
 
     scenekit::MakeMusic("music_game");
     scenekit::MakeTransition();

@@ -59,7 +59,7 @@ Figure At(Figure f, float x) {
     return f;
 }
 
-// The story in playing order; every dialog returns to the map.
+// The story in playing order; where each dialog leads is in the flow table.
 const std::vector<DialogScene>& Scenes() {
     static const std::vector<DialogScene> scenes = {
         {SceneNames::FIRST_CUT_SCENE,
@@ -158,7 +158,8 @@ void BuildDialog(const DialogScene& scene) {
     GameObject* dialogObject = GameObject::Create("HeroesDialog");
     auto* dialog = dialogObject->AddComponent<HeroesDialog>();
     dialog->heroList = heroes;
-    dialog->nextSceneName = SceneNames::MAP;
+    const SceneNames::Flow* row = SceneNames::Find(scene.name);
+    dialog->nextSceneName = row != nullptr && row->next != nullptr ? row->next : SceneNames::MAP;
     dialog->dialogData = DialogData::Load(scene.name);
     dialog->textMesh = text;
     auto* names = dialogObject->AddComponent<HeroNames>();

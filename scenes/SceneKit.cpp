@@ -14,6 +14,8 @@
 #include "popups/OrientationLayout.h"
 #include "popups/PlayAreaFit.h"
 #include "popups/ScreenCover.h"
+#include "shell/NextLoadingScene.h"
+#include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
 #include "sound/GameSounds.h"
 #include "sound/MusicBackground.h"
@@ -177,6 +179,14 @@ engine::AnimationClip Fade(float from, float to) {
 }
 
 }  // namespace
+
+NextLoadingScene* MakeNextLoadingScene(const char* scene) {
+    auto* next = engine::GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>();
+    const SceneNames::Flow* row = scene != nullptr ? SceneNames::Find(scene) : nullptr;
+    if (row != nullptr && row->next != nullptr)
+        next->nameNextScene = row->next;
+    return next;
+}
 
 SceneTransition* MakeTransition() {
     // Above every other canvas, so the curtain covers the popups too.

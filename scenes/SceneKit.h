@@ -15,6 +15,7 @@ class GameObject;
 class Image;
 }  // namespace engine
 
+class NextLoadingScene;
 class SceneTransition;
 class MusicBackground;
 class PlayAreaFit;
@@ -99,6 +100,9 @@ MusicBackground* MakeMusic(const std::string& clip);
 /// The curtain of the animated scene switch: a canvas above everything else whose fade covers
 /// the screen while it closes and uncovers it while it opens, about half a second each.
 SceneTransition* MakeTransition();
+
+/// The game scene's NextLoadingScene, naming the scene the flow table gives `scene` as its next.
+NextLoadingScene* MakeNextLoadingScene(const char* scene);
 
 /// Seconds of the transition's closing and opening animations.
 inline constexpr float kTransitionSeconds = 0.5f;

@@ -24,6 +24,7 @@ namespace engine {
 class AudioClip;
 class GameObject;
 class PauseGroup;
+class Sprite;
 class Scene;
 enum class LoadSceneMode;
 }  // namespace engine
@@ -80,10 +81,19 @@ class MainController : public engine::ComponentT<MainController> {
     /// Callers set GameData::LanguageIndex to the same index first.
     void SelectLocalization(int index);
 
-    /// Time back to normal, and the active scene again / the map, without transition.
-    void OnAgainClickButton();
-    void OnExitClickButton();
-    /// Direct loads of the game scenes; a match-3 level outside 1..5 does nothing.
+    /// The end of a won game, for every game alike: records the active scene once if the flow
+    /// table counts it, plays the win sound, pays `coins`, saves and shows the win popup with
+    /// `coins`. Whatever of it is missing (no controller, no popups) is skipped.
+    static void RecordWin(int coins);
+    /// The end of a lost game: pays `coins` and saves when there are any, then shows the loss
+    /// popup with `shown` (and the picture of what it counts).
+    static void RecordLoss(int shown, int coins = 0, engine::Sprite* counts = nullptr);
+
+    /// Time back to normal, and the active scene again / the map, without transition. Every
+    /// game's again and map buttons lead here.
+    static void OnAgainClickButton();
+    static void OnExitClickButton();
+    /// Direct loads of the game scenes; a match-3 level the flow table lacks does nothing.
     void StartMatch3Game(int level);
     void StartColorSortPuzzleGame();
     void StartCatapultGame();

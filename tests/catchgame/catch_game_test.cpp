@@ -361,7 +361,7 @@ TEST_F(CatchSceneTest, PauseTogglesTheClockAndTheOtherControlsLeaveWithTimeRunni
 
     engine::Time::SetTimeScale(0.0f);
     const engine::Ref<ArcanoidGame> first = game;
-    game->OnAgainClickButton();
+    MainController::OnAgainClickButton();
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(1);
     EXPECT_EQ(ActiveScene(), "ArcanoidScene");
@@ -369,7 +369,7 @@ TEST_F(CatchSceneTest, PauseTogglesTheClockAndTheOtherControlsLeaveWithTimeRunni
 
     game = engine::FindObjectOfType<ArcanoidGame>();
     engine::Time::SetTimeScale(0.0f);
-    game->OnExitClickButton();
+    MainController::OnExitClickButton();
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(1);
     EXPECT_EQ(ActiveScene(), "MapScene");

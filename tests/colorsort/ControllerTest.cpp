@@ -125,7 +125,6 @@ TEST_F(ControllerTest, TheStandardRowIsFixedKeepsTheOldBottlesAndNeverEnds) {
     BuildRow({{B}});
     engine::Ref<Bottle> old = At(0);
     Puzzle()->CreateStandartLevel();
-    EXPECT_EQ(LogLines("CreateStandartLevel"), 1);
     ASSERT_EQ(Puzzle()->bottles.size(), 5u);
     EXPECT_EQ(Row(), (std::vector<Stack>{{G, G, G, G}, {G}, {S, S, S, S}, {S}, {}}));
     const float w = HalfWidth();

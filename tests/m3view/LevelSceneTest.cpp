@@ -21,11 +21,11 @@
 #include "engine/io/DataFolder.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "localization/Localization.h"
 #include "m3view/Gamefield.h"
 #include "m3view/GamefieldBuilder.h"
-#include "m3view/Match3SceneController.h"
 #include "m3view/TargetsUI.h"
 #include "m3view/TaskPanel.h"
 #include "popups/DialogSettins.h"
@@ -73,6 +73,13 @@ class LevelSceneTest : public ::testing::Test {
     static std::string Active() { return engine::SceneManager::GetActiveScene()->Name(); }
     static void Frames(int n) { engine::NullBackend::RunFrames(n); }
     static void Seconds(float s) { engine::NullBackend::RunSeconds(s); }
+    /// The button's own action, whatever covers it (the task panel covers the corner buttons).
+    static void Click(const std::string& name) {
+        engine::GameObject* go = engine::FindGameObject(name);
+        ASSERT_NE(go, nullptr) << name;
+        ASSERT_NE(go->GetComponent<engine::Button>(), nullptr) << name;
+        go->GetComponent<engine::Button>()->onClick.Raise();
+    }
     static Game::Gamefield* Field() { return engine::FindObjectOfType<Game::Gamefield>(); }
     static GameData* Data() { return GameData::Instance(); }
     std::vector<std::string> EffectClips() const {
@@ -354,20 +361,21 @@ TEST_F(LevelSceneTest, NextButtonAfterManyLoadsOpensTheNamedSceneOnce) {
 
 TEST_F(LevelSceneTest, RetryReloadsTheLevelAndExitOpensTheMap) {
     Load("Match3Game_Level_3");
-    auto* before = engine::FindObjectOfType<Game::Match3SceneController>();
-    ASSERT_NE(before, nullptr);
+    const engine::Ref<Game::Gamefield> before = Field();
+    ASSERT_TRUE(before);
     engine::Time::SetTimeScale(0.0f);
-    before->OnAgainClickButton();
+    Click("RestartButton");
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(2);
     EXPECT_EQ(Active(), "Match3Game_Level_3");
-    EXPECT_NE(engine::FindObjectOfType<Game::Match3SceneController>(), before);
+    EXPECT_FALSE(before) << "a fresh level";
+    EXPECT_TRUE(Field());
 
     // This time the level runs before the player leaves it.
     ASSERT_TRUE(engine::ScriptedPointer::TapOn("TaskOkButton"));
     ASSERT_FALSE(Field()->gamefieldCells.empty());
     engine::Time::SetTimeScale(0.0f);
-    engine::FindObjectOfType<Game::Match3SceneController>()->OnExitClickButton();
+    Click("ExitButton");
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(2);
     EXPECT_EQ(Active(), "MapScene");

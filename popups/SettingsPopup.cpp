@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
@@ -28,7 +29,10 @@ void SettingsPopup::Show() {
         controller->IsPause = true;
     if (dropdown) {
         const GameData* data = GameData::Instance();
-        dropdown->SetValue(data && data->LanguageIndex != 0 ? 1 : 0);
+        dropdown->SetValue(data != nullptr
+                               ? Localization::LanguagePosition(data->LanguageIndex,
+                                                                Localization::Languages().size())
+                               : 0);
     }
     gameObject()->SetActive(true);
 }

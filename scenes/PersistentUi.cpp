@@ -230,8 +230,7 @@ SettingsPopup* BuildSettingsPopup(GameObject* canvas, GameObject*& settingsPanel
     captionLabel->alignment = engine::TextAlignment::Center;
     captionLabel->SetColor(Color::FromRgb(kInk));
     dropdown->captionText = captionLabel;
-    dropdown->SetOptions({{Localization::Load("russian")->GetLocalization("language_name")},
-                          {Localization::Load("tatar")->GetLocalization("language_name")}});
+    scenekit::OfferLanguages(dropdown);
     engine::Image* arrow = scenekit::MakeImage(field->gameObject(), "Arrow", "ui/arrow.svg",
                                                Box::Centered({160, 0}, {56, 56}));
     field->gameObject()->AddComponent<ArrowDropdown>()->arrow = arrow->gameObject();

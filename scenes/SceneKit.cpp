@@ -8,8 +8,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "localization/Localization.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/OrientationLayout.h"
 #include "popups/PlayAreaFit.h"
@@ -179,6 +181,13 @@ engine::AnimationClip Fade(float from, float to) {
 }
 
 }  // namespace
+
+void OfferLanguages(engine::Dropdown* dropdown) {
+    std::vector<engine::Dropdown::OptionData> options;
+    for (const std::string& name : Localization::LanguageNames())
+        options.push_back({name});
+    dropdown->SetOptions(std::move(options));
+}
 
 NextLoadingScene* MakeNextLoadingScene(const char* scene) {
     auto* next = engine::GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>();

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Button;
+class Dropdown;
 class GameObject;
 class Image;
 }  // namespace engine
@@ -100,6 +101,9 @@ MusicBackground* MakeMusic(const std::string& clip);
 /// The curtain of the animated scene switch: a canvas above everything else whose fade covers
 /// the screen while it closes and uncovers it while it opens, about half a second each.
 SceneTransition* MakeTransition();
+
+/// Every language the game has, each in its own words, as the dropdown's options.
+void OfferLanguages(engine::Dropdown* dropdown);
 
 /// The game scene's NextLoadingScene, naming the scene the flow table gives `scene` as its next.
 NextLoadingScene* MakeNextLoadingScene(const char* scene);

@@ -91,8 +91,7 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
     captionLabel->alignment = engine::TextAlignment::Center;
     captionLabel->SetColor(Color::FromRgb(kInk));
     dropdown->captionText = captionLabel;
-    dropdown->SetOptions({{Localization::Load("russian")->GetLocalization("language_name")},
-                          {Localization::Load("tatar")->GetLocalization("language_name")}});
+    scenekit::OfferLanguages(dropdown);
 
     engine::Button* play = scenekit::MakeButton(p, "PlayButton", "start/button.svg", "button_play",
                                                 Box::Centered({0.0f, -220.0f}, {520.0f, 140.0f}),

@@ -274,7 +274,10 @@ void MainController::PlaySoundMatch3(engine::AudioClip* clip) {
 }
 
 const Localization* MainController::TableFor(int languageIndex) const {
-    return languageIndex == 0 ? russian : tatar;
+    if (languages.empty())
+        return nullptr;
+    return languages[static_cast<std::size_t>(
+        Localization::LanguagePosition(languageIndex, languages.size()))];
 }
 
 void MainController::Describe(engine::StateWriter& out) const {

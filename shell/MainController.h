@@ -41,9 +41,9 @@ class MainController : public engine::ComponentT<MainController> {
     std::vector<const HelpPopupConfig*> helpPopupConfigs;
     engine::Ref<engine::GameObject> helpButton;
 
-    /// Table of language index 0, and of every other index.
-    const Localization* russian = nullptr;
-    const Localization* tatar = nullptr;
+    /// The language tables by saved language index (Localization::Languages()); an index past
+    /// the list selects the last.
+    std::vector<const Localization*> languages;
     /// The current table: every text and voice lookup goes through it.
     const Localization* localization = nullptr;
 
@@ -77,7 +77,7 @@ class MainController : public engine::ComponentT<MainController> {
     /// Writes a new record built from GameData. A failed write is logged and the game goes on:
     /// the previous file stays as it was.
     void Save();
-    /// Selects the table for `index` (0 = russian, else tatar), saves, and tells the labels.
+    /// Selects the table for `index` (see languages), saves, and tells the labels.
     /// Callers set GameData::LanguageIndex to the same index first.
     void SelectLocalization(int index);
 

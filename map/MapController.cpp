@@ -74,20 +74,6 @@ void MapController::OnMatch3Click(int level) {
         controller->StartMatch3Game(level);
 }
 
-void MapController::OnColorSortClick() {
-    if (Paused())
-        return;
-    if (MainController* controller = MainController::Instance())
-        controller->StartColorSortPuzzleGame();
-}
-
-void MapController::OnCatapultClick() {
-    if (Paused())
-        return;
-    if (MainController* controller = MainController::Instance())
-        controller->StartCatapultGame();
-}
-
 void MapController::RemapReferences(const engine::ObjectMap& map) {
     for (ProgressLevel& place : progress) {
         map.Remap(place.Button);

@@ -33,8 +33,6 @@ class MapController : public engine::ComponentT<MapController> {
     void OpenPlace(const SceneNames::Flow& place);
     void OnPlaceClick(const std::string& sceneName);
     void OnMatch3Click(int level);
-    void OnColorSortClick();
-    void OnCatapultClick();
 
     void RemapReferences(const engine::ObjectMap& map) override;
     const char* TypeName() const override { return "MapController"; }

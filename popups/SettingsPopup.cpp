@@ -2,11 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
-#include "shell/SceneNames.h"
 #include "sound/SoundManager.h"
 
 void SettingsPopup::Start() {
@@ -74,16 +72,6 @@ void SettingsPopup::OnChangeLanguage(int index) {
 void SettingsPopup::OnClickHelpButton(Popup* popup) {
     if (popup)
         popup->Show();
-}
-
-void SettingsPopup::OnClickExitButton() {
-    Hide();
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->StopPlayingVoice();
-    // A game paused by its own button (time scale 0) would hand the map a stopped clock, and
-    // the map's curtain would never finish: leave as the games' own exit buttons do.
-    engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(SceneNames::MAP);
 }
 
 void SettingsPopup::RemapReferences(const engine::ObjectMap& map) {

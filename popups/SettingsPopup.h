@@ -24,7 +24,6 @@ class SettingsPopup : public engine::ComponentT<SettingsPopup, Popup> {
     void OnSoundValueChanged(bool on);
     void OnChangeLanguage(int index);
     void OnClickHelpButton(Popup* popup);
-    void OnClickExitButton();
 
     void RemapReferences(const engine::ObjectMap& map) override;
     const char* TypeName() const override { return "SettingsPopup"; }

@@ -14,6 +14,7 @@
 #include "localization/Localization.h"
 #include "popups/ArrowDropdown.h"
 #include "popups/CoinCountPanel.h"
+#include "popups/Exit.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/HelpPopup.h"
 #include "popups/LossPopup.h"
@@ -266,8 +267,11 @@ void AddSettingsButtons(GameObject* settingsPanel, SettingsPopup* settings, Help
             if (settings)
                 settings->OnClickHelpButton(helpRef.Get());
         });
-    TextButton(settingsPanel, "SettingsExitButton", "button_to_map", {240, -220})
-        ->onClick.Add(settings, &SettingsPopup::OnClickExitButton);
+    engine::Button* exitButton =
+        TextButton(settingsPanel, "SettingsExitButton", "button_to_map", {240, -220});
+    auto* exit = exitButton->gameObject()->AddComponent<Exit>();
+    exit->popup = settings;
+    exitButton->onClick.Add(exit, &Exit::OnClickExitButton);
     IconButton(settingsPanel, "SettingsCloseButton", "ui/close.svg",
                Box::Centered({450, 350}, {100, 100}))
         ->onClick.Add(settings, &SettingsPopup::Hide);

@@ -171,18 +171,6 @@ void MainController::StartMatch3Game(int level) {
         engine::SceneManager::LoadScene(scene);
 }
 
-void MainController::StartColorSortPuzzleGame() {
-    engine::SceneManager::LoadScene(SceneNames::WATER_COLOR_SORT_PUZZLE);
-}
-
-void MainController::StartCatapultGame() {
-    engine::SceneManager::LoadScene(SceneNames::CATAPULT);
-}
-
-void MainController::StartArcanoidGame() {
-    engine::SceneManager::LoadScene(SceneNames::ARCANOID);
-}
-
 void MainController::LoadMap() {
     engine::Time::SetTimeScale(1.0f);
     SceneTransition::SwitchToScene(SceneNames::MAP);

@@ -95,9 +95,6 @@ class MainController : public engine::ComponentT<MainController> {
     static void OnExitClickButton();
     /// Direct loads of the game scenes; a match-3 level the flow table lacks does nothing.
     void StartMatch3Game(int level);
-    void StartColorSortPuzzleGame();
-    void StartCatapultGame();
-    void StartArcanoidGame();
     /// Time back to normal, then the animated switch to the map.
     void LoadMap();
 

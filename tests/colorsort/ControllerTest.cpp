@@ -336,7 +336,7 @@ TEST_F(ControllerTest, AgainAndExitRestartTimeAndLoadTheirScenesDirectly) {
                           Case{"ExitButton", SceneNames::MAP}}) {
         SCOPED_TRACE(c.button);
         if (ActiveScene() != SceneNames::WATER_COLOR_SORT_PUZZLE) {
-            MainController::Instance()->StartColorSortPuzzleGame();
+            engine::SceneManager::LoadScene(SceneNames::WATER_COLOR_SORT_PUZZLE);
             Frames(2);
         }
         engine::Time::SetTimeScale(0.0f);

@@ -28,7 +28,6 @@
 #include "m3view/GamefieldBuilder.h"
 #include "m3view/TargetsUI.h"
 #include "m3view/TaskPanel.h"
-#include "popups/DialogSettins.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/HelpPopup.h"
 #include "popups/LossPopup.h"
@@ -384,8 +383,8 @@ TEST_F(LevelSceneTest, RetryReloadsTheLevelAndExitOpensTheMap) {
     EXPECT_TRUE(engine::Tweens::AutoPlays(engine::GameObject::Create("OnTheMap")));
 }
 
-// Panels that animate without being played (a settings panel sliding in, the separate target
-// panel scaling in) used to stand still when opened during a level; they play as anywhere else.
+// Panels that animate without being played (a panel sliding in, the separate target panel
+// scaling in) used to stand still when opened during a level; they play as anywhere else.
 TEST_F(LevelSceneTest, PanelsOutsideTheFieldAnimateByThemselvesDuringALevel) {
     controller->StartMatch3Game(1);
     Frames(2);
@@ -394,9 +393,8 @@ TEST_F(LevelSceneTest, PanelsOutsideTheFieldAnimateByThemselvesDuringALevel) {
 
     auto* settingsObject = engine::GameObject::Create("Settings");
     auto* rect = settingsObject->AddComponent<engine::RectTransform>();
-    rect->SetAnchoredPosition({12, -30});
-    settingsObject->AddComponent<DialogSettins>();
-    EXPECT_EQ(rect->AnchoredPosition(), (engine::Vector2{-1200, 3000}));
+    rect->SetAnchoredPosition({-1200, 3000});
+    engine::Tween::AnchorPos(rect, {12, -30}, 0.5f);
 
     auto* targetsObject = engine::GameObject::Create("TargetsPanel");
     targetsObject->SetLocalScale({0.0f, 0.0f, 0.0f});

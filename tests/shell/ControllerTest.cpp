@@ -169,10 +169,6 @@ TEST_F(ShellTest, TheGameStartersLoadTheirScenesDirectly) {
         {"level 5", {[](MainController& c) { c.StartMatch3Game(5); }, "Match3Game_Level_5"}},
         {"level 6", {[](MainController& c) { c.StartMatch3Game(6); }, nullptr}},
         {"level -1", {[](MainController& c) { c.StartMatch3Game(-1); }, nullptr}},
-        {"colour sort",
-         {[](MainController& c) { c.StartColorSortPuzzleGame(); }, "WaterColorSortPuzzleScene"}},
-        {"catapult", {[](MainController& c) { c.StartCatapultGame(); }, "CatapultScene"}},
-        {"catch game", {[](MainController& c) { c.StartArcanoidGame(); }, "ArcanoidScene"}},
     };
     for (const auto& [what, c] : cases) {
         SCOPED_TRACE(what);

@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core espeak-ng sox
+  # CPack's Debian generator reads the program's libraries with `file` (make package).
+  file
 )
 mode="${1:-}"
 if [ "$mode" = "--test" ]; then
@@ -28,6 +30,9 @@ fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ -n "$sudo" ] && ! command -v sudo >/dev/null; then
+  sudo=missing
+fi
 export DEBIAN_FRONTEND=noninteractive
 
 # `apt-get source` needs a deb-src twin of the system's Debian source list.
@@ -61,5 +66,10 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
+if [ "$sudo" = missing ]; then
+  echo "install-deps: installing needs root, and this system has no sudo: run this as root once" >&2
+  echo "  (su -c '$0 ${mode}'), or install sudo and add yourself to the sudo group" >&2
+  exit 1
+fi
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
 $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

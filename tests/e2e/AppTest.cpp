@@ -388,4 +388,15 @@ TEST_F(Session, TheGameStartsUnderAutomationAndEndsWithItsInput) {
     EXPECT_EQ(app_->Leftover(), "");
 }
 
+// Before the first frame the persistent popups have not hidden themselves yet: the answer is
+// what the tap reaches in its frame, the language choice under them, as a press shows too.
+TEST_F(Session, ATapBeforeTheFirstFrameAnswersWhatItReached) {
+    Start();
+    const json tap = AskOk("tap 640 420");
+    EXPECT_EQ(tap["hit"], "LanguageDropdown");
+    EXPECT_EQ(AskOk("tap 640 420")["hit"], "Item 0: Русский") << "the list it opened";
+    AskOk("release");
+    EXPECT_TRUE(AskOk("press 20 700")["hit"].is_null());
+}
+
 }  // namespace

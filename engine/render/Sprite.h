@@ -28,7 +28,6 @@ class Sprite {
     Vector2 PixelSize() const { return pixelSize_; }
     /// Size in world units when drawn at scale 1.
     Vector2 WorldSize() const { return worldSize_; }
-    float PixelsPerUnit() const { return pixelsPerUnit_; }
 
     /// Intrinsic size of a picture file in pixels, or {0, 0} when it cannot be read.
     static Vector2 ReadPixelSize(const std::string& fullPath);

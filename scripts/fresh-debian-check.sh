@@ -59,7 +59,7 @@ for run in first second; do
 done
 step "the program and its manual"
 in_root 'cd /root/tovrel-tales && build/release/app/tovrel-tales --help && ls build/package/*.deb &&
-  dpkg-deb -c build/package/*.deb | grep -q man6/tovrel-tales.6.gz'
+  dpkg-deb -c build/package/*.deb | grep man6/tovrel-tales.6.gz'
 step "make play without a display"
 if in_root 'cd /root/tovrel-tales && make play' >"$root.play.log" 2>&1; then
   echo "fresh-debian-check: make play went on without a display" >&2

@@ -39,7 +39,7 @@ using engine::Vector3;
 using scenekit::Box;
 
 constexpr unsigned kSky = 0xBFE6F7;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 
 const char* const kLevels[] = {"catapult/level_1.json", "catapult/level_2.json",
                                "catapult/level_3.json"};

@@ -34,7 +34,7 @@ using engine::Vector3;
 using scenekit::Box;
 
 constexpr unsigned kSky = 0x8FD3F7;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 
 // The playing field in world units. The camera shows 10 units of height and, designed for 16:9,
 // 17.8 of width; the basket and the items keep clear of the move buttons in the lower corners.

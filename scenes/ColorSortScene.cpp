@@ -27,7 +27,7 @@ using engine::GameObject;
 using scenekit::Box;
 
 constexpr unsigned kRiver = 0x9AD7E8;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 
 // Every layout the row may be built from; the draw never takes the last of them (see the
 // controller), so the third one waits for a fourth to join it.

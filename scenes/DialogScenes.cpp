@@ -29,7 +29,7 @@ using engine::Vector3;
 using scenekit::Box;
 
 constexpr unsigned kWall = 0xFCE9C8;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 // The figures stand with their middles at y = 1; the tallest reach 1.68 units below it.
 constexpr float kFeet = -0.8f;
 

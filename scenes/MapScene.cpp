@@ -25,7 +25,7 @@ using engine::Vector2;
 using scenekit::Box;
 
 constexpr unsigned kSky = 0x7EC8F2;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 
 struct Place {
     const char* name;

@@ -42,7 +42,7 @@ using scenekit::Box;
 namespace Game = Tovrel::VantleMatch3Game;
 
 constexpr unsigned kSky = 0x8ED1F5;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 // Spacing between cells, in world units beyond the cell's own unit.
 constexpr float kCellGap = 0.05f;
 constexpr int kFieldSide = 8;

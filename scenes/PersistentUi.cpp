@@ -35,7 +35,7 @@ using engine::GameObject;
 using engine::Vector2;
 using scenekit::Box;
 
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 // Under the scene transition's curtain (1000), over every scene's own canvas.
 constexpr int kCanvasOrder = 100;
 // The top bar keeps this far from the screen's edges (clear of rounded corners and notches) and

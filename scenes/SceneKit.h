@@ -52,6 +52,8 @@ struct Box {
 /// Distance of the interface from the edges of the screen's safe area (canvas units), clear of
 /// rounded corners.
 inline constexpr float kSafeMargin = 32.0f;
+/// The game's ink: text and line colour on every scene (0xRRGGBB).
+inline constexpr unsigned kInk = 0x2B2140;
 /// Height of the band the persistent top bar (coins, help, settings) takes at the top.
 inline constexpr float kTopBar = 160.0f;
 

@@ -24,7 +24,7 @@ using scenekit::TextStyle;
 namespace {
 
 constexpr unsigned kSky = 0x9FD8F0;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 
 // A line of text across the canvas, within the safe margins, `y` from the middle.
 scenekit::Box Across(float y, float height) {

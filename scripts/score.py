@@ -29,8 +29,8 @@ Notes: a pitch (C5, F#4, Bb3) or a MIDI key number (42, for drums), or R for a r
 `:beats` for its length (`:2`, `:1/2`, `:3/2`; one beat when left out); pitches joined by `+`
 sound together (C4+E4+G4:4); a trailing `!` accents the note; `@1/2` makes the notes after
 it in that line last half a beat unless they say otherwise. `|` is a bar line. `[ ... ]*N`
-plays the bracketed notes N times. An indented line carries on the line above. A section's voices must all last the same, in whole bars;
-a voice a section leaves out is silent there.
+plays the bracketed notes N times. An indented line carries on the line above. A section's
+voices must all last the same, in whole bars; a voice a section leaves out is silent there.
 """
 
 import math
@@ -54,16 +54,24 @@ class ScoreError(Exception):
     pass
 
 
+class Section:
+    def __init__(self, like=None):
+        # instrument -> [(start, length, keys, accent)], and how many beats its line lasts
+        self.voices = dict(like.voices) if like else {}
+        self.lengths = dict(like.lengths) if like else {}
+        self.beats = Fraction(0)
+
+
 class Score:
     def __init__(self):
         self.tempo = None
         self.meter = None
         self.instruments = {}  # name -> settings, in declaration order
-        self.sections = {}  # name -> {instrument: [(start, length, keys, accent)], "_beats": n}
+        self.sections = {}  # name -> Section
         self.form = []
 
     def beats(self):
-        return sum(self.sections[name]["_beats"] for name in self.form)
+        return sum(self.sections[name].beats for name in self.form)
 
     def microseconds_per_beat(self):
         return round(60_000_000 / self.tempo)
@@ -105,8 +113,9 @@ def expand_repeats(tokens, where):
         if token == "[":
             depth, j = 1, i + 1
             while j < len(tokens) and depth:
-                depth += {"[": 1}.get(tokens[j], 0)
-                if tokens[j].startswith("]"):
+                if tokens[j] == "[":
+                    depth += 1
+                elif tokens[j].startswith("]"):
                     depth -= 1
                 j += 1
             if depth:
@@ -205,12 +214,13 @@ def parse(path):
             score.instruments[name] = settings
         elif word == "section":
             name = args[0]
-            section = {"_beats": Fraction(0)}
             if len(args) == 3 and args[1] == "like":
                 if args[2] not in score.sections:
                     raise ScoreError(f"{where}: section '{args[2]}' is not written yet")
-                section = dict(score.sections[args[2]])
-            elif len(args) != 1:
+                section = Section(score.sections[args[2]])
+            elif len(args) == 1:
+                section = Section()
+            else:
                 raise ScoreError(f"{where}: 'section NAME' or 'section NAME like OTHER'")
             score.sections[name] = section
         elif word == "form":
@@ -223,22 +233,21 @@ def parse(path):
                 raise ScoreError(f"{where}: no instrument '{name}'")
             if score.meter is None:
                 raise ScoreError(f"{where}: 'meter' must come before the notes")
-            section[name], _ = parse_voice(rest, score.meter, where)
-            section[name + ":beats"] = _
+            section.voices[name], section.lengths[name] = parse_voice(rest, score.meter, where)
         else:
             raise ScoreError(f"{where}: unknown line '{word}'")
     if score.tempo is None or score.meter is None or not score.form:
         raise ScoreError(f"{path}: a score needs 'tempo', 'meter' and 'form'")
     for name, section in score.sections.items():
-        lengths = {section[k] for k in section if k.endswith(":beats")}
+        lengths = set(section.lengths.values())
         if len(lengths) > 1:
             raise ScoreError(f"{path}: the voices of section '{name}' differ in length: "
                              + ", ".join(str(n) for n in sorted(lengths)))
-        section["_beats"] = lengths.pop() if lengths else Fraction(0)
+        section.beats = lengths.pop() if lengths else Fraction(0)
     for name in score.form:
         if name not in score.sections:
             raise ScoreError(f"{path}: the form names section '{name}', which is not written")
-        if not score.sections[name]["_beats"]:
+        if not score.sections[name].beats:
             raise ScoreError(f"{path}: section '{name}' has no notes")
     return score
 
@@ -282,14 +291,14 @@ def midi(score):
         start = Fraction(0)
         for section_name in score.form:
             section = score.sections[section_name]
-            for time, length, keys, accent in section.get(name, []):
+            for time, length, keys, accent in section.voices.get(name, []):
                 velocity = min(127, s["velocity"] + (20 if accent else 0))
                 on, off = ticks(start + time), ticks(start + time + length)
                 for key in keys:
                     # A hair short, so that a repeated key is struck again rather than merged.
                     events.append((on, 2, bytes([0x90 | channel, key, velocity])))
                     events.append((max(on + 1, off - 8), 1, bytes([0x80 | channel, key, 0])))
-            start += section["_beats"]
+            start += section.beats
         tracks.append(track(events, tail))
     header = b"MThd" + struct.pack(">IHHH", 6, 1, len(tracks), PPQ)
     return header + b"".join(tracks)

@@ -102,13 +102,19 @@ constexpr const Flow* Find(std::string_view name) {
     return index < 0 ? nullptr : &FLOW[static_cast<std::size_t>(index)];
 }
 
+/// The row of match-3 level `level`, or -1 for a level there is not.
+constexpr int Match3LevelIndex(int level) {
+    for (std::size_t i = 0; i < SCENE_COUNT; ++i) {
+        if (level > 0 && FLOW[i].level == level)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 /// The scene of match-3 level `level`, or nullptr for a level there is not.
 constexpr const char* Match3Level(int level) {
-    for (const Flow& row : FLOW) {
-        if (level > 0 && row.level == level)
-            return row.name;
-    }
-    return nullptr;
+    const int index = Match3LevelIndex(level);
+    return index < 0 ? nullptr : FLOW[static_cast<std::size_t>(index)].name;
 }
 
 /// The number of places on the map.
@@ -119,13 +125,19 @@ constexpr int PlaceCount() {
     return count;
 }
 
+/// The row of map place `place` (in opening order), or -1.
+constexpr int PlaceIndex(int place) {
+    for (std::size_t i = 0; i < SCENE_COUNT; ++i) {
+        if (place != NO_PLACE && FLOW[i].place == place)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 /// The scene of map place `place` (in opening order), or nullptr.
 constexpr const Flow* AtPlace(int place) {
-    for (const Flow& row : FLOW) {
-        if (place != NO_PLACE && row.place == place)
-            return &row;
-    }
-    return nullptr;
+    const int index = PlaceIndex(place);
+    return index < 0 ? nullptr : &FLOW[static_cast<std::size_t>(index)];
 }
 
 inline constexpr int MAP_BUILD_INDEX = BuildIndex(MAP);
@@ -138,11 +150,12 @@ constexpr bool RowsAreSound() {
             return false;  // a name twice
         if (row.next != nullptr && BuildIndex(row.next) < 0)
             return false;
-        if (row.level > 0 && (row.kind != SceneKind::Game || Match3Level(row.level) != row.name))
+        if (row.level > 0 &&
+            (row.kind != SceneKind::Game || Match3LevelIndex(row.level) != static_cast<int>(i)))
             return false;  // a level twice, or on a scene that is no game
     }
     for (int place = 0; place < PlaceCount(); ++place) {
-        if (AtPlace(place) == nullptr)
+        if (PlaceIndex(place) < 0)
             return false;  // places are numbered 0 up without a gap
     }
     return true;

@@ -264,11 +264,17 @@ int main() {
 
     // `?renderer=software` in the address draws without WebGL: for a device whose WebGL
     // misdraws, and to compare frame costs with the desktop's software renderer.
-    if (EM_ASM_INT({ return Module.tovrelSoftwareRenderer() ? 1 : 0; }))
+    // SDL's software renderer in a page draws one pixel per CSS point and copies that to the
+    // canvas's top-left corner whatever the canvas's density, so it gets a canvas of CSS
+    // points: on a phone the picture fills the screen and taps land where things are drawn
+    // (and a 3x screen costs a ninth of the pixels to draw).
+    engine::sdl::PlatformConfig config;
+    if (EM_ASM_INT({ return Module.tovrelSoftwareRenderer() ? 1 : 0; })) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        config.highDpi = false;
+    }
 
     // The canvas is sized by the page's style sheet; the window takes its size and follows it.
-    engine::sdl::PlatformConfig config;
     config.width = EM_ASM_INT({ return Math.max(320, window.innerWidth | 0); });
     config.height = EM_ASM_INT({ return Math.max(180, window.innerHeight | 0); });
     std::string error;

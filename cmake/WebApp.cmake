@@ -54,6 +54,7 @@ target_link_options(tovrel-tales PRIVATE
   "-sEXPORTED_FUNCTIONS=${web_exports}"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString"
   "--pre-js=${web_src}/page.js"
+  "--js-library=${web_src}/library.js"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${TOVREL_GENERATED_DIR}@/generated"
   "--preload-file=${web_fonts}@/fonts"
@@ -65,7 +66,7 @@ target_link_options(tovrel-tales PRIVATE
 # The packed data is made at link time: relink when any of it changes.
 file(GLOB_RECURSE web_asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 set(web_link_depends ${web_asset_files} ${tovrel_generated_outputs} ${web_font_outputs}
-  "${web_src}/page.js" "${web_rsp}")
+  "${web_src}/page.js" "${web_src}/library.js" "${web_rsp}")
 list(JOIN web_link_depends ";" web_link_depends)
 set_target_properties(tovrel-tales PROPERTIES LINK_DEPENDS "${web_link_depends}")
 

@@ -100,6 +100,8 @@
       } else {
         storage.saves++;
         Module.ccall('tovrel_web_storage_saved', null, ['number', 'string'], [1, '']);
+        keepStorage();
+        if (Module.onSaved) Module.onSaved();
       }
       if (storage.again) {
         storage.again = false;
@@ -109,6 +111,19 @@
   };
   Module.tovrelStorage = storage;
 
+  // Once there is progress to lose, the browser is asked not to evict it when space runs low.
+  // Asked once; a refusal only means the browser may decide alone, as without asking.
+  function keepStorage() {
+    if (storage.persistAsked || !navigator.storage || !navigator.storage.persist) return;
+    storage.persistAsked = true;
+    navigator.storage.persist().then(function (kept) {
+      storage.persisted = kept;
+      if (!kept) console.warn('tovrel: the browser may evict the saved game when space runs low');
+    }, function (err) {
+      console.warn('tovrel: cannot ask to keep the saved game:', err);
+    });
+  }
+
   // `?renderer=software` in the address: draw without WebGL.
   Module.tovrelSoftwareRenderer = function () {
     return new URLSearchParams(window.location.search).get('renderer') === 'software';
@@ -116,6 +131,44 @@
 
   function audioContext() {
     return Module.SDL2 && Module.SDL2.audioContext;
+  }
+
+  // A phone lets sound start only inside an activation event (a finger lifted, a click, a
+  // key), never in touchstart, and suspends it again when the page was away: every such event
+  // resumes a suspended context. The events it was resumed in are kept for the tests.
+  var kActivations = ['pointerup', 'touchend', 'click', 'keydown'];
+  Module.tovrelAudioResumes = [];
+  function onActivation(e) {
+    askFullScreen(e);
+    var ctx = audioContext();
+    if (!ctx || ctx.state !== 'suspended' || document.visibilityState === 'hidden') return;
+    Module.tovrelAudioResumes.push(e.type);
+    ctx.resume();
+  }
+  kActivations.forEach(function (type) {
+    window.addEventListener(type, onActivation, { capture: true, passive: true });
+  });
+  Module.tovrelWatchAudio = function () {};  // the context is read at each event instead
+
+  // In a browser tab on a touch device the first tap asks for the whole screen, where the
+  // browser allows it; installed, the manifest gives it. Asked once: a player who leaves full
+  // screen keeps playing in the tab.
+  var fullScreenAsked = false;
+  function askFullScreen(e) {
+    if (fullScreenAsked || e.type !== 'pointerup' || e.pointerType !== 'touch') return;
+    fullScreenAsked = true;
+    var installed = window.matchMedia && (window.matchMedia('(display-mode: fullscreen)').matches ||
+                                          window.matchMedia('(display-mode: standalone)').matches);
+    var root = document.documentElement;
+    if (installed || document.fullscreenElement || !root.requestFullscreen) return;
+    try {
+      var asked = root.requestFullscreen({ navigationUI: 'hide' });
+      if (asked && asked.catch) {
+        asked.catch(function (err) { console.warn('tovrel: no full screen:', err && err.message); });
+      }
+    } catch (err) {
+      console.warn('tovrel: no full screen:', err && err.message);
+    }
   }
 
   // A hidden page stops the game's clock and its sound; both come back with the page.

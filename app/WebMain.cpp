@@ -15,6 +15,8 @@
 
 #include "app/App.h"
 #include "app/StartFailure.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/backend/sdl/AutomationSession.h"
 #include "engine/backend/sdl/JsonWriter.h"
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -32,6 +34,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "sound/GameSounds.h"
+#include "sound/SoundManager.h"
 
 namespace {
 
@@ -184,6 +187,16 @@ EMSCRIPTEN_KEEPALIVE void tovrel_web_hidden(int hidden) {
     page.drawer.Invalidate();
 }
 
+/// A file the page fetches only when needed (the other language's voices, a music piece) is now
+/// in the file system. Sounds load again on their next play; the music that was asked for while
+/// its file was missing starts now.
+EMSCRIPTEN_KEEPALIVE void tovrel_web_file_arrived(const char* path) {
+    SoundManager* sound = SoundManager::Instance();
+    engine::AudioClip* music = sound ? sound->CurrentClip() : nullptr;
+    if (music && path && music->Path() == path)
+        sound->PlayMusic(music);
+}
+
 /// The browser's back button: the game's Back key.
 EMSCRIPTEN_KEEPALIVE void tovrel_web_back() {
     engine::Input::FeedKey(engine::Key::Back);
@@ -261,6 +274,9 @@ int main() {
     engine::AssetFolder::SetOverride(kAssets);
     GameSounds::SetFolder(kGenerated);
     engine::DataFolder::SetOverride(kData);
+    engine::AudioDevice::SetMissingClipHook([](const std::string& path) {
+        EM_ASM({ Module.tovrelNeedFile(UTF8ToString($0)); }, path.c_str());
+    });
 
     // `?renderer=software` in the address draws without WebGL: for a device whose WebGL
     // misdraws, and to compare frame costs with the desktop's software renderer.

@@ -9,12 +9,13 @@
   // IndexedDB as it was (the previous record) and is logged, and the next save tries again.
   var storage = { loaded: false, usable: false, saves: 0, failures: 0, busy: false, again: false };
   storage.load = function (root) {
+    storage.root = root;
     claimDataFolder(function (mine) {
       if (mine) {
         mountDataFolder(root);
       } else {
         Module.tovrelFailed('it is already open in another tab or window of this browser; ' +
-                            'close that one, then reload this page');
+                            'close that one, then reload this page', 'secondTab');
       }
     });
   };
@@ -82,6 +83,7 @@
       storage.loaded = true;
       storage.usable = !err;
       Module._tovrel_web_storage_loaded(err ? 0 : 1);
+      followSavedLanguage(root);
     });
   }
   storage.save = function () {
@@ -101,7 +103,7 @@
         storage.saves++;
         Module.ccall('tovrel_web_storage_saved', null, ['number', 'string'], [1, '']);
         keepStorage();
-        if (Module.onSaved) Module.onSaved();
+        followSavedLanguage(storage.root);
       }
       if (storage.again) {
         storage.again = false;
@@ -122,6 +124,59 @@
     }, function (err) {
       console.warn('tovrel: cannot ask to keep the saved game:', err);
     });
+  }
+
+  // The first download holds the voices of one language; the other language's pack and the
+  // music pieces come when first needed (the service worker keeps them for offline starts once
+  // it runs). A file arriving is told to the game, which plays music asked for meanwhile.
+  var fetching = {};
+  function fetchOnce(key, file, then) {
+    if (fetching[key]) return fetching[key];
+    fetching[key] = Module.tovrelDownload(file).then(then).catch(function (err) {
+      delete fetching[key];  // the next need tries again
+      console.error('tovrel: cannot fetch ' + file.url + ': ' + err.message);
+    });
+    return fetching[key];
+  }
+  function arrived(path) {
+    Module.ccall('tovrel_web_file_arrived', null, ['string'], [path]);
+  }
+  function loadPack(table) {
+    var pack = Module.tovrelBuild.packs[table];
+    if (!pack || Module.tovrelPacksLoaded[table]) return;
+    fetchOnce('pack ' + table, pack, function (bytes) {
+      Module.tovrelUnpack(pack, bytes);
+      Module.tovrelPacksLoaded[table] = true;
+      pack.files.forEach(function (f) { arrived(f.path); });
+    });
+  }
+  Module.tovrelNeedFile = function (path) {
+    var build = Module.tovrelBuild;
+    var file = build.files[path];
+    if (file) {
+      fetchOnce(path, file, function (bytes) {
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, new Uint8Array(bytes));
+        arrived(path);
+      });
+      return;
+    }
+    for (var table in build.packs) {
+      if (build.packs[table].files.some(function (f) { return f.path === path; })) loadPack(table);
+    }
+  };
+  // The saved language decides the voices needed now and the page's language next time.
+  function followSavedLanguage(root) {
+    var language = null;
+    try {
+      var saved = JSON.parse(FS.readFile(root + '/Save.json', { encoding: 'utf8' }));
+      language = Module.tovrelBuild.languages[saved.LanguageIndex | 0];
+    } catch (e) {
+      return;  // nothing saved yet
+    }
+    if (!language) return;
+    loadPack(language.table);
+    if (Module.onSaved) Module.onSaved(language.code);
   }
 
   // `?renderer=software` in the address: draw without WebGL.
@@ -236,9 +291,9 @@
     Module.tovrelFirstFrameAt = performance.now();
     if (Module.onFirstFrame) Module.onFirstFrame();
   };
-  Module.tovrelFailed = function (message) {
+  Module.tovrelFailed = function (message, kind) {
     Module.tovrelError = message;
-    if (Module.onGameFailed) Module.onGameFailed(message);
+    if (Module.onGameFailed) Module.onGameFailed(message, kind);
   };
   // A file the game needed later on was missing or broken: the game draws the message on its
   // own screen, so the page only keeps it (for the console and for tests).

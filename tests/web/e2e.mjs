@@ -74,7 +74,8 @@ async function main() {
             started: Module.tovrelStartedAt !== undefined,
             shown: document.getElementById('status').textContent,
           }));
-          check(!refusal.started && /another tab/.test(refusal.error) && /another tab/.test(refusal.shown),
+          check(!refusal.started && /another tab/.test(refusal.error) &&
+                /другой вкладке/.test(refusal.shown),
                 `a second tab (web locks ${withLocks ? 'on' : 'off'}): ${JSON.stringify(refusal)}`);
         } finally {
           await second.close();

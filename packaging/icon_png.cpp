@@ -21,8 +21,9 @@ SDL_Surface* OnBackground(SDL_Surface* picture, int size, unsigned long rgb) {
     SDL_Surface* square = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
     if (!square)
         return nullptr;
-    SDL_FillRect(square, nullptr,
-                 SDL_MapRGBA(square->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255));
+    SDL_FillRect(
+        square, nullptr,
+        SDL_MapRGBA(square->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255));
     SDL_Rect at{(size - picture->w) / 2, (size - picture->h) / 2, picture->w, picture->h};
     SDL_BlitSurface(picture, nullptr, square, &at);
     return square;

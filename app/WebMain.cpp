@@ -33,6 +33,7 @@
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "shell/GameData.h"
 #include "sound/GameSounds.h"
 #include "sound/SoundManager.h"
 
@@ -78,11 +79,18 @@ Page& ThePage() {
 // Copies the data folder to IndexedDB after a save committed a file there. The page script runs
 // one copy at a time and logs a failure; the previous record stays in IndexedDB until a copy
 // succeeds, and the next save tries again.
+// The player's language (-1 before the game's data exists): the page fetches that language's
+// voices and speaks it at its next start.
+int LanguageIndex() {
+    const GameData* data = GameData::Instance();
+    return data ? static_cast<int>(data->LanguageIndex) : -1;
+}
+
 void SyncSavesIfChanged(Page& page) {
     if (!page.storageUsable || !page.unsynced)
         return;
     page.unsynced = false;
-    EM_ASM({ Module.tovrelStorage.save(); });
+    EM_ASM({ Module.tovrelStorage.save($0); }, LanguageIndex());
 }
 
 // As the desktop does when the game cannot go on, but a page has no process to end: the message
@@ -120,6 +128,7 @@ void Start(Page& page) {
             SyncSavesIfChanged(page);
         },
         [] { engine::Renderer::DrawFrame(); });
+    EM_ASM({ Module.tovrelLanguageIs($0); }, LanguageIndex());
     EM_ASM({ Module.tovrelStarted(); });
 }
 

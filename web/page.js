@@ -9,7 +9,6 @@
   // IndexedDB as it was (the previous record) and is logged, and the next save tries again.
   var storage = { loaded: false, usable: false, saves: 0, failures: 0, busy: false, again: false };
   storage.load = function (root) {
-    storage.root = root;
     claimDataFolder(function (mine) {
       if (mine) {
         mountDataFolder(root);
@@ -82,11 +81,16 @@
       if (err) console.error('tovrel: cannot read the saved game from IndexedDB:', err);
       storage.loaded = true;
       storage.usable = !err;
+      try {
+        storage.hadSave = !err && FS.readdir(root).length > 2;  // more than . and ..
+      } catch (e) {
+        storage.hadSave = false;
+      }
       Module._tovrel_web_storage_loaded(err ? 0 : 1);
-      followSavedLanguage(root);
     });
   }
-  storage.save = function () {
+  storage.save = function (language) {
+    if (language !== undefined) storage.language = language;
     if (storage.busy) {
       storage.again = true;
       return;
@@ -103,7 +107,8 @@
         storage.saves++;
         Module.ccall('tovrel_web_storage_saved', null, ['number', 'string'], [1, '']);
         keepStorage();
-        followSavedLanguage(storage.root);
+        storage.hadSave = true;
+        followSavedLanguage(storage.language);
       }
       if (storage.again) {
         storage.again = false;
@@ -165,19 +170,18 @@
       if (build.packs[table].files.some(function (f) { return f.path === path; })) loadPack(table);
     }
   };
-  // The saved language decides the voices needed now and the page's language next time.
-  function followSavedLanguage(root) {
-    var language = null;
-    try {
-      var saved = JSON.parse(FS.readFile(root + '/Save.json', { encoding: 'utf8' }));
-      language = Module.tovrelBuild.languages[saved.LanguageIndex | 0];
-    } catch (e) {
-      return;  // nothing saved yet
-    }
+  // The saved language decides the voices needed now and the page's language next time. The
+  // game tells its language when it starts and with each save.
+  function followSavedLanguage(index) {
+    var language = Module.tovrelBuild.languages[index];
     if (!language) return;
     loadPack(language.table);
     if (Module.onSaved) Module.onSaved(language.code);
   }
+  Module.tovrelLanguageIs = function (index) {
+    storage.language = index;
+    if (storage.hadSave) followSavedLanguage(index);
+  };
 
   // `?renderer=software` in the address: draw without WebGL.
   Module.tovrelSoftwareRenderer = function () {

@@ -83,9 +83,12 @@ export function serve(root, host = '127.0.0.1', port = 0) {
         res.end();
         return;
       }
+      server.bytesSent += size;
       fs.createReadStream(sent).pipe(res);
     });
   });
+  // What the server has sent of files' bodies, for the scripts that measure a visit's bytes.
+  server.bytesSent = 0;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => resolve(server));

@@ -17,8 +17,9 @@ fs.mkdirSync(outDir, { recursive: true });
 
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-async function phonePage(browser, url, before) {
-  const page = await browser.newPage();
+// `owner`: the browser or one of its contexts.
+async function phonePage(owner, url, before) {
+  const page = await owner.newPage();
   page.setDefaultTimeout(60000);
   const lines = [];
   page.on('console', (m) => lines.push(`${m.type()}: ${m.text()}`));
@@ -95,6 +96,86 @@ async function softwareRenderer(browser, url) {
   await page.close();
 }
 
+// A Tatar browser gets the page in Tatar and the Tatar voices only; the Russian ones come when
+// the player picks Russian.
+async function pageLanguage(browser, url) {
+  const page = await phonePage(browser, url, (p) => p.evaluateOnNewDocument(() => {
+    Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['tt-RU', 'ru'] });
+  }));
+  const game = new Game(page);
+  const title = await page.evaluate(() => [document.documentElement.lang, document.title]);
+  check(title[0] === 'tt' && title[1] === 'Товрел әкиятләре', `the page in ${title}`);
+  await game.started(60000);
+  const packs = () => page.evaluate(() => Object.keys(Module.tovrelPacksLoaded).sort().join(','));
+  check((await packs()) === 'tatar', `voices at the start: ${await packs()}`);
+  check(await page.evaluate(() => Module.FS.analyzePath('/generated/voices/tatar/greeting.ogg').exists &&
+                                  !Module.FS.analyzePath('/generated/voices/russian/greeting.ogg').exists),
+        'the start does not hold the Tatar voices alone');
+  // The music of the first scene is fetched when it is first played.
+  await game.until('the music fetched when needed', () => page.evaluate(() =>
+    Module.FS.readdir('/generated/sound').some((n) => /^music_.*\.ogg$/.test(n))), 20000);
+  const saved = () => page.evaluate(() => localStorage.getItem('tovrel-tales-language'));
+  await game.waitFrames(2);
+  for (const [item, code, loaded] of [['Item 1: Татарча', 'tt', 'tatar'], ['Item 0: Русский', 'ru', 'russian,tatar']]) {
+    await game.touch('LanguageDropdown');
+    await game.touch(item);
+    await game.until(`the page following the saved language ${code}`, async () => (await saved()) === code, 20000);
+    await game.until(`the voices ${loaded}`, async () => (await packs()) === loaded, 20000);
+  }
+  await page.close();
+}
+
+// A download missing, cut short or damaged stops the start with that error in the page's
+// language and a button to reload, laid out inside the screen; the game does not start.
+async function brokenDownloads(browser, url) {
+  const cases = [
+    { kind: 'missing', text: /Не удалось скачать игру/, alter: (r) => r.respond({ status: 404, body: 'not found' }) },
+    { kind: 'cut', text: /скачалась не полностью/, alter: async (r, body) => r.respond({ status: 200, body: body.subarray(0, body.length >> 1) }) },
+    { kind: 'damaged', text: /повреждены/, alter: async (r, body) => {
+      const bad = Buffer.from(body);
+      bad[bad.length >> 1] ^= 0xff;
+      return r.respond({ status: 200, body: bad });
+    } },
+  ];
+  for (const which of ['.data', '.wasm', '.pack']) {
+    for (const c of cases) {
+      if (which === '.wasm' && c.kind === 'cut') continue;  // a cut wasm does not compile: damaged
+      // A context of its own: no service worker or cache of an earlier visit answers for the server.
+      const context = await browser.createBrowserContext();
+      const page = await phonePage(context, url, async (p) => {
+        await p.setRequestInterception(true);
+        p.on('request', async (r) => {
+          if (!r.url().endsWith(which)) return r.continue();
+          const body = Buffer.from(await (await fetch(r.url())).arrayBuffer());
+          return c.alter(r, body);
+        });
+      });
+      await page.waitForFunction(() => Module.tovrelPageError || Module.tovrelStartedAt !== undefined,
+                                 { timeout: 60000 });
+      const shown = await page.evaluate(() => {
+        const box = (id) => {
+          const r = document.getElementById(id).getBoundingClientRect();
+          return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, shown: r.width > 0 };
+        };
+        return { kind: Module.tovrelPageError, started: Module.tovrelStartedAt !== undefined,
+                 text: document.getElementById('status').textContent, status: box('status'),
+                 reload: box('reload'), reloadText: document.getElementById('reload').textContent };
+      });
+      const expected = which === '.wasm' && c.kind !== 'missing' ? 'damaged' : c.kind;
+      const inside = (b) => b.shown && b.left >= 8 && b.top >= 8 && b.right <= kPhone.width - 8 &&
+          b.bottom <= kPhone.height - 8;
+      check(!shown.started && shown.kind === expected && (expected === c.kind ? c.text.test(shown.text) : true) &&
+            inside(shown.status) && inside(shown.reload) && shown.reloadText === 'Обновить',
+            `${which} ${c.kind}: ${JSON.stringify(shown)}`);
+      if (which === '.data' && c.kind === 'cut') {
+        fs.writeFileSync(path.join(outDir, 'phone-cut-download.png'), await page.screenshot({ type: 'png' }));
+      }
+      await context.close();
+    }
+  }
+  console.log('phone: a missing, cut or damaged .data, .wasm or voice pack is reported in the page');
+}
+
 async function main() {
   check(fs.existsSync(path.join(pageDir, 'index.html')), `${pageDir}/index.html is missing (make web)`);
   const server = await serve(pageDir, '127.0.0.1', 0);
@@ -103,6 +184,8 @@ async function main() {
   try {
     await soundOnTap(chromium.browser, url);
     await softwareRenderer(chromium.browser, url);
+    await pageLanguage(chromium.browser, url);
+    await brokenDownloads(chromium.browser, url);
     console.log('web phone: passed');
   } finally {
     await chromium.close();

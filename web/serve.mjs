@@ -84,11 +84,13 @@ export function serve(root, host = '127.0.0.1', port = 0) {
         return;
       }
       server.bytesSent += size;
+      server.sent.push({ name, bytes: size });
       fs.createReadStream(sent).pipe(res);
     });
   });
   // What the server has sent of files' bodies, for the scripts that measure a visit's bytes.
   server.bytesSent = 0;
+  server.sent = [];
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => resolve(server));

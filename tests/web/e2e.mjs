@@ -73,9 +73,14 @@ async function main() {
             error: Module.tovrelError,
             started: Module.tovrelStartedAt !== undefined,
             shown: document.getElementById('status').textContent,
+            box: (() => {
+              const r = document.getElementById('status').getBoundingClientRect();
+              return r.width > 0 && r.left >= 8 && r.top >= 8 && r.right <= innerWidth - 8 &&
+                r.bottom <= innerHeight - 8;
+            })(),
           }));
           check(!refusal.started && /another tab/.test(refusal.error) &&
-                /другой вкладке/.test(refusal.shown),
+                /другой вкладке/.test(refusal.shown) && refusal.box,
                 `a second tab (web locks ${withLocks ? 'on' : 'off'}): ${JSON.stringify(refusal)}`);
         } finally {
           await second.close();

@@ -35,7 +35,13 @@ function encodedCopy(file, acceptEncoding) {
     if (name && !(q && Number(q.slice(2)) === 0)) accepted.add(name);
   }
   for (const [encoding, ext] of [['br', '.br'], ['gzip', '.gz']]) {
-    if (accepted.has(encoding) && fs.existsSync(file + ext)) return { encoding, file: file + ext };
+    // A copy older than its file was left by an earlier build: the file is sent as it is.
+    // (brotli gives its output the input's time in whole seconds.)
+    const copy = file + ext;
+    const seconds = (f) => Math.floor(fs.statSync(f).mtimeMs / 1000);
+    if (accepted.has(encoding) && fs.existsSync(copy) && seconds(copy) >= seconds(file)) {
+      return { encoding, file: copy };
+    }
   }
   return null;
 }

@@ -7,8 +7,11 @@
 //   node tests/web/visits.mjs [PAGE_DIR] [--throttled OLD_DIR]
 //
 // Budgets: a first visit of at most 2.5 MB up to its first frame; 0 bytes of game files on the
-// second visit and offline.
+// second visit and offline. Also: a new build is fetched in the background while the old one
+// plays and taken at the next start, with the save kept.
 
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
 import { serve } from '../../web/serve.mjs';
@@ -99,6 +102,66 @@ async function visits() {
   }
 }
 
+// A player with a save on build A; build B appears on the server (here: A with another version
+// and a mark in its page). The visit during which B is found keeps playing A; B is installed
+// beside it and waits; the next start, once A's page is closed, opens B with the save as it was.
+async function update() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tovrel-update-'));
+  fs.cpSync(pageDir, dir, { recursive: true });
+  const server = await serve(dir, '127.0.0.1', 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const chromium = await launchChromium();
+  try {
+    let page = await chromium.browser.newPage();
+    await page.setViewport({ width: 844, height: 390, hasTouch: true });
+    let game = new Game(page);
+    await page.goto(url, { waitUntil: 'load' });
+    await game.started(60000);
+    await game.waitFrames(2);
+    await game.touch('LanguageDropdown');
+    await game.touch('Item 1: Татарча');
+    await game.until('the save stored', async () => (await game.storage()).saves > 0, 20000);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
+                                     (Module.tovrelWorker && Module.tovrelWorker.active), { timeout: 60000 });
+
+    const worker = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+    const version = /const kVersion = "([0-9a-f]+)"/.exec(worker)[1];
+    fs.writeFileSync(path.join(dir, 'sw.js'), worker.replace(version, `${version}b`));
+    for (const name of ['index.html', 'sw.js']) {
+      for (const ext of ['.br', '.gz']) fs.rmSync(path.join(dir, name + ext), { force: true });
+    }
+    fs.writeFileSync(path.join(dir, 'index.html'),
+                     fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8').replace('<body>', '<body data-build="b">'));
+
+    await page.reload({ waitUntil: 'load' });
+    await game.started(60000);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await game.until('the new build installed in the background', () => page.evaluate(
+      () => navigator.serviceWorker.getRegistration().then((r) => !!r.waiting)), 30000);
+    check(await page.evaluate(() => !document.body.dataset.build), 'the new build took over the open game');
+    await page.close();
+
+    page = await chromium.browser.newPage();
+    await page.setViewport({ width: 844, height: 390, hasTouch: true });
+    game = new Game(page);
+    await game.until('the new build at the next start', async () => {
+      await page.goto(url, { waitUntil: 'load' });
+      return page.evaluate(() => document.body.dataset.build === 'b');
+    }, 30000);
+    await game.started(60000);
+    await game.waitFrames(2);
+    const kept = await game.component('MainController', 'GameData');
+    check(kept.LanguageIndex === 1, `the save after the update: ${JSON.stringify(kept)}`);
+    const caches = await page.evaluate(() => caches.keys());
+    check(caches.length === 1 && caches[0].endsWith(`${version}b`), `caches after the update: ${caches}`);
+    console.log(`update: ${version} -> ${version}b at the next start, save kept, caches ${caches}`);
+  } finally {
+    await chromium.close();
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // The first frame on slow mobile data, on a fresh profile each.
 async function throttledFirstFrame(dir) {
   const server = await serve(dir, '127.0.0.1', 0);
@@ -121,6 +184,7 @@ async function throttledFirstFrame(dir) {
 
 async function main() {
   await visits();
+  await update();
   if (oldDir) {
     const now = await throttledFirstFrame(pageDir);
     const before = await throttledFirstFrame(oldDir);

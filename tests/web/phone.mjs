@@ -71,6 +71,13 @@ async function soundOnTap(browser, url) {
           `round ${round}: resumed in ${JSON.stringify(resumedIn)}`);
     console.log(`phone: sound resumed in ${resumedIn.join(', ')} (round ${round})`);
   }
+  // The first tap in a tab asked for full screen; a player who leaves it keeps playing.
+  await game.until('full screen after the first tap', () => page.evaluate(() => !!document.fullscreenElement), 10000);
+  await page.evaluate(() => document.exitFullscreen());
+  await game.until('full screen left', () => page.evaluate(() => !document.fullscreenElement), 10000);
+  await game.touch('LanguageDropdown');
+  await game.until('the game answering after full screen', () => page.evaluate(() => JSON.parse(
+    Module.ccall('tovrel_web_tap_point', 'string', ['string'], ['Item 1: Татарча'])).ok), 5000);
   await page.close();
 }
 
@@ -101,6 +108,12 @@ async function softwareRenderer(browser, url) {
 async function pageLanguage(browser, url) {
   const page = await phonePage(browser, url, (p) => p.evaluateOnNewDocument(() => {
     Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['tt-RU', 'ru'] });
+    window.persistAsked = 0;
+    const persist = StorageManager.prototype.persist;
+    StorageManager.prototype.persist = function () {
+      window.persistAsked++;
+      return persist.call(this);
+    };
   }));
   const game = new Game(page);
   const title = await page.evaluate(() => [document.documentElement.lang, document.title]);
@@ -122,6 +135,8 @@ async function pageLanguage(browser, url) {
     await game.until(`the page following the saved language ${code}`, async () => (await saved()) === code, 20000);
     await game.until(`the voices ${loaded}`, async () => (await packs()) === loaded, 20000);
   }
+  const asked = await page.evaluate(() => window.persistAsked);
+  check(asked === 1, `the browser was asked to keep the saves ${asked} times over two saves`);
   await page.close();
 }
 

@@ -103,7 +103,10 @@ void StopIfTheGameCannotGoOn(Page& page) {
         return;
     page.stopped = true;
     std::fprintf(stderr, "tovrel-tales: cannot go on: %s\n", failure->c_str());
-    app::ShowFailureScreen(*failure, "Reload the page to try again.");
+    // What to do is said in the page's language (the cause stays as the game wrote it).
+    const bool tatar = EM_ASM_INT({ return Module.tovrelLanguage === 'tt' ? 1 : 0; }) != 0;
+    app::ShowFailureScreen(*failure, tatar ? "Яңадан тырышу өчен битне яңартыгыз."
+                                           : "Обновите страницу, чтобы попробовать снова.");
     page.drawer.Invalidate();
     EM_ASM({ Module.tovrelStopped(UTF8ToString($0)); }, failure->c_str());
 }

@@ -118,20 +118,22 @@ const worker = fs.readFileSync(path.join(webSrc, 'sw.js'), 'utf8')
   .replace('/*FILES*/[]', JSON.stringify(['./', ...written]));
 fs.writeFileSync(path.join(out, 'sw.js'), worker);
 
-// Compressed copies where they save something: text and code, not the Ogg or PNG files.
+// Compressed copies where they save at least a KiB: code and data, and even the packs of Ogg
+// voices (their headers); not the PNG icons.
 let plain = 0;
-let brotli = 0;
+let sent = 0;
 for (const name of fs.readdirSync(out)) {
-  if (!/\.(js|wasm|data|html|webmanifest)$/.test(name)) continue;
+  if (/\.png$/.test(name)) continue;
   const file = path.join(out, name);
   const size = fs.statSync(file).size;
   plain += size;
-  if (size < 1024) continue;
-  execFileSync('gzip', ['-9', '-n', '-k', '-f', file]);
-  execFileSync('brotli', ['-q', '11', '-k', '-f', file]);
-  for (const ext of ['.gz', '.br']) {
-    if (fs.statSync(file + ext).size > size * 0.95) fs.rmSync(file + ext);
+  if (size >= 2048) {
+    execFileSync('gzip', ['-9', '-n', '-k', '-f', file]);
+    execFileSync('brotli', ['-q', '11', '-k', '-f', file]);
+    for (const ext of ['.gz', '.br']) {
+      if (fs.statSync(file + ext).size > size - 1024) fs.rmSync(file + ext);
+    }
   }
-  brotli += fs.existsSync(`${file}.br`) ? fs.statSync(`${file}.br`).size : size;
+  sent += fs.existsSync(`${file}.br`) ? fs.statSync(`${file}.br`).size : size;
 }
-console.log(`web: version ${build.version}: ${plain} bytes of code and data, ${brotli} with brotli`);
+console.log(`web: version ${build.version}: ${plain} bytes, ${sent} with brotli`);

@@ -321,7 +321,9 @@ async function main() {
       check(/colorsort\/level_\d\.json/.test(why), `the failure does not name the file: ${why}`);
       await game.waitFrames(3);
       const message = (await game.component('FailureText', 'Label')).text || '';
-      check(message.includes(why) && message.includes('Reload the page'),
+      // The player's saved language is Tatar here, and so is the page.
+      check(await page.evaluate(() => Module.tovrelLanguage) === 'tt', 'the page is not in Tatar');
+      check(message.includes(why) && message.includes('битне яңартыгыз'),
             `the canvas does not show the failure: ${message}`);
       const failedShot = await page.screenshot({ type: 'png' });
       fs.writeFileSync(path.join(outDir, 'later-failure.png'), failedShot);

@@ -104,7 +104,7 @@ void StopIfTheGameCannotGoOn(Page& page) {
     page.stopped = true;
     std::fprintf(stderr, "tovrel-tales: cannot go on: %s\n", failure->c_str());
     // What to do is said in the page's language (the cause stays as the game wrote it).
-    const bool tatar = EM_ASM_INT({ return Module.tovrelLanguage == = 'tt' ? 1 : 0; }) != 0;
+    const bool tatar = EM_ASM_INT({ return Module.tovrelLanguage == 'tt' ? 1 : 0; }) != 0;
     app::ShowFailureScreen(*failure, tatar ? "Яңадан тырышу өчен битне яңартыгыз."
                                            : "Обновите страницу, чтобы попробовать снова.");
     page.drawer.Invalidate();

@@ -127,6 +127,11 @@ async function pageLanguage(browser, url) {
   // The music of the first scene is fetched when it is first played.
   await game.until('the music fetched when needed', () => page.evaluate(() =>
     Module.FS.readdir('/generated/sound').some((n) => /^music_.*\.ogg$/.test(n))), 20000);
+  // It was asked for before it was there, and plays once it has arrived.
+  const music = await game.until('the music playing once it arrived', async () => {
+    const source = await game.component('MusicSource', 'AudioSource');
+    return source.isPlaying && /^music_/.test(source.clip) && source;
+  }, 20000);
   const saved = () => page.evaluate(() => localStorage.getItem('tovrel-tales-language'));
   await game.waitFrames(2);
   for (const [item, code, loaded] of [['Item 1: Татарча', 'tt', 'tatar'], ['Item 0: Русский', 'ru', 'russian,tatar']]) {
@@ -135,6 +140,7 @@ async function pageLanguage(browser, url) {
     await game.until(`the page following the saved language ${code}`, async () => (await saved()) === code, 20000);
     await game.until(`the voices ${loaded}`, async () => (await packs()) === loaded, 20000);
   }
+  console.log(`phone: ${music.clip} fetched when first played, playing once it arrived`);
   const asked = await page.evaluate(() => window.persistAsked);
   check(asked === 1, `the browser was asked to keep the saves ${asked} times over two saves`);
   await page.close();

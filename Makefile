@@ -85,6 +85,7 @@ test-web: web
 	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; fi
 	@tests/web/numbers-check.sh build/web-numbers
 	node tests/web/e2e.mjs build/web build/web-test
+	node tests/web/store.mjs build/web build/web-test
 
 clean:
 	rm -rf build

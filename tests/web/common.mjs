@@ -89,3 +89,77 @@ export function solvePours(start, capacity = 4) {
   }
   return null;
 }
+
+// The game in a page, driven as the browser tests drive it: automation commands through the
+// page's own entry, real touches at the centres of named objects, and waits on what the game
+// reports (it runs in real time).
+export class PageGame {
+  constructor(page) {
+    this.page = page;
+  }
+  async started(timeoutMs = 60000) {
+    await this.page.waitForFunction(
+      () => window.Module && (Module.tovrelStartedAt !== undefined || Module.tovrelError),
+      { timeout: timeoutMs, polling: 50 });
+    const error = await this.page.evaluate(() => Module.tovrelError || null);
+    check(!error, `the game did not start: ${error}`);
+  }
+  // One automation command; an answer that is not ok fails the test.
+  async ask(line) {
+    const text = await this.page.evaluate(
+      (l) => Module.ccall('tovrel_automation', 'string', ['string'], [l]), line);
+    const answer = JSON.parse(text);
+    check(answer.ok, `'${line}' -> ${text}`);
+    return answer;
+  }
+  async component(object, type) {
+    const objects = (await this.ask(`dump ${object}`)).objects || [];
+    const c = ((objects[0] || {}).components || []).find((x) => x.type === type);
+    check(c, `no ${type} on ${object}`);
+    return c;
+  }
+  async until(what, predicate, timeoutMs = 30000) {
+    const end = Date.now() + timeoutMs;
+    let last;
+    for (;;) {
+      try {
+        last = await predicate();
+        if (last) return last;
+      } catch (e) {
+        last = e.message;
+      }
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+      await sleep(100);
+    }
+  }
+  async frames() {
+    return JSON.parse(await this.page.evaluate(
+      () => Module.ccall('tovrel_web_frame_stats', 'string', ['number'], [0]))).frames;
+  }
+  async waitFrames(count, timeoutMs = 20000) {
+    const target = (await this.frames()) + count;
+    await this.until(`${count} frames`, async () => (await this.frames()) >= target, timeoutMs);
+  }
+  // A real touch at the centre of the named object's tap area.
+  async touch(name) {
+    const at = await this.page.evaluate((n) => {
+      const p = JSON.parse(Module.ccall('tovrel_web_tap_point', 'string', ['string'], [n]));
+      if (!p.ok) return p;
+      const r = Module.canvas.getBoundingClientRect();
+      return { ok: true, x: r.left + p.x * r.width / Module.canvas.width,
+               y: r.top + p.y * r.height / Module.canvas.height };
+    }, name);
+    check(at.ok, `touch ${name}: ${at.error}`);
+    await this.page.touchscreen.tap(at.x, at.y);
+    await this.waitFrames(2);
+  }
+  async storage() {
+    return this.page.evaluate(() => {
+      const s = Module.tovrelStorage;
+      return { saves: s.saves, failures: s.failures, busy: s.busy || s.again };
+    });
+  }
+  async logText() {
+    return ((await this.ask('log')).lines || []).map((l) => `${l.level}: ${l.text}`).join('\n');
+  }
+}

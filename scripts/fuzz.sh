@@ -71,6 +71,8 @@ seeds_for() {
       for f in assets/m3game/kinds/*.json; do seed "$dir" "$f" '\001'; done
       for f in assets/colorsort/*.json; do seed "$dir" "$f" '\002'; done
       for f in assets/catapult/*.json; do seed "$dir" "$f" '\003'; done
+      for f in assets/m3/matchers/*.json; do seed "$dir" "$f" '\004'; done
+      for f in assets/m3/generators/*.json; do seed "$dir" "$f" '\005'; done
       ;;
     settings_fuzz)
       seed_text "$dir" '{"musicVolume":1,"soundVolume":0,"language":1}'

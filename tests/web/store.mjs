@@ -114,7 +114,7 @@ async function main() {
       Module.FS.syncfs = (populate, done) => {
         if (populate) return syncfs(populate, done);
         window.tovrelTestSlowCopies++;
-        return setTimeout(() => syncfs(populate, done), 1500);
+        return setTimeout(() => syncfs(populate, done), 5000);
       };
     });
     await choose(game, 0);

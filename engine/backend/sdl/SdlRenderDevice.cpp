@@ -1056,7 +1056,7 @@ bool SdlRenderDevice::ReadPixels(std::vector<std::uint32_t>& argb, int& width, i
 
 namespace {
 
-// A stream that appends what is written to a string.
+// The picture as PNG bytes, written through a stream that appends to a string.
 bool EncodePng(SDL_Surface* surface, std::string& out) {
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw)

@@ -111,8 +111,11 @@ for target in "${targets[@]}"; do
   extra=("$out/seeds/$target")
   [ "$target" = nrbf_fuzz ] && extra+=(fuzz/corpus/nrbf)
   log="$out/$target.log"
+  # The longest seed (a language table holds some 7 KB) fits whole.
+  max_len=4096
+  case "$target" in json_tables_fuzz | richtext_fuzz) max_len=8192 ;; esac
   # -rss_limit_mb / -malloc_limit_mb make an allocation far beyond the input a finding.
-  if "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -timeout=5 -rss_limit_mb=1024 \
+  if "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=5 -rss_limit_mb=1024 \
     -malloc_limit_mb=256 -artifact_prefix="$out/$target-" -print_final_stats=1 \
     "$out/corpus/$target" "${extra[@]}" >"$log" 2>&1; then
     result=ok

@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the loaders of the level configurations: a match-3 level's start, a
-// supertile, a colour-sort level, a catapult level, and the match-3 field's matcher and
-// generator (against the five plain elements). Any input must load or be refused with
-// an asset error naming the file; anything else is a finding. The first byte picks the loader,
-// the rest is the file.
+// supertile kind, a colour-sort level, a catapult level, and the match-3 field's matcher, core
+// and game generators and template set (against the five plain elements and the game's own
+// supertile kinds). Any input must load or be refused with an asset error naming the file;
+// anything else is a finding. The first byte picks the loader, the rest is the file.
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "FuzzInput.h"
 #include "catapult/CatapultLevelConfig.h"
@@ -19,26 +21,40 @@
 #include "m3core/matchers/CustomComboMatcher.h"
 #include "m3core/models/ElementTemplateRegistry.h"
 #include "m3core/models/GamefieldElement.h"
+#include "m3game/Match3GamefieldGenerator.h"
 #include "m3game/Match3GamefieldStartConfig.h"
 #include "m3game/SupertileElement.h"
+#include "m3game/SupertileTemplates.h"
 
 namespace {
 
 namespace M3 = Tovrel::VantleM3;
+namespace Game = Tovrel::VantleMatch3Game;
 
-// The plain elements the match-3 data names, as templates.
-const M3::Models::ElementTemplateRegistry& Elements() {
-    static M3::Models::ElementTemplateRegistry* registry = [] {
-        auto* r = new M3::Models::ElementTemplateRegistry();
-        for (int i = 1; i <= 5; ++i) {
-            const std::string name = "element_" + std::to_string(i);
-            engine::GameObject* go = engine::GameObject::CreateTemplate(name);
-            go->AddComponent<M3::Models::GamefieldElement>()->elementType = i;
-            r->Register(name, go);
-        }
-        return r;
+// The plain elements the match-3 data names, as templates of this run's world.
+void AddElements(M3::Models::ElementTemplateRegistry& registry) {
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "element_" + std::to_string(i);
+        engine::GameObject* go = engine::GameObject::CreateTemplate(name);
+        go->AddComponent<M3::Models::GamefieldElement>()->elementType = i;
+        registry.Register(name, go);
+    }
+}
+
+// The inputs are read from a folder of their own, which also holds the game's supertile kinds
+// (a template set names them).
+void UseInputFolder() {
+    static const bool ready = [] {
+        std::error_code ignored;
+        const std::filesystem::path kinds =
+            std::filesystem::path(engine::AssetFolder::Located().assets) / "m3game" / "kinds";
+        std::filesystem::create_directories(fuzz::Folder() + "/m3game", ignored);
+        std::filesystem::copy(kinds, fuzz::Folder() + "/m3game/kinds",
+                              std::filesystem::copy_options::recursive, ignored);
+        engine::AssetFolder::SetOverride(fuzz::Folder());
+        return true;
     }();
-    return *registry;
+    (void)ready;
 }
 
 }  // namespace
@@ -46,39 +62,48 @@ const M3::Models::ElementTemplateRegistry& Elements() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
+    UseInputFolder();
     const std::string text = fuzz::Text(data + 1, size - 1);
+    auto input = [&](const std::string& name) {
+        fuzz::WriteInput(data + 1, size - 1, name);
+        return name;
+    };
+    M3::Models::ElementTemplateRegistry registry;
+    AddElements(registry);
     try {
-        switch (data[0] % 6) {
+        switch (data[0] % 8) {
             case 0:
                 (void)Match3GamefieldStartConfig::Parse(text, "fuzz");
                 break;
             case 1:
-                (void)Tovrel::VantleMatch3Game::SupertileElement::Parse(text, "fuzz");
+                (void)Game::SupertileElement::Parse(text, "fuzz");
                 break;
             case 2:
-                (void)WaterColorSortPuzzleConfig::FromFile(
-                    fuzz::WriteInput(data + 1, size - 1, "level.json"));
+                (void)WaterColorSortPuzzleConfig::FromFile(fuzz::Folder() + "/" +
+                                                           input("level.json"));
                 break;
             case 3:
-                engine::AssetFolder::SetOverride(fuzz::Folder());
-                fuzz::WriteInput(data + 1, size - 1, "catapult/level.json");
-                (void)CatapultLevelConfig::Load("catapult/level.json");
+                (void)CatapultLevelConfig::Load(input("catapult/level.json"));
                 break;
             case 4:
-                engine::AssetFolder::SetOverride(fuzz::Folder());
-                fuzz::WriteInput(data + 1, size - 1, "m3/matcher.json");
-                (void)M3::Matchers::CustomComboMatcher::Load("m3/matcher.json", Elements());
+                (void)M3::Matchers::CustomComboMatcher::Load(input("m3/matcher.json"), registry);
+                break;
+            case 5:
+                (void)M3::Generators::SimpleGamefieldGenerator::Load(input("m3/generator.json"),
+                                                                     registry);
+                break;
+            case 6:
+                (void)Game::Match3GamefieldGenerator::Load(input("m3game/generator.json"),
+                                                           registry);
                 break;
             default:
-                engine::AssetFolder::SetOverride(fuzz::Folder());
-                fuzz::WriteInput(data + 1, size - 1, "m3/generator.json");
-                (void)M3::Generators::SimpleGamefieldGenerator::Load("m3/generator.json",
-                                                                     Elements());
+                (void)Game::SupertileTemplates::Load(input("m3game/templates.json"), registry);
                 break;
         }
     } catch (const engine::AssetError&) {
     }
-    // The log keeps its lines: a run leaves none behind, or every run looks like a leak.
+    // Nothing of a run stays for the next: its templates, its log lines.
+    engine::World::Reset();
     engine::Log::Clear();
     return 0;
 }

@@ -73,6 +73,8 @@ seeds_for() {
       for f in assets/catapult/*.json; do seed "$dir" "$f" '\003'; done
       for f in assets/m3/matchers/*.json; do seed "$dir" "$f" '\004'; done
       for f in assets/m3/generators/*.json; do seed "$dir" "$f" '\005'; done
+      for f in assets/m3game/generators/*.json; do seed "$dir" "$f" '\006'; done
+      seed "$dir" assets/m3game/templates.json '\007'
       ;;
     settings_fuzz)
       seed_text "$dir" '{"musicVolume":1,"soundVolume":0,"language":1}'

@@ -1,10 +1,15 @@
-// Every scene of the game on five screen shapes and in both languages, checked from the layout
+// Every scene of the game on several screen shapes and in both languages, checked from the layout
 // itself as the null backend lays it out: no text outside its box, no two tappable controls on
 // top of each other, every control whole on screen, nothing of the interface over a game's play
 // area, every match-3 cell taking a tap at its centre and near its corners, and a background
 // that covers the screen. Two phone shapes have cut-outs (a notch, rounded corners, the home
 // indicator): there every control, text and piece of the play area keeps inside the safe
 // area, while the backgrounds still cover the whole screen.
+//
+// The shapes of real devices (a 6.1-inch phone, a 10-inch tablet, each held both ways) are also
+// measured as the player meets them: every tappable area at least 7 mm and 44 page pixels each
+// way, the catapult's ball taking a press 4.5 mm from its centre, no text below 12 page pixels,
+// and, upright, the games' play areas using the screen.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "catapult/Catapult.h"
 #include "catchgame/ObjectMovement.h"
 #include "colorsort/Bottle.h"
 #include "engine/backend/null/NullBackend.h"
@@ -25,6 +31,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/PointerRouter.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/input/TapArea.h"
 #include "engine/io/DataFolder.h"
 #include "engine/render/Camera.h"
@@ -57,11 +64,45 @@ using engine::Rect;
 using engine::Vector2;
 namespace Game = Tovrel::VantleMatch3Game;
 
+// A real screen of this shape: how dense its pixels are, and how many of them make one pixel of
+// the browser's page (a CSS pixel) on it.
+struct Device {
+    float pixelsPerInch = 0.0f;
+    float pixelsPerPagePixel = 1.0f;
+};
+
 struct Shape {
     const char* name;
     Vector2 size;
     engine::ScreenInsets safe;  // left, top, right, bottom in pixels
+    std::optional<Device> device = std::nullopt;
 };
+
+// A 6.1-inch phone of 2340x1080 pixels; its browser shows an 844x390 page at three pixels a page
+// pixel on a slightly larger 2532x1170 screen, so one page pixel is 3 / (1170 / 1080) of ours.
+constexpr Device kPhone{422.0f, 3.0f * 1080.0f / 1170.0f};
+// A 10-inch tablet of 2048x1536 pixels (256 per inch), its page 1024x768 at two pixels each.
+constexpr Device kTablet{256.0f, 2.0f};
+
+constexpr float kMinTouchMm = 7.0f;
+constexpr float kMinTouchPagePixels = 44.0f;
+constexpr float kMinBallPressMm = 4.5f;
+constexpr float kMinTextPagePixels = 12.0f;
+// Upright, a game's play area takes at least this share of the screen.
+constexpr float kMinUprightShare = 0.35f;
+
+float Millimetres(float pixels, const Device& d) {
+    return pixels / d.pixelsPerInch * 25.4f;
+}
+
+float PagePixels(float pixels, const Device& d) {
+    return pixels / d.pixelsPerPagePixel;
+}
+
+// The fewest pixels a touch target needs on the device.
+float MinTouchPixels(const Device& d) {
+    return std::max(kMinTouchMm / 25.4f * d.pixelsPerInch, kMinTouchPagePixels * d.pixelsPerPagePixel);
+}
 
 const Shape kShapes[] = {
     {"16x9", {1280, 720}, {}},
@@ -70,8 +111,10 @@ const Shape kShapes[] = {
     {"1x1", {800, 800}, {}},
     {"9x16", {720, 1280}, {}},
     // A notched phone held sideways (the notch on either side as it turns) and upright.
-    {"phone_sideways", {2340, 1080}, {132, 0, 132, 63}},
-    {"phone_upright", {1080, 2340}, {0, 132, 0, 63}},
+    {"phone_sideways", {2340, 1080}, {132, 0, 132, 63}, kPhone},
+    {"phone_upright", {1080, 2340}, {0, 132, 0, 63}, kPhone},
+    {"tablet_sideways", {2048, 1536}, {}, kTablet},
+    {"tablet_upright", {1536, 2048}, {}, kTablet},
 };
 
 // Half a pixel of rounding is not a fault.
@@ -159,6 +202,31 @@ bool Reachable(const engine::Selectable* control, Rect& rect) {
         return false;
     rect = ctx.rect;
     return engine::PointerRouter::ObjectAt(rect.Center()) == go;
+}
+
+// The nearest control at or above `go`.
+const GameObject* ControlOf(const GameObject* go) {
+    for (const GameObject* g = go; g; g = g->Parent()) {
+        if (g->GetComponent<engine::Selectable>())
+            return g;
+    }
+    return nullptr;
+}
+
+// Where a finger reaches the control: every picture of it that catches the pointer for it, which
+// can be more than what it draws.
+Rect TapRectOfControl(const engine::Selectable* control) {
+    Rect area;
+    GameObject* go = control->gameObject();
+    for (engine::Graphic* g : go->GetComponentsInChildren<engine::Graphic>()) {
+        const GameObject* owner = g->gameObject();
+        engine::UiDrawContext ctx;
+        if (!g->Enabled() || !g->raycastTarget || !owner->ActiveInHierarchy() ||
+            ControlOf(owner) != go || !engine::Canvas::DrawContextOf(owner, ctx))
+            continue;
+        area = Union(area, ctx.rect);
+    }
+    return area;
 }
 
 // Layout faults of what the screen shows now.
@@ -312,6 +380,85 @@ class Inspector {
                   " taps on the field's cells reach something else");
     }
 
+    // Every tappable area big enough for a fingertip on the device.
+    void CheckTouchSizes(const Device& device) {
+        const float min = MinTouchPixels(device);
+        const auto check = [&](const std::string& what, const Rect& r) {
+            if (std::min(r.width, r.height) < min - kSlack)
+                Fault(what + " " + Show(r) + " takes taps in " +
+                      std::to_string(Millimetres(r.width, device)) + " x " +
+                      std::to_string(Millimetres(r.height, device)) + " mm, " +
+                      std::to_string(PagePixels(r.width, device)) + " x " +
+                      std::to_string(PagePixels(r.height, device)) +
+                      " page pixels; a finger needs " + std::to_string(kMinTouchMm) + " mm and " +
+                      std::to_string(kMinTouchPagePixels) + " page pixels");
+        };
+        for (engine::Selectable* control : engine::FindObjectsOfType<engine::Selectable>()) {
+            Rect r;
+            if (!Reachable(control, r))
+                continue;
+            const Rect tap = TapRectOfControl(control);
+            // A tap-anywhere layer is large by design.
+            if (tap.width * tap.height > 0.25f * ScreenRect().width * ScreenRect().height)
+                continue;
+            check("control " + control->gameObject()->Name(), tap);
+        }
+        // Cells and bottles come many alike: the smallest speaks for them all.
+        std::optional<std::pair<const GameObject*, Rect>> smallest;
+        for (engine::TapArea* area : engine::FindObjectsOfType<engine::TapArea>()) {
+            if (!area->IsActiveAndEnabled())
+                continue;
+            const Rect r = TapRectOf(area);
+            if (!smallest || std::min(r.width, r.height) <
+                                 std::min(smallest->second.width, smallest->second.height))
+                smallest.emplace(area->gameObject(), r);
+        }
+        if (smallest)
+            check("tap area of " + smallest->first->Name(), smallest->second);
+    }
+
+    // The catapult's loaded ball answers a press this far from its centre.
+    void CheckBallPress(const Device& device) {
+        auto* catapult = engine::FindObjectOfType<Catapult>();
+        if (!catapult || !catapult->ProjectileToThrow)
+            return;
+        GameObject* ball = catapult->ProjectileToThrow.Get();
+        const auto* circle = ball->GetComponent<engine::CircleCollider2D>();
+        if (!circle)
+            return;
+        const engine::Vector3 s = ball->LossyScale();
+        const float radius = circle->Radius() * std::fabs(s.x);
+        const Vector2 c = ball->Position().XY();
+        const Rect r = WorldToScreen({c.x - radius, c.y - radius, 2 * radius, 2 * radius});
+        const float mm = Millimetres(r.width / 2, device);
+        if (mm < kMinBallPressMm)
+            Fault("the catapult's ball takes a press only " + std::to_string(mm) +
+                  " mm from its centre; a finger needs " + std::to_string(kMinBallPressMm));
+    }
+
+    // Every text drawn this frame, on the canvases and in the world, large enough to read.
+    void CheckTextSizes(engine::NullRenderDevice& render, const Device& device) {
+        for (const auto& text : render.Texts()) {
+            if (text.style.color.a <= 0.05f || text.text.empty())
+                continue;
+            const float page = PagePixels(static_cast<float>(text.style.pixelSize), device);
+            if (page < kMinTextPagePixels - 0.05f)
+                Fault("text \"" + text.text + "\" draws at " + std::to_string(page) +
+                      " page pixels, below " + std::to_string(kMinTextPagePixels));
+        }
+    }
+
+    // Upright, the play area uses the screen as a phone game does.
+    void CheckUprightShare(const std::optional<Rect>& playArea) {
+        const Rect screen = ScreenRect();
+        if (!playArea || screen.height < 1.5f * screen.width)
+            return;
+        const float share = playArea->width * playArea->height / (screen.width * screen.height);
+        if (share < kMinUprightShare)
+            Fault("the play area " + Show(*playArea) + " takes " + std::to_string(100 * share) +
+                  " % of the upright screen");
+    }
+
   private:
     std::string where_;
     std::vector<std::string> faults_;
@@ -358,6 +505,10 @@ struct Case {
     int language;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.shape.name << (c.language == 0 ? " first" : " second") << " language";
+}
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return std::string(info.param.shape.name) + (info.param.language == 0 ? "_first" : "_second");
 }
@@ -390,8 +541,15 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
     void Inspect(Inspector& inspector, bool withPlayArea) {
         Frames(2);
         inspector.CheckTexts(backend->render);
-        inspector.CheckControls(withPlayArea ? PlayArea() : std::nullopt);
+        const std::optional<Rect> playArea = withPlayArea ? PlayArea() : std::nullopt;
+        inspector.CheckControls(playArea);
         inspector.CheckBackground();
+        if (const std::optional<Device>& device = GetParam().shape.device) {
+            inspector.CheckTouchSizes(*device);
+            inspector.CheckBallPress(*device);
+            inspector.CheckTextSizes(backend->render, *device);
+            inspector.CheckUprightShare(playArea);
+        }
     }
 
     // Every scene as it arrives and, for the games, once play has begun.
@@ -428,6 +586,9 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
                     ui && ui->lossPopup)
                     ui->lossPopup->Hide();
             }
+            // The catapult's first ball takes a moment to be loaded.
+            if (engine::FindObjectOfType<Catapult>())
+                Seconds(1.0f);
             if (!started && !field && !PlayArea())
                 continue;
             Inspector play(name + " (playing)");

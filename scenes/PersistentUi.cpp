@@ -79,6 +79,7 @@ engine::Toggle* MakeSwitch(GameObject* parent, const std::string& name, Vector2 
     GameObject* go = back->gameObject();
     auto* toggle = go->AddComponent<engine::Toggle>();
     toggle->targetGraphic = back;
+    scenekit::GrowTapArea(go);
     toggle->SetIsOnWithoutNotify(true);
     engine::Image* handle = scenekit::MakeImage(go, name + "Handle", "ui/switch_handle.svg",
                                                 Box::Centered({50.0f, 0.0f}, {64.0f, 64.0f}));
@@ -211,18 +212,20 @@ SettingsPopup* BuildSettingsPopup(GameObject* canvas, GameObject*& settingsPanel
         scenekit::MakeLabel(settingsPanel, name, key, Box::Centered({-230, y}, {420, 90}),
                             Style(54.0f, false, kInk, engine::TextAlignment::Left));
     };
+    // Rows a fingertip apart, so the switches' tap areas keep off each other.
     rowLabel("MusicLabel", "settings_music", 180);
     settings->toggleMusic = MakeSwitch(settingsPanel, "MusicSwitch", {260, 180});
-    rowLabel("SoundLabel", "settings_sound", 60);
-    settings->toggleSound = MakeSwitch(settingsPanel, "SoundSwitch", {260, 60});
-    rowLabel("LanguageLabel", "settings_language", -60);
+    rowLabel("SoundLabel", "settings_sound", 50);
+    settings->toggleSound = MakeSwitch(settingsPanel, "SoundSwitch", {260, 50});
+    rowLabel("LanguageLabel", "settings_language", -80);
 
     engine::Image* field =
         scenekit::MakeImage(settingsPanel, "SettingsLanguageDropdown", "ui/dropdown.svg",
-                            Box::Centered({200, -60}, {400, 100}));
+                            Box::Centered({200, -80}, {400, 100}));
     field->raycastTarget = true;
     auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
     dropdown->targetGraphic = field;
+    scenekit::GrowTapArea(field->gameObject());
     GameObject* caption =
         scenekit::MakeRect(field->gameObject(), "Caption", Box::Centered({-30, 0}, {320, 90}));
     auto* captionLabel = caption->AddComponent<engine::Label>();

@@ -1,5 +1,7 @@
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -136,6 +138,19 @@ engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
     return label;
 }
 
+void GrowTapArea(engine::GameObject* control) {
+    const auto* rect = control->GetComponent<engine::RectTransform>();
+    const engine::Vector2 drawn = rect->sizeDelta();
+    if (drawn.x >= kMinTouch && drawn.y >= kMinTouch)
+        return;
+    // An unseen picture that catches the pointer for the control it lies in.
+    engine::Image* pad =
+        MakeImage(control, control->Name() + " TapArea", "",
+                  Box::Centered({0, 0}, {std::max(drawn.x, kMinTouch), std::max(drawn.y, kMinTouch)}),
+                  engine::Color{1, 1, 1, 0});
+    pad->raycastTarget = true;
+}
+
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
                            const std::string& sprite, const std::string& key, const Box& box,
                            const TextStyle& style) {
@@ -150,6 +165,7 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
         inner.size = {-2 * kCaptionPadding.x, -2 * kCaptionPadding.y};
         MakeLabel(go, name + " Label", key, inner, style);
     }
+    GrowTapArea(go);
     return button;
 }
 

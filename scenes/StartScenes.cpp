@@ -84,6 +84,7 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
     field->raycastTarget = true;
     auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
     dropdown->targetGraphic = field;
+    scenekit::GrowTapArea(field->gameObject());
     engine::GameObject* caption = scenekit::MakeRect(
         field->gameObject(), "Caption", Box::Centered({-40.0f, 0.0f}, {520.0f, 100.0f}));
     auto* captionLabel = caption->AddComponent<engine::Label>();

@@ -282,7 +282,8 @@ class Inspector {
             if (!Inside(r, SafeRect()))
                 Fault("control " + control->gameObject()->Name() + " " + Show(r) +
                       " reaches outside the safe area " + Show(SafeRect()));
-            reachable.emplace_back(control->gameObject(), r);
+            // Where it takes taps must not cover another control or the play.
+            reachable.emplace_back(control->gameObject(), TapRectOfControl(control));
         }
         for (std::size_t i = 0; i < reachable.size(); ++i) {
             for (std::size_t j = i + 1; j < reachable.size(); ++j) {
@@ -465,8 +466,8 @@ class Inspector {
 };
 
 // What a game is played on, on screen: the field, the bottles, the catapult's range, the basket's
-// ground. Empty for scenes without one.
-std::optional<Rect> PlayArea() {
+// ground (when asked). Empty for scenes without one.
+std::optional<Rect> PlayArea(bool withBasket = true) {
     Rect area;
     bool any = false;
     const auto add = [&](const Rect& r) {
@@ -487,7 +488,7 @@ std::optional<Rect> PlayArea() {
                 add(WorldToScreen(r->WorldBounds()));
         }
     }
-    if (auto* movement = engine::FindObjectOfType<ObjectMovement>()) {
+    if (auto* movement = withBasket ? engine::FindObjectOfType<ObjectMovement>() : nullptr) {
         if (auto* basket = movement->gameObject()->GetComponent<engine::SpriteRenderer>()) {
             const Rect b = basket->WorldBounds();
             const float y = b.y;
@@ -548,7 +549,9 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
             inspector.CheckTouchSizes(*device);
             inspector.CheckBallPress(*device);
             inspector.CheckTextSizes(backend->render, *device);
-            inspector.CheckUprightShare(playArea);
+            // The basket runs along a strip by design; the rows and the range should fill.
+            if (withPlayArea)
+                inspector.CheckUprightShare(PlayArea(false));
         }
     }
 

@@ -59,7 +59,11 @@ constexpr Vector2 kCatapultAt{-6.0f, kGroundTop};
 constexpr float kCatapultScale = 1.2f;
 constexpr Vector2 kEaselAt{6.3f, kGroundTop};
 constexpr float kProjectileRadius = 0.28f;
-constexpr float kThrowSpeed = 5.2f;
+// Fast enough that a full pull overshoots a lob: the length of the pull aims as much as its
+// angle does.
+constexpr float kThrowSpeed = 6.6f;
+// A fingertip's reach around the ball (about 4.8 mm on a 6.1-inch phone).
+constexpr float kPressReach = 80.0f;
 constexpr int kShotIcons = 5;
 
 // Blot places on the board, in the board's units.
@@ -173,6 +177,7 @@ Catapult* MakeCatapult() {
     catapult->TrajectoryLineRenderer = line;
     catapult->ProjectileWaitPosition = wait;
     catapult->ThrowSpeed = kThrowSpeed;
+    catapult->pressReach = kPressReach;
     catapult->vectorTransform = arm;
     catapult->shotSound = GameSounds::Clip("throw");
     // The game manager turns it on once a projectile is loaded.

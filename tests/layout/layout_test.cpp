@@ -431,7 +431,9 @@ class Inspector {
         const float radius = circle->Radius() * std::fabs(s.x);
         const Vector2 c = ball->Position().XY();
         const Rect r = WorldToScreen({c.x - radius, c.y - radius, 2 * radius, 2 * radius});
-        const float mm = Millimetres(r.width / 2, device);
+        const float reach =
+            catapult->pressReach * std::min(ScreenRect().width, ScreenRect().height) / 1080.0f;
+        const float mm = Millimetres(std::max(r.width / 2, reach), device);
         if (mm < kMinBallPressMm)
             Fault("the catapult's ball takes a press only " + std::to_string(mm) +
                   " mm from its centre; a finger needs " + std::to_string(kMinBallPressMm));

@@ -325,7 +325,7 @@ void BuildStartPanel(GameObject* canvas, GameManager* manager) {
                         Box::Centered({0, 20}, {800, 180}), Style(40.0f));
     engine::Ref<GameObject> panelRef = panel->gameObject();
     scenekit::MakeButton(panel->gameObject(), "StartButton", "ui/button.svg", "catapult_start",
-                         Box::Centered({0, -170}, {420, 130}), Style(48.0f, true))
+                         Box::Centered({0, -170}, {420, 130}), scenekit::ButtonCaption(48.0f))
         ->onClick.Add([owner, panelRef] {
             if (panelRef)
                 panelRef->SetActive(false);

@@ -74,12 +74,6 @@ scenekit::TextStyle Style(float size, bool bold = false,
     return s;
 }
 
-scenekit::TextStyle ButtonText() {
-    scenekit::TextStyle s = Style(50.0f, true);
-    s.color = Color::FromRgb(0xFFFFFF);
-    return s;
-}
-
 // Each item sways its own way as it falls: the picture (a child, so the body's collider is
 // left alone) starts in a state that picks one of three at random.
 void AnimatePicture(GameObject* picture) {
@@ -308,7 +302,7 @@ void BuildStartLayer(GameObject* canvas, ArcanoidGame* game, ObjectMovement* mov
                         Box::Centered({0, -70}, {880, 130}), Style(42.0f));
     engine::Button* start =
         scenekit::MakeButton(panel->gameObject(), "StartButton", "ui/button.svg", "catch_start",
-                             Box::Centered({0, -220}, {440, 124}), ButtonText());
+                             Box::Centered({0, -220}, {440, 124}), scenekit::ButtonCaption(50.0f));
     engine::Ref<ArcanoidGame> gameRef = game;
     engine::Ref<ObjectMovement> movementRef = movement;
     engine::Ref<GameObject> layerRef = startLayer;

@@ -27,7 +27,6 @@ using engine::GameObject;
 using scenekit::Box;
 
 constexpr unsigned kRiver = 0x9AD7E8;
-constexpr unsigned kInk = 0x2B2140;
 
 // Every layout the row may be built from; the draw never takes the last of them (see the
 // controller), so the third one waits for a fourth to join it.
@@ -90,14 +89,6 @@ GameObject* MakeBottleTemplate() {
     return go;
 }
 
-scenekit::TextStyle ButtonText() {
-    scenekit::TextStyle s;
-    s.fontSize = 46.0f;
-    s.bold = true;
-    s.color = Color::FromRgb(kInk);
-    return s;
-}
-
 Box Corner(engine::Vector2 anchor, engine::Vector2 offset) {
     Box box;
     box.anchorMin = box.anchorMax = anchor;
@@ -145,14 +136,14 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     engine::Ref<WaterColorSortPuzzleController> owner = controller;
     scenekit::MakeButton(canvas, "AgainButton", "ui/button.svg", "button_again",
                          Corner({0.0f, 0.0f}, {scenekit::kSafeMargin, scenekit::kSafeMargin}),
-                         ButtonText())
+                         scenekit::ButtonCaption(46.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnAgainClickButton();
         });
     scenekit::MakeButton(canvas, "ExitButton", "ui/button.svg", "button_to_map",
                          Corner({1.0f, 0.0f}, {-scenekit::kSafeMargin, scenekit::kSafeMargin}),
-                         ButtonText())
+                         scenekit::ButtonCaption(46.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnExitClickButton();

@@ -421,7 +421,7 @@ void BuildTaskPanel(Game::GamefieldBuilder* builder) {
     task->buttonSound = GameSounds::Clip("tap");
     engine::Button* ok =
         scenekit::MakeButton(panel->gameObject(), "TaskOkButton", "ui/button.svg", "button_ok",
-                             Box::Centered({0, -210}, {420, 130}), Style(56.0f, true));
+                             Box::Centered({0, -210}, {420, 130}), scenekit::ButtonCaption(56.0f));
     ok->onClick.Add(task, &TaskPanel::OnGoodButtonClick);
     ok->onClick.Add(builder, &Game::GamefieldBuilder::BuildMatch3);
 }

@@ -63,7 +63,7 @@ engine::Button* TextButton(GameObject* parent, const std::string& name, const st
                            Vector2 position) {
     return scenekit::MakeButton(parent, name, "ui/button.svg", key,
                                 Box::Centered(position, {440.0f, 124.0f}),
-                                Style(50.0f, true, 0xFFFFFF));
+                                scenekit::ButtonCaption(50.0f));
 }
 
 engine::Button* IconButton(GameObject* parent, const std::string& name, const std::string& art,

@@ -125,6 +125,14 @@ engine::Image* MakeImage(engine::GameObject* parent, const std::string& name,
     return image;
 }
 
+TextStyle ButtonCaption(float fontSize) {
+    TextStyle s;
+    s.fontSize = fontSize;
+    s.bold = true;
+    s.color = engine::Color::White();
+    return s;
+}
+
 engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
                          const std::string& key, const Box& box, const TextStyle& style) {
     engine::GameObject* go = MakeRect(parent, name, box);
@@ -141,7 +149,8 @@ engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
 void GrowTapArea(engine::GameObject* control) {
     const auto* rect = control->GetComponent<engine::RectTransform>();
     const engine::Vector2 drawn = rect->sizeDelta();
-    if (drawn.x >= kMinTouch && drawn.y >= kMinTouch)
+    // A control stretched with its parent is as large as the parent makes it.
+    if (rect->anchorMin() != rect->anchorMax() || (drawn.x >= kMinTouch && drawn.y >= kMinTouch))
         return;
     // An unseen picture that catches the pointer for the control it lies in.
     engine::Image* pad =

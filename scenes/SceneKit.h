@@ -83,6 +83,8 @@ struct TextStyle {
     engine::Color color = engine::Color::FromRgb(0x2B2140);
     engine::TextAlignment alignment = engine::TextAlignment::Center;
 };
+/// The caption of a button: bold and white, which reads on every button's face.
+TextStyle ButtonCaption(float fontSize);
 /// A label that shows the text of `key` in the current language (GlyphLocalization).
 engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
                          const std::string& key, const Box& box, const TextStyle& style);

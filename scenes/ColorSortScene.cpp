@@ -35,6 +35,7 @@ const char* const kLevels[] = {"colorsort/level_1.json", "colorsort/level_2.json
 
 // Bottles stand on the sandy bank below the water.
 constexpr float kRowHeight = -1.2f;
+constexpr float kUprightRowRise = 4.8f;
 constexpr int kReward = 1000;
 
 // Slots from the bottom of the bottle up, in the bottle's own units.
@@ -131,8 +132,10 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     const float buttons = scenekit::kSafeMargin + 130.0f + 20.0f;
     fit->sideways = {scenekit::kSafeMargin, scenekit::kSafeMargin, scenekit::kTopBar, buttons};
     fit->upright = fit->sideways;
-    // The row spreads with the view's width; upright, a narrower area gives larger bottles.
-    fit->uprightPlayArea = {-6.0f, -3.5f, 12.0f, 6.4f};
+    // The row spreads with the view's width; upright it stands in two rows, one bottle's height
+    // and a lift apart, in a narrower area: the bottles grow to fill a phone's screen.
+    controller->uprightRowRise = kUprightRowRise;
+    fit->uprightPlayArea = {-3.2f, -3.5f, 6.4f, 6.4f + kUprightRowRise};
     engine::Ref<WaterColorSortPuzzleController> owner = controller;
     scenekit::MakeButton(canvas, "AgainButton", "ui/button.svg", "button_again",
                          Corner({0.0f, 0.0f}, {scenekit::kSafeMargin, scenekit::kSafeMargin}),

@@ -90,6 +90,8 @@ constexpr float kMinBallPressMm = 4.5f;
 constexpr float kMinTextPagePixels = 12.0f;
 // Upright, a game's play area takes at least this share of the screen.
 constexpr float kMinUprightShare = 0.35f;
+// Upright, a dialog's figures stand at least this share of the screen's height.
+constexpr float kMinUprightFigureShare = 0.2f;
 
 float Millimetres(float pixels, const Device& d) {
     return pixels / d.pixelsPerInch * 25.4f;
@@ -462,6 +464,25 @@ class Inspector {
                   " % of the upright screen");
     }
 
+    // Upright, the figures of a dialog stand tall enough to be seen as people.
+    void CheckFigureHeights() {
+        const Rect screen = ScreenRect();
+        if (screen.height < 1.5f * screen.width)
+            return;
+        for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>()) {
+            const GameObject* go = r->gameObject();
+            if (!r->IsActiveAndEnabled() || go->Name().rfind("Figure ", 0) != 0)
+                continue;
+            const Rect drawn = WorldToScreen(r->WorldBounds());
+            if (drawn.height < kMinUprightFigureShare * screen.height)
+                Fault(go->Name() + " " + Show(drawn) + " stands " +
+                      std::to_string(100 * drawn.height / screen.height) +
+                      " % of the upright screen's height");
+            if (!Inside(drawn, SafeRect()))
+                Fault(go->Name() + " " + Show(drawn) + " leaves the safe area");
+        }
+    }
+
   private:
     std::string where_;
     std::vector<std::string> faults_;
@@ -551,6 +572,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
             inspector.CheckTouchSizes(*device);
             inspector.CheckBallPress(*device);
             inspector.CheckTextSizes(backend->render, *device);
+            inspector.CheckFigureHeights();
             // The basket runs along a strip by design; the rows and the range should fill.
             if (withPlayArea)
                 inspector.CheckUprightShare(PlayArea(false));

@@ -1,5 +1,6 @@
 #include "scenes/CatchScene.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,57 @@ class SpawnAboveView : public engine::ComponentT<SpawnAboveView> {
     void RemapReferences(const engine::ObjectMap& map) override { map.Remap(game); }
     const char* TypeName() const override { return "SpawnAboveView"; }
 };
+
+// The apple trees stand at the view's two edges whatever its shape, their crowns over the
+// field, so the items always fall from somewhere.
+class TreesAtViewEdges : public engine::ComponentT<TreesAtViewEdges> {
+  public:
+    engine::Ref<GameObject> left;
+    engine::Ref<GameObject> right;
+    /// How far each tree stands in from its edge, to the middle of its picture.
+    float inset = 1.8f;
+    /// Where the middles of the trees stand: their feet on the basket's meadow.
+    float y = 0.0f;
+
+    void Start() override { Place(); }
+    void Update() override { Place(); }
+    void RemapReferences(const engine::ObjectMap& map) override {
+        map.Remap(left);
+        map.Remap(right);
+    }
+    const char* TypeName() const override { return "TreesAtViewEdges"; }
+
+  private:
+    void Place() {
+        const engine::Camera* camera = engine::Camera::main();
+        if (!camera)
+            return;
+        const engine::Vector3 c = camera->gameObject()->Position();
+        const float halfWidth = camera->orthographicSize() * camera->aspect();
+        const auto put = [](GameObject* tree, float x, float y) {
+            if (tree && (std::fabs(tree->Position().x - x) > 1e-5f ||
+                         std::fabs(tree->Position().y - y) > 1e-5f))
+                tree->SetPosition({x, y, 0.0f});
+        };
+        put(left.Get(), c.x - halfWidth + inset, y);
+        put(right.Get(), c.x + halfWidth - inset, y);
+    }
+};
+
+void BuildTrees() {
+    const auto tree = [](const char* name, const char* art) {
+        GameObject* go = GameObject::Create(name);
+        auto* picture = go->AddComponent<engine::SpriteRenderer>();
+        picture->SetSprite(engine::Sprite::Create(art, {4.9f, 9.2f}));
+        picture->SetSortingLayerName("Background");
+        picture->SetSortingOrder(1);
+        return go;
+    };
+    auto* trees = GameObject::Create("Trees")->AddComponent<TreesAtViewEdges>();
+    trees->y = kBasketY - 1.6f + 9.2f / 2;
+    trees->left = tree("TreeLeft", "catchgame/tree_left.svg");
+    trees->right = tree("TreeRight", "catchgame/tree_right.svg");
+}
 
 // A number on the HUD plate next to its icon; numbers need no translation.
 engine::Label* MakeCounter(GameObject* plate, const std::string& name, const std::string& icon,
@@ -328,6 +380,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     auto* cover = scenekit::MakeBackground("catchgame/background.svg")->GetComponent<ScreenCover>();
     cover->pin = {0.0f, -2.8f};
     cover->holdPin = true;
+    BuildTrees();
 
     const BasketParts basket = BuildBasket();
     GameObject* canvas = scenekit::MakeCanvas("CatchCanvas");

@@ -464,6 +464,21 @@ class Inspector {
                   " % of the upright screen");
     }
 
+    // The catch game's trees, where the items seem to fall from, show on every screen.
+    void CheckTrees() {
+        for (const char* name : {"TreeLeft", "TreeRight"}) {
+            const GameObject* go = engine::FindGameObject(name);
+            const auto* r = go ? go->GetComponent<engine::SpriteRenderer>() : nullptr;
+            if (!r || !r->IsActiveAndEnabled())
+                continue;
+            const Rect drawn = WorldToScreen(r->WorldBounds());
+            const Rect screen = ScreenRect();
+            const float seen = std::min(drawn.x + drawn.width, screen.width) - std::max(drawn.x, 0.0f);
+            if (seen < 0.5f * drawn.width)
+                Fault(std::string(name) + " " + Show(drawn) + " shows less than half on screen");
+        }
+    }
+
     // Upright, the figures of a dialog stand tall enough to be seen as people.
     void CheckFigureHeights() {
         const Rect screen = ScreenRect();
@@ -568,6 +583,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
         const std::optional<Rect> playArea = withPlayArea ? PlayArea() : std::nullopt;
         inspector.CheckControls(playArea);
         inspector.CheckBackground();
+        inspector.CheckTrees();
         if (const std::optional<Device>& device = GetParam().shape.device) {
             inspector.CheckTouchSizes(*device);
             inspector.CheckBallPress(*device);

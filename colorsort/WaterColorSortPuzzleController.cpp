@@ -46,7 +46,7 @@ Bottle* WaterColorSortPuzzleController::MakeBottle(float xInHalfWidths) {
 }
 
 engine::Vector2 WaterColorSortPuzzleController::RowPlace(std::size_t i, float halfWidth,
-                                                        bool upright) const {
+                                                         bool upright) const {
     const std::size_t n = shares_.size();
     if (!upright || uprightRowRise <= 0.0f || n < 2)
         return {shares_[i] * halfWidth, bottlesPositionsY};
@@ -56,8 +56,8 @@ engine::Vector2 WaterColorSortPuzzleController::RowPlace(std::size_t i, float ha
     const bool above = i < top;
     const std::size_t j = above ? i : i - top;
     const std::size_t m = above ? top : n - top;
-    const float share = (static_cast<float>(j) - static_cast<float>(m - 1) / 2.0f) * 2.0f /
-                        static_cast<float>(top);
+    const float share =
+        (static_cast<float>(j) - static_cast<float>(m - 1) / 2.0f) * 2.0f / static_cast<float>(top);
     return {share * halfWidth, bottlesPositionsY + (above ? uprightRowRise : 0.0f)};
 }
 

@@ -361,6 +361,10 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     // The counters and buttons take a second row under the top bar.
     fit->sideways = {m, m, row2 + 150.0f, m};
     fit->upright = fit->sideways;
+    // Upright the width is what limits: the view spans from the hint beside the catapult
+    // to the easel's far edge, and no further.
+    fit->uprightPlayArea = {kCatapultAt.x - 2.5f, kGroundTop - 0.6f,
+                            kEaselAt.x + 1.2f - (kCatapultAt.x - 2.5f), 9.4f};
     const Counters counters = BuildCounters(canvas);
     GameManager* manager = BuildManager(catapult, easel, blotPoints, counters, obstaclesPoint);
     BuildGameButtons(canvas, manager);

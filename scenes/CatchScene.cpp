@@ -274,7 +274,8 @@ HudParts BuildHud(GameObject* canvas) {
     scoreLabel->alignment = engine::TextAlignment::Center;
     scoreLabel->SetColor(Color::FromRgb(kInk));
 
-    const Box pauseSideways = Box::Anchored({1.0f, 1.0f}, {-m, -scenekit::kTopBar - 12.0f}, {110, 110});
+    const Box pauseSideways =
+        Box::Anchored({1.0f, 1.0f}, {-m, -scenekit::kTopBar - 12.0f}, {110, 110});
     const Box pauseUpright =
         Box::Anchored({1.0f, 1.0f}, {-m, -scenekit::kTopBar - 130.0f}, {110, 110});
     engine::Button* pauseButton = scenekit::MakeButton(canvas, "PauseButton", "catchgame/pause.svg",

@@ -100,8 +100,8 @@ std::vector<CastPlace> PlaceCast(const std::vector<Figure>& cast) {
         const int inRow = (left + (rows - back) - 1) / (rows - back);
         const int row = rows - 1 - back;
         for (int j = 0; j < inRow; ++j, ++i) {
-            const float x = (static_cast<float>(j) - static_cast<float>(inRow - 1) / 2.0f) *
-                            kUprightPitch;
+            const float x =
+                (static_cast<float>(j) - static_cast<float>(inRow - 1) / 2.0f) * kUprightPitch;
             places.push_back({{cast[static_cast<std::size_t>(i)].x, 1.0f},
                               {x, 1.0f + kUprightRowRise * static_cast<float>(row)},
                               row});

@@ -153,10 +153,10 @@ void GrowTapArea(engine::GameObject* control) {
     if (rect->anchorMin() != rect->anchorMax() || (drawn.x >= kMinTouch && drawn.y >= kMinTouch))
         return;
     // An unseen picture that catches the pointer for the control it lies in.
-    engine::Image* pad =
-        MakeImage(control, control->Name() + " TapArea", "",
-                  Box::Centered({0, 0}, {std::max(drawn.x, kMinTouch), std::max(drawn.y, kMinTouch)}),
-                  engine::Color{1, 1, 1, 0});
+    engine::Image* pad = MakeImage(
+        control, control->Name() + " TapArea", "",
+        Box::Centered({0, 0}, {std::max(drawn.x, kMinTouch), std::max(drawn.y, kMinTouch)}),
+        engine::Color{1, 1, 1, 0});
     pad->raycastTarget = true;
 }
 

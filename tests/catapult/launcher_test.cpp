@@ -97,10 +97,8 @@ TEST_F(LauncherTest, APressWithinTheReachAroundTheProjectileStartsAPull) {
         CatapultState expected;
     };
     const Case cases[] = {
-        {{58.0f, 0.0f}, CatapultState::UserPulling},
-        {{0.0f, -58.0f}, CatapultState::UserPulling},
-        {{40.0f, 40.0f}, CatapultState::UserPulling},
-        {{62.0f, 0.0f}, CatapultState::Idle},
+        {{58.0f, 0.0f}, CatapultState::UserPulling},  {{0.0f, -58.0f}, CatapultState::UserPulling},
+        {{40.0f, 40.0f}, CatapultState::UserPulling}, {{62.0f, 0.0f}, CatapultState::Idle},
         {{45.0f, 45.0f}, CatapultState::Idle},
     };
     for (const Case& c : cases) {

@@ -11,11 +11,17 @@
 // way, the catapult's ball taking a press 4.5 mm from its centre, no text below 12 page pixels,
 // and, upright, the games' play areas using the screen.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,6 +42,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -230,6 +237,119 @@ Rect TapRectOfControl(const engine::Selectable* control) {
         area = Union(area, ctx.rect);
     }
     return area;
+}
+
+// The pictures' own pixels, read once per file at their drawn size: what lies behind a text.
+class PictureSampler {
+  public:
+    PictureSampler() = default;
+    PictureSampler(const PictureSampler&) = delete;
+    PictureSampler& operator=(const PictureSampler&) = delete;
+    ~PictureSampler() {
+        for (auto& [path, surface] : surfaces_)
+            SDL_FreeSurface(surface);
+    }
+
+    // The colour of the picture at (u, v), each 0..1 from its top-left corner; clear when the
+    // picture cannot be read.
+    engine::Color At(const std::string& path, float u, float v) {
+        SDL_Surface* surface = Load(path);
+        if (!surface)
+            return engine::Color::Clear();
+        const int x = std::clamp(static_cast<int>(u * static_cast<float>(surface->w)), 0,
+                                 surface->w - 1);
+        const int y = std::clamp(static_cast<int>(v * static_cast<float>(surface->h)), 0,
+                                 surface->h - 1);
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        Uint32 pixel = 0;
+        std::memcpy(&pixel, row + x * 4, 4);
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(pixel, surface->format, &r, &g, &b, &a);
+        return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    }
+
+  private:
+    SDL_Surface* Load(const std::string& path) {
+        auto it = surfaces_.find(path);
+        if (it != surfaces_.end())
+            return it->second;
+        SDL_Surface* read = IMG_Load((engine::Sprite::ArtRoot() + "/" + path).c_str());
+        SDL_Surface* rgba = read ? SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (read)
+            SDL_FreeSurface(read);
+        surfaces_[path] = rgba;
+        return rgba;
+    }
+    std::map<std::string, SDL_Surface*> surfaces_;
+};
+
+engine::Color Over(engine::Color below, engine::Color above) {
+    const float a = above.a;
+    return {below.r * (1 - a) + above.r * a, below.g * (1 - a) + above.g * a,
+            below.b * (1 - a) + above.b * a, 1.0f};
+}
+
+float Luminance(engine::Color c) {
+    const auto channel = [](float v) {
+        return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+float Contrast(engine::Color a, engine::Color b) {
+    const float la = Luminance(a);
+    const float lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// The screen's colour at `p` (pixels, y down) under the canvas object `upTo`: the camera's
+// clear colour, the backgrounds of the world, then every picture of the canvases drawn before it.
+engine::Color BackdropAt(Vector2 p, const GameObject* upTo, PictureSampler& pictures) {
+    engine::Color c = engine::Camera::main() ? engine::Camera::main()->backgroundColor
+                                             : engine::Color::Black();
+    c.a = 1.0f;
+    for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>()) {
+        if (!r->IsActiveAndEnabled() || !r->sprite() || r->sortingLayerName() != "Background")
+            continue;
+        const Rect on = WorldToScreen(r->WorldBounds());
+        if (!on.Contains(p))
+            continue;
+        engine::Color px =
+            pictures.At(r->sprite()->Path(), (p.x - on.x) / on.width, (p.y - on.y) / on.height);
+        px.a *= r->color().a;
+        c = Over(c, px);
+    }
+    bool reached = false;
+    std::function<void(const GameObject*)> visit = [&](const GameObject* go) {
+        if (reached || !go->ActiveSelf())
+            return;
+        if (go == upTo) {
+            reached = true;
+            return;
+        }
+        if (const auto* image = go->GetComponent<engine::Image>(); image && image->Enabled()) {
+            engine::UiDrawContext ctx;
+            if (engine::Canvas::DrawContextOf(go, ctx) && ctx.rect.Contains(p)) {
+                engine::Color tint = image->EffectiveColor(ctx.alpha);
+                if (image->sprite()) {
+                    const engine::Color px =
+                        pictures.At(image->sprite()->Path(), (p.x - ctx.rect.x) / ctx.rect.width,
+                                    (p.y - ctx.rect.y) / ctx.rect.height);
+                    tint = {tint.r * px.r, tint.g * px.g, tint.b * px.b, tint.a * px.a};
+                }
+                if (tint.a > 0.0f)
+                    c = Over(c, tint);
+            }
+        }
+        for (const GameObject* child : go->Children())
+            visit(child);
+    };
+    for (engine::Canvas* canvas : engine::Canvas::AllInOrder()) {
+        visit(canvas->gameObject());
+        if (reached)
+            break;
+    }
+    return c;
 }
 
 // Layout faults of what the screen shows now.
@@ -481,6 +601,38 @@ class Inspector {
         }
     }
 
+    // Every text against the pixels behind it: 4.5 to 1, or 3 to 1 for large text.
+    void CheckContrast(engine::NullRenderDevice& device, const Device& on,
+                       PictureSampler& pictures) {
+        for (engine::Label* label : engine::FindObjectsOfType<engine::Label>()) {
+            const GameObject* go = label->gameObject();
+            if (!label->Enabled() || label->text().empty() || !OnCanvas(go) || !Shown(go) ||
+                label->color().a <= 0.05f)
+                continue;
+            engine::UiDrawContext ctx;
+            if (!engine::Canvas::DrawContextOf(go, ctx))
+                continue;
+            const Rect text = label->TextRect(device, ctx);
+            if (text.width < 1 || text.height < 1)
+                continue;
+            const float page = PagePixels(label->FittedFontSize(device, ctx) * ctx.pixelScale.y, on);
+            const float need = page >= (label->bold ? 18.66f : 24.0f) ? 3.0f : 4.5f;
+            float worst = 100.0f;
+            for (const Vector2 f : {Vector2{0.5f, 0.5f}, Vector2{0.2f, 0.3f}, Vector2{0.8f, 0.3f},
+                                    Vector2{0.2f, 0.7f}, Vector2{0.8f, 0.7f}}) {
+                const Vector2 p{text.x + f.x * text.width, text.y + f.y * text.height};
+                const engine::Color back = BackdropAt(p, go, pictures);
+                engine::Color ink = label->color();
+                ink.a *= ctx.alpha;
+                worst = std::min(worst, Contrast(Over(back, ink), back));
+            }
+            if (worst < need)
+                Fault("text of " + go->Name() + " \"" + label->text() + "\" stands at " +
+                      std::to_string(worst) + " to 1 against what is behind it, below " +
+                      std::to_string(need));
+        }
+    }
+
     // Upright, the figures of a dialog stand tall enough to be seen as people.
     void CheckFigureHeights() {
         const Rect screen = ScreenRect();
@@ -591,6 +743,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
             inspector.CheckBallPress(*device);
             inspector.CheckTextSizes(backend->render, *device);
             inspector.CheckFigureHeights();
+            inspector.CheckContrast(backend->render, *device, pictures);
             // The basket runs along a strip by design, and the catapult's stage is still the
             // wide one (UprightTheCatapultsRangeFillsTheScreen); the bottles should fill.
             if (withPlayArea && !engine::FindObjectOfType<Catapult>())
@@ -648,6 +801,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
 
     std::string dataDir;
     std::optional<engine::NullBackend> backend;
+    PictureSampler pictures;
     MainController* controller = nullptr;
 };
 

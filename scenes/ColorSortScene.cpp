@@ -95,7 +95,9 @@ Box Corner(engine::Vector2 anchor, engine::Vector2 offset) {
     box.anchorMin = box.anchorMax = anchor;
     box.pivot = anchor;
     box.position = offset;
-    box.size = {440.0f, 130.0f};
+    // As wide as two side by side allow on an upright screen: the longer language's "again"
+    // keeps the size of the other captions.
+    box.size = {490.0f, 130.0f};
     return box;
 }
 

@@ -221,11 +221,10 @@ SettingsPopup* BuildSettingsPopup(GameObject* canvas, GameObject*& settingsPanel
 
     engine::Image* field =
         scenekit::MakeImage(settingsPanel, "SettingsLanguageDropdown", "ui/dropdown.svg",
-                            Box::Centered({200, -80}, {400, 100}));
+                            Box::Centered({200, -80}, {400, scenekit::kMinTouch}));
     field->raycastTarget = true;
     auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
     dropdown->targetGraphic = field;
-    scenekit::GrowTapArea(field->gameObject());
     GameObject* caption =
         scenekit::MakeRect(field->gameObject(), "Caption", Box::Centered({-30, 0}, {320, 90}));
     auto* captionLabel = caption->AddComponent<engine::Label>();

@@ -79,12 +79,12 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
                         Box::Centered({0.0f, 120.0f}, {900.0f, 90.0f}), Style(56.0f));
 
     // The dropdown shows each language in its own words, the way its speakers look for it.
-    engine::Image* field = scenekit::MakeImage(p, "LanguageDropdown", "start/dropdown.svg",
-                                               Box::Centered({0.0f, -10.0f}, {640.0f, 120.0f}));
+    engine::Image* field =
+        scenekit::MakeImage(p, "LanguageDropdown", "start/dropdown.svg",
+                            Box::Centered({0.0f, -10.0f}, {640.0f, scenekit::kMinTouch}));
     field->raycastTarget = true;
     auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
     dropdown->targetGraphic = field;
-    scenekit::GrowTapArea(field->gameObject());
     engine::GameObject* caption = scenekit::MakeRect(
         field->gameObject(), "Caption", Box::Centered({-40.0f, 0.0f}, {520.0f, 100.0f}));
     auto* captionLabel = caption->AddComponent<engine::Label>();

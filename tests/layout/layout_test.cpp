@@ -17,10 +17,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -46,6 +46,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -256,10 +257,10 @@ class PictureSampler {
         SDL_Surface* surface = Load(path);
         if (!surface)
             return engine::Color::Clear();
-        const int x = std::clamp(static_cast<int>(u * static_cast<float>(surface->w)), 0,
-                                 surface->w - 1);
-        const int y = std::clamp(static_cast<int>(v * static_cast<float>(surface->h)), 0,
-                                 surface->h - 1);
+        const int x =
+            std::clamp(static_cast<int>(u * static_cast<float>(surface->w)), 0, surface->w - 1);
+        const int y =
+            std::clamp(static_cast<int>(v * static_cast<float>(surface->h)), 0, surface->h - 1);
         const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
         Uint32 pixel = 0;
         std::memcpy(&pixel, row + x * 4, 4);
@@ -274,7 +275,8 @@ class PictureSampler {
         if (it != surfaces_.end())
             return it->second;
         SDL_Surface* read = IMG_Load((engine::Sprite::ArtRoot() + "/" + path).c_str());
-        SDL_Surface* rgba = read ? SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_Surface* rgba =
+            read ? SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (read)
             SDL_FreeSurface(read);
         surfaces_[path] = rgba;
@@ -305,8 +307,8 @@ float Contrast(engine::Color a, engine::Color b) {
 // The screen's colour at `p` (pixels, y down) under the canvas object `upTo`: the camera's
 // clear colour, the backgrounds of the world, then every picture of the canvases drawn before it.
 engine::Color BackdropAt(Vector2 p, const GameObject* upTo, PictureSampler& pictures) {
-    engine::Color c = engine::Camera::main() ? engine::Camera::main()->backgroundColor
-                                             : engine::Color::Black();
+    engine::Color c =
+        engine::Camera::main() ? engine::Camera::main()->backgroundColor : engine::Color::Black();
     c.a = 1.0f;
     for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>()) {
         if (!r->IsActiveAndEnabled() || !r->sprite() || r->sortingLayerName() != "Background")
@@ -527,6 +529,14 @@ class Inspector {
                 continue;
             check("control " + control->gameObject()->Name(), tap);
         }
+        // The items of an open list take taps as the list's own rows.
+        for (engine::Image* row : engine::FindObjectsOfType<engine::Image>()) {
+            const GameObject* go = row->gameObject();
+            engine::UiDrawContext ctx;
+            if (go->Parent() && go->Parent()->Name() == "Dropdown List" && Shown(go) &&
+                engine::Canvas::DrawContextOf(go, ctx))
+                check("list item " + go->Name(), ctx.rect);
+        }
         // Cells and bottles come many alike: the smallest speaks for them all.
         std::optional<std::pair<const GameObject*, Rect>> smallest;
         for (engine::TapArea* area : engine::FindObjectsOfType<engine::TapArea>()) {
@@ -615,7 +625,8 @@ class Inspector {
             const Rect text = label->TextRect(device, ctx);
             if (text.width < 1 || text.height < 1)
                 continue;
-            const float page = PagePixels(label->FittedFontSize(device, ctx) * ctx.pixelScale.y, on);
+            const float page =
+                PagePixels(label->FittedFontSize(device, ctx) * ctx.pixelScale.y, on);
             const float need = page >= (label->bold ? 18.66f : 24.0f) ? 3.0f : 4.5f;
             float worst = 100.0f;
             for (const Vector2 f : {Vector2{0.5f, 0.5f}, Vector2{0.2f, 0.3f}, Vector2{0.8f, 0.3f},
@@ -766,6 +777,14 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
             Inspector arrival(name);
             Inspect(arrival, false);
             keep(arrival);
+            if (GameObject* field = engine::FindGameObject("LanguageDropdown")) {
+                auto* list = field->GetComponent<engine::Dropdown>();
+                list->Show();
+                Inspector open(name + " (language list)");
+                Inspect(open, false);
+                keep(open);
+                list->Hide();
+            }
 
             bool started = false;
             for (const char* button : {"TaskOkButton", "StartButton"}) {
@@ -837,6 +856,13 @@ TEST_P(LayoutTest, PopupsFitTheScreen) {
     ui->lossPopup->Hide();
     ui->ShowSettingsPopup();
     inspect("settings popup");
+    // The language list, open: its items are controls too.
+    GameObject* field = engine::FindGameObject("SettingsLanguageDropdown");
+    ASSERT_NE(field, nullptr);
+    auto* languages = field->GetComponent<engine::Dropdown>();
+    languages->Show();
+    inspect("settings language list");
+    languages->Hide();
     ui->settingsPopup->Hide();
     controller->helpPopup->Show();
     inspect("help popup");

@@ -118,16 +118,24 @@ TEST_F(SceneTest, EveryLevelFitsTheTemplatesPointsAndIconsOfTheScene) {
 TEST_F(SceneTest, TheStartButtonBeginsAndAnAimedPullHitsTheEaselInEveryLevel) {
     for (int level = 0; level < 3; ++level) {
         SCOPED_TRACE(level);
-        // The level, then the blot points' shuffle (six points: five draws) left as it is.
+        // The level, drawn as the scene begins, then the blot points' shuffle (six points: five
+        // draws) left as it is.
         engine::Random::SetSource(
             std::make_unique<engine::ScriptedRandom>(std::vector<int>{level, 5, 4, 3, 2, 1}));
         // Each level in a fresh scene, as the again button gives it.
-        if (level > 0) {
-            ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
-            camera = engine::Camera::main();
-            manager = engine::FindObjectOfType<GameManager>();
-            Frames(1);
-        }
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
+        camera = engine::Camera::main();
+        manager = engine::FindObjectOfType<GameManager>();
+        Frames(1);
+        // Its counts show before the start: the hits, the hearts and the shots row.
+        const CatapultLevelConfig& drawn = manager->levels[static_cast<std::size_t>(level)];
+        EXPECT_EQ(manager->countShots->text(), "0/" + std::to_string(drawn.HitsToWin()));
+        EXPECT_EQ(engine::FindGameObject("HeartCount")->GetComponent<engine::Label>()->text(),
+                  std::to_string(drawn.CountHits()));
+        int dots = 0;
+        for (const auto& icon : manager->availableShotsViews)
+            dots += icon->ActiveSelf() ? 1 : 0;
+        EXPECT_EQ(dots, drawn.CountHits());
         ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
         EXPECT_FALSE(engine::FindGameObject("StartPanel"));
         ASSERT_EQ(manager->HitsToWin(),

@@ -86,6 +86,8 @@ class GameManager : public engine::ComponentT<GameManager> {
     void ShowCountShots();
     void SendHearts();
     void Win();
+    /// Takes the level's counts and shows them: the hits counter, the shots row, the hearts.
+    void ShowLevelCounts(const CatapultLevelConfig& level);
 
     int availableShots = 0;
     int hitsToWin = 0;
@@ -97,4 +99,7 @@ class GameManager : public engine::ComponentT<GameManager> {
     int countProjectiles = 0;
     // Set by StartGame: until then the shared state belongs to an earlier game.
     bool gameSetUp = false;
+    // The level drawn before the first frame, so that its counts show under the start panel;
+    // the first StartGame plays it (-1: none waiting).
+    int levelAhead_ = -1;
 };

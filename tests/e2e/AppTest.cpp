@@ -389,14 +389,12 @@ TEST_F(Session, TheGameStartsUnderAutomationAndEndsWithItsInput) {
 }
 
 // Before the first frame the persistent popups have not hidden themselves yet: the answer is
-// what the tap reaches in its frame, the language choice under them, as a press shows too.
+// what the tap reaches in its frame, the language choice under them.
 TEST_F(Session, ATapBeforeTheFirstFrameAnswersWhatItReached) {
     Start();
-    const json tap = AskOk("tap 640 420");
-    EXPECT_EQ(tap["hit"], "LanguageDropdown");
-    EXPECT_EQ(AskOk("tap 640 420")["hit"], "Item 0: Русский") << "the list it opened";
-    AskOk("release");
-    EXPECT_TRUE(AskOk("press 20 700")["hit"].is_null());
+    EXPECT_EQ(AskOk("tap 640 420")["hit"], "LanguageDropdown");
+    // It did reach the dropdown: its list is open.
+    EXPECT_EQ(AskOk("tapon Item 1: Татарча")["hit"], "Item 1: Татарча");
 }
 
 }  // namespace

@@ -52,8 +52,12 @@ void MainController::Awake() {
     // ignored. The controller the games find is the one that counts, as it always was.
     SettingsPause().DriveBy([] {
         const MainController* controller = Instance();
-        return controller != nullptr && controller->IsPause;
+        return controller != nullptr && controller->GamePaused();
     });
+    // The game under the popup stands still as under its own pause: a player reading the
+    // settings or the help must come back to the game exactly as they left it.
+    SettingsPause().FreezeActiveScene(true);
+    timesHiddenSeen_ = engine::Application::TimesHidden();
     // Only the first controller listens to loads: a second one is about to remove itself.
     if (!_instance || _instance.Get() == this) {
         engine::SceneManager::sceneLoaded().Add(this, &MainController::OnSceneLoaded);
@@ -76,6 +80,7 @@ void MainController::Awake() {
 }
 
 void MainController::Start() {
+    hasStarted_ = true;
     MainController* registered = Instance();
     if (registered != nullptr && registered != this) {
         engine::Destroy(gameObject());
@@ -92,24 +97,41 @@ void MainController::Start() {
     data->LanguageIndex = saveData.LanguageIndex;
 }
 
+bool MainController::GamePaused() const {
+    if (IsPause || engine::Application::TimesHidden() != timesHiddenSeen_)
+        return true;
+    const PopupHost* ui = uiController.Get();
+    return ui != nullptr && ui->PausingPopupShown();
+}
+
 void MainController::Update() {
+    if (engine::Application::TimesHidden() != timesHiddenSeen_) {
+        timesHiddenSeen_ = engine::Application::TimesHidden();
+        // Back from elsewhere the player needs a moment: the game waits under the settings,
+        // as on a phone. A screen that offers no settings has nothing running to lose.
+        PopupHost* ui = uiController.Get();
+        if (ui && !ui->PausingPopupShown() && ui->SettingsOffered())
+            ui->ShowSettingsPopup();
+    }
     if (engine::Input::GetKeyDown(engine::Key::Back) ||
         engine::Input::GetKeyDown(engine::Key::Escape))
         OnBack();
 }
 
 void MainController::OnBack() {
+    // A scene on its way out takes no more orders: a second Back would act on the next one.
+    const std::int64_t frame = engine::Time::FrameCount();
+    if (SceneTransition::Switching() || frame == lastBackFrame_)
+        return;
+    lastBackFrame_ = frame;
     PopupHost* ui = uiController.Get();
-    // Top first, as the persistent canvas stacks them.
-    Popup* const stack[] = {helpPopup.Get(), ui ? ui->settingsPopup.Get() : nullptr,
-                            lossPopup.Get(), winPopup.Get()};
-    for (Popup* popup : stack) {
-        if (popup != nullptr && popup->IsShown()) {
-            popup->OnBack();
-            return;
-        }
+    if (ui == nullptr)
+        return;
+    if (Popup* top = ui->TopShownPopup()) {
+        top->OnBack();
+        return;
     }
-    if (ui && ui->SettingsOffered())
+    if (ui->SettingsOffered())
         ui->ShowSettingsPopup();
 }
 
@@ -199,6 +221,11 @@ void MainController::LoadScene() {
 void MainController::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode mode) {
     if (scene == nullptr || mode != engine::LoadSceneMode::Single)
         return;
+    // Every popup belongs to the scene it was opened over; the new one starts clear. (The
+    // scene that made the popups is not one of these: they hide themselves as they start.)
+    PopupHost* ui = uiController.Get();
+    if (ui != nullptr && hasStarted_)
+        ui->HideAllPopups();
     std::vector<Information> pages;
     if (winPopup)
         winPopup->OnClickNextLevel.Remove(this, &MainController::LoadScene);
@@ -221,14 +248,6 @@ void MainController::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode m
             helpPopup->SetInformation(pages);
     } else if (helpButton) {
         helpButton->SetActive(false);
-    }
-    // A help popup left open across the load must not go on showing the last scene's pages:
-    // it starts over on the new scene's, or closes when the new scene has none.
-    if (helpPopup && helpPopup->IsShown()) {
-        if (hasHelp)
-            helpPopup->Reset();
-        else
-            helpPopup->Hide();
     }
 
     if (winPopup)

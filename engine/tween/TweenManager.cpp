@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenCore.h"
@@ -42,6 +43,7 @@ void TweenManager::Tick(float dt) {
     if (dirty_)
         Sweep();
     const std::int64_t frame = Time::FrameCount();
+    const bool freezing = PauseGroup::FrozenScene() != nullptr;
     ticking_ = true;
     // Tweens made by callbacks during this update are appended and wait for the next one.
     // Nothing is erased from the list while it is walked, so the raw pointers stay valid.
@@ -55,6 +57,8 @@ void TweenManager::Tick(float dt) {
             dirty_ = true;
             continue;
         }
+        if (freezing && PauseGroup::Frozen(Object::Find(t->target)))
+            continue;
         if (t->playPending) {
             t->playPending = false;
             if (t->onPlay) {

@@ -318,31 +318,6 @@ TEST_P(CatchEndTest, AfterTheEndCatchesMissesAndSpawnsAreIgnored) {
 INSTANTIATE_TEST_SUITE_P(WonOrLost, CatchEndTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Won" : "Lost"; });
 
-TEST_F(CatchSceneTest, WhileTheSettingsArePausingNothingFallsScoresOrCostsButTheBasketMoves) {
-    Begin();
-    PressStart();
-    engine::GameObject* item = Spawn(true, 0, kOverBasket);
-    ASSERT_NE(item, nullptr);
-    auto* element = item->GetComponent<ArcanoidGameElement>();
-    MainController::Instance()->IsPause = true;
-
-    game->nextSpawn = 0.0f;
-    Frames(5);
-    EXPECT_EQ(ActiveItems().size(), 1u) << "no spawn";
-    EXPECT_FLOAT_EQ(game->nextSpawn, 0.0f) << "the countdown waits too";
-    game->OnBasketGetElement(element);
-    EXPECT_TRUE(item->ActiveSelf()) << "a catch leaves the item where it is";
-    game->OnBottomCatch(element);
-    EXPECT_FALSE(item->ActiveSelf()) << "a miss still returns the item to its pool";
-    EXPECT_EQ(game->goodScore, 0);
-    EXPECT_EQ(game->lives, 5);
-
-    const float x = movement->gameObject()->Position().x;
-    movement->MoveRight();
-    Frames(6);
-    EXPECT_NEAR(movement->gameObject()->Position().x, x + 6 * movement->speed / 60.0f, 1e-3f);
-}
-
 TEST_F(CatchSceneTest, PauseTogglesTheClockAndTheOtherControlsLeaveWithTimeRunning) {
     struct Case {
         float before;

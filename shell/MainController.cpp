@@ -116,6 +116,10 @@ void MainController::Update() {
     if (engine::Input::GetKeyDown(engine::Key::Back) ||
         engine::Input::GetKeyDown(engine::Key::Escape))
         OnBack();
+    if (const bool paused = GamePaused(); paused != wasPaused_) {
+        wasPaused_ = paused;
+        OnGamePause.Raise(paused);
+    }
 }
 
 void MainController::OnBack() {

@@ -51,6 +51,9 @@ class MainController : public engine::ComponentT<MainController> {
     engine::Event<int> OnChangeCountHearts;
     /// Raised after the current table has changed.
     engine::Event<> OnChangeLanguage;
+    /// Raised when the game scene starts (true) or stops (false) standing still under a popup,
+    /// in the frame it happens: what a player had under way (a pull) is let go then.
+    engine::Event<bool> OnGamePause;
 
     std::shared_ptr<ISaveSystem> saveSystem;
     SaveData saveData;
@@ -123,5 +126,6 @@ class MainController : public engine::ComponentT<MainController> {
     static engine::Ref<MainController> _instance;
     int timesHiddenSeen_ = 0;
     bool hasStarted_ = false;
+    bool wasPaused_ = false;
     std::int64_t lastBackFrame_ = -1;
 };

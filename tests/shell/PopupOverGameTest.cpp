@@ -1,0 +1,101 @@
+// What a popup opened over a game does to what the player had under way: a pull let go, a
+// result never decided behind it, Back acting once, and nothing left over in the next scene.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ShellFixture.h"
+#include "catapult/Catapult.h"
+#include "catapult/GameManager.h"
+#include "engine/backend/null/NullBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/PauseGroup.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "popups/UIController.h"
+#include "shell/MainController.h"
+
+namespace {
+
+class PopupOverGameTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Launch();
+        controller = MainController::Instance();
+        ASSERT_NE(controller, nullptr);
+    }
+    void Go(const std::string& scene) {
+        ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
+        Frames(2);
+        ASSERT_EQ(ActiveScene(), scene);
+    }
+    static engine::Vector2 ScreenOf(engine::Vector3 world) {
+        const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        return {s.x, static_cast<float>(engine::Screen::height()) - s.y};
+    }
+    Popup* Settings() const { return controller->uiController->settingsPopup.Get(); }
+
+    MainController* controller = nullptr;
+};
+
+TEST_F(PopupOverGameTest, APullUnderWayWhenTheSettingsOpenIsLetGoWithoutAShot) {
+    Go("CatapultScene");
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+    Seconds(0.6f);
+    auto* manager = engine::FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    Catapult* catapult = manager->catapult.Get();
+    ASSERT_NE(catapult, nullptr);
+    engine::GameObject* projectile = catapult->ProjectileToThrow.Get();
+    ASSERT_NE(projectile, nullptr);
+    const engine::Vector3 rest = projectile->Position();
+    const int shots = manager->AvailableShots();
+
+    const engine::Vector2 at = ScreenOf(catapult->CataputlTransform->Position());
+    engine::ScriptedPointer::Press(at);
+    Frames(1);
+    for (int i = 1; i <= 6; ++i) {
+        engine::ScriptedPointer::Move({at.x - 20.0f * static_cast<float>(i), at.y + 8.0f * i});
+        Frames(1);
+    }
+    ASSERT_EQ(catapult->catapultState, CatapultState::UserPulling);
+
+    // Back opens the settings with the finger still down; it lifts, the settings close.
+    engine::Input::FeedKey(engine::Key::Back);
+    Frames(1);
+    ASSERT_TRUE(Settings()->IsShown());
+    engine::ScriptedPointer::Release({at.x - 120.0f, at.y + 48.0f});
+    Frames(1);
+    Settings()->Hide();
+    Frames(10);
+    EXPECT_EQ(catapult->catapultState, CatapultState::Idle);
+    EXPECT_EQ(manager->AvailableShots(), shots) << "no shot spent";
+    EXPECT_NEAR(projectile->Position().x, rest.x, 1e-3f) << "the ball is back in its place";
+    EXPECT_NEAR(projectile->Position().y, rest.y, 1e-3f);
+}
+
+TEST_F(PopupOverGameTest, BackTwiceOnAWinPopupActsOnceAndTheNextSceneStartsClear) {
+    for (const int framesApart : {0, 5, 30}) {
+        SCOPED_TRACE(framesApart);
+        Go("ArcanoidScene");
+        controller->uiController->ShowWinPopup(100);
+        engine::Input::FeedKey(engine::Key::Back);
+        Frames(1);
+        if (framesApart > 0)
+            Frames(framesApart - 1);
+        engine::Input::FeedKey(engine::Key::Back);
+        Frames(1);
+        Seconds(4.0f);
+        EXPECT_EQ(ActiveScene(), "ArcanoidCutScene");
+        EXPECT_FALSE(Settings()->IsShown());
+        EXPECT_FALSE(controller->IsPause);
+        EXPECT_FALSE(MainController::SettingsPause().Paused()) << "the next scene runs";
+    }
+}
+
+}  // namespace

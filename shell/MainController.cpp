@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/PauseGroup.h"
@@ -9,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/KeyValueStore.h"
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/HelpPopupConfig.h"
@@ -43,6 +46,20 @@ const char* const kMatch3Scenes[] = {
 bool IsMatch3Scene(const std::string& name) {
     return std::any_of(std::begin(kMatch3Scenes), std::end(kMatch3Scenes),
                        [&](const char* level) { return name == level; });
+}
+
+// The record file keeps only the places a win opens (the map counts its entries), so the level
+// a player has reached inside the match-3 place is kept in the settings store beside it.
+constexpr const char* kMatch3LevelReached = "match3_level_reached";
+// The levels before the one that opens the next place are played from the same map place.
+constexpr int kMatch3PlaceLastLevel = 4;
+
+int Match3LevelOf(const std::string& name) {
+    for (int i = 0; i < static_cast<int>(std::size(kMatch3Scenes)); ++i) {
+        if (name == kMatch3Scenes[i])
+            return i + 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -174,7 +191,27 @@ void MainController::OnExitClickButton() {
     engine::SceneManager::LoadScene(Preloader::SCENE_MAP);
 }
 
+int MainController::Match3LevelReached() {
+    const int reached = engine::KeyValueStore::GetInt(kMatch3LevelReached, 1);
+    return std::clamp(reached, 1, kMatch3PlaceLastLevel);
+}
+
+void MainController::NoteMatch3LevelWon(int level) {
+    if (level < 1 || level >= kMatch3PlaceLastLevel || level + 1 <= Match3LevelReached())
+        return;
+    engine::KeyValueStore::SetInt(kMatch3LevelReached, level + 1);
+    try {
+        engine::KeyValueStore::Flush();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("MainController: the level reached was not kept: ") +
+                           e.what());
+    }
+}
+
 void MainController::StartMatch3Game(int level) {
+    // The match-3 place goes on from the level the player has reached there.
+    if (level == 1)
+        level = Match3LevelReached();
     switch (level) {
         case 1:
             engine::SceneManager::LoadScene(Preloader::SCENE_MATCH3_GAME_LEVEL_1);
@@ -299,6 +336,7 @@ void MainController::OnMatch3GameWin(int score) {
         !data->SavingScenes->Contains(name)) {
         data->SavingScenes->Add(name);
     }
+    NoteMatch3LevelWon(Match3LevelOf(name));
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlayWinSound();
     if (data != nullptr)

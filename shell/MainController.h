@@ -88,7 +88,12 @@ class MainController : public engine::ComponentT<MainController> {
     /// Time back to normal, and the active scene again / the map, without transition.
     void OnAgainClickButton();
     void OnExitClickButton();
-    /// Direct loads of the game scenes; a match-3 level outside 1..5 does nothing.
+    /// The level the match-3 place starts at: one past the last level won there (1 at first).
+    static int Match3LevelReached();
+    /// A win of a level of the match-3 place moves the level reached on; kept at once.
+    static void NoteMatch3LevelWon(int level);
+    /// Direct loads of the game scenes; a match-3 level outside 1..5 does nothing. Level 1 is
+    /// the match-3 place: it starts at the level reached.
     void StartMatch3Game(int level);
     void StartColorSortPuzzleGame();
     void StartCatapultGame();

@@ -98,4 +98,27 @@ TEST_F(PopupOverGameTest, BackTwiceOnAWinPopupActsOnceAndTheNextSceneStartsClear
     }
 }
 
+TEST_F(PopupOverGameTest, TheMatch3PlaceGoesOnFromTheLevelReachedInAnEarlierRun) {
+    struct Case {
+        const char* won;  // the level scene won last, or null for none
+        const char* starts;
+    };
+    const Case cases[] = {{nullptr, "Match3Game"},
+                          {"Match3Game", "Match3Game_Level_2"},
+                          {"Match3Game_Level_3", "Match3Game_Level_4"},
+                          {"Match3Game_Level_4", "Match3Game_Level_4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.won ? c.won : "none");
+        if (c.won != nullptr) {
+            Go(c.won);
+            controller->OnMatch3GameWin(10);
+        }
+        Relaunch();
+        controller = MainController::Instance();
+        controller->StartMatch3Game(1);
+        Frames(2);
+        EXPECT_EQ(ActiveScene(), c.starts);
+    }
+}
+
 }  // namespace

@@ -153,6 +153,14 @@ TEST_P(BackKeyTest, OpensNoSettingsWhereTheGameOffersNone) {
     Press(GetParam());
     EXPECT_FALSE(Settings()->IsShown());
     EXPECT_FALSE(controller->IsPause);
+
+    // Its language list closes on back, as the one in the settings does.
+    Tap("LanguageDropdown");
+    auto* list = engine::FindGameObject("LanguageDropdown")->GetComponent<engine::Dropdown>();
+    ASSERT_TRUE(list->IsExpanded());
+    Press(GetParam());
+    EXPECT_FALSE(list->IsExpanded());
+    EXPECT_EQ(ActiveScene(), "ChangeLanguage");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, BackKeyTest,

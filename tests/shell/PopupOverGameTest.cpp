@@ -8,6 +8,9 @@
 #include "ShellFixture.h"
 #include "catapult/Catapult.h"
 #include "catapult/GameManager.h"
+#include "dialogs/HeroesDialog.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PauseGroup.h"
@@ -16,8 +19,11 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "localization/Localization.h"
 #include "popups/UIController.h"
+#include "shell/GameData.h"
 #include "shell/MainController.h"
+#include "sound/SoundManager.h"
 
 namespace {
 
@@ -119,6 +125,35 @@ TEST_F(PopupOverGameTest, TheMatch3PlaceGoesOnFromTheLevelReachedInAnEarlierRun)
         Frames(2);
         EXPECT_EQ(ActiveScene(), c.starts);
     }
+}
+
+TEST_F(PopupOverGameTest, ALineIsShownAndSaidAgainInTheLanguageChosenInTheSettings) {
+    Go("FirstCutScene");
+    Seconds(2.5f);
+    auto* dialog = engine::FindObjectOfType<HeroesDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->CurrentDialogDataIndex(), 0);
+    const CharacterDialog& line = dialog->dialogData->CharacterDialogs()[0];
+    const int voice = SoundManager::Instance()->_voiceSource->Channel();
+
+    controller->uiController->ShowSettingsPopup();
+    Frames(1);
+    GameData::Instance()->LanguageIndex = 1;
+    controller->SelectLocalization(1);
+    Seconds(1.0f);
+    EXPECT_NE(dialog->textMesh->text().find(controller->tatar->GetLocalization(line.FrazeKey())),
+              std::string::npos)
+        << dialog->textMesh->text();
+    EXPECT_TRUE(backend->audio.PlayingClips(voice).empty()) << "not a word under the settings";
+
+    Settings()->Hide();
+    Frames(1);
+    EXPECT_EQ(dialog->CurrentDialogDataIndex(), 0) << "the same line";
+    const engine::AudioClip* clip = controller->tatar->GetAudioClip(line.AudioKey());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(backend->audio.PlayingClips(voice), std::vector<std::string>{line.AudioKey()});
+    EXPECT_NE(clip->Path().find("tatar"), std::string::npos) << clip->Path();
+    EXPECT_NEAR(dialog->TimeToNextFraze(), clip->length() + HeroesDialog::PAUSE_AFTER_VOICE, 1e-4);
 }
 
 }  // namespace

@@ -239,6 +239,8 @@ void GameManager::CheckCountShots() {
     if (isHit) {
         isHit = false;
     } else {
+        if (SoundManager* sound = SoundManager::Instance())
+            sound->PlaySound(missSound);
         --availableShots;
         SendHearts();
     }

@@ -44,6 +44,8 @@ class GameManager : public engine::ComponentT<GameManager> {
     engine::Ref<engine::Label> countShots;
     engine::Ref<engine::GameObject> obstaclesPoint;
     engine::AudioClip* hitSound = nullptr;
+    /// Played when a shot is judged a miss (scene setting).
+    engine::AudioClip* missSound = nullptr;
     /// Shown beside the number of hits on the loss popup.
     engine::Sprite* hitsIcon = nullptr;
 

@@ -174,7 +174,9 @@ TEST_F(CatchSceneTest, WhatReachesTheFloorCostsALifeOnlyWhenItWasGood) {
         EXPECT_FALSE(item->ActiveSelf()) << "returned to its pool";
         EXPECT_EQ(game->lives, c.lives);
         EXPECT_EQ(Text(game->textLives), std::to_string(c.lives));
-        EXPECT_TRUE(EffectClips().empty()) << "a miss plays no catch sound";
+        // A lost heart is heard; a bad item let fall is simply gone.
+        EXPECT_EQ(EffectClips(),
+                  c.good ? std::vector<std::string>{"miss"} : std::vector<std::string>{});
     }
     EXPECT_EQ(game->goodItemsPools[1]->CountInactive(), 1);
     EXPECT_EQ(game->badItemsPools[1]->CountInactive(), 1);
@@ -220,7 +222,7 @@ TEST_F(CatchSceneTest, TheTenthGoodCatchWinsRecordsTheScenePaysTenThousandAndSav
     EXPECT_EQ(announced, 10250);
     EXPECT_EQ(data->SavingScenes->Count(), 1);
     EXPECT_TRUE(data->SavingScenes->Contains("ArcanoidScene"));
-    EXPECT_EQ(EffectClips(), (std::vector<std::string>{"catch", "win"}));
+    EXPECT_EQ(EffectClips(), (std::vector<std::string>{"catch", "coin", "win"}));
     EXPECT_TRUE(WinShown());
     EXPECT_EQ(WinNumber(), "10000");
     EXPECT_FALSE(LossShown());

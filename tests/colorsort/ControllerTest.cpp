@@ -308,8 +308,9 @@ TEST_F(ControllerTest, SolvingThePuzzleStopsTimeRecordsPaysSavesAndShowsTheWin) 
         EXPECT_EQ(saved.SavingScenes->Items(), c.after);
         EXPECT_TRUE(WinShown());
         const std::vector<std::string> effects = Effects();
-        ASSERT_FALSE(effects.empty());
-        EXPECT_EQ(effects.back(), "win");
+        ASSERT_GE(effects.size(), 2u);
+        EXPECT_EQ(effects[effects.size() - 2], "win");
+        EXPECT_EQ(effects.back(), "coin");
         data->OnChangeCountMoney.Remove(token);
 
         // A second end report after the win changes nothing.

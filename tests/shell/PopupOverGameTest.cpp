@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "catapult/Catapult.h"
 #include "catapult/GameManager.h"
+#include "catchgame/ArcanoidGame.h"
 #include "dialogs/HeroesDialog.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -19,6 +22,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
 #include "localization/Localization.h"
 #include "popups/UIController.h"
 #include "shell/GameData.h"
@@ -43,6 +47,19 @@ class PopupOverGameTest : public ShellTest {
     static engine::Vector2 ScreenOf(engine::Vector3 world) {
         const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(world);
         return {s.x, static_cast<float>(engine::Screen::height()) - s.y};
+    }
+    /// Clips played since the last call, music left out.
+    std::vector<std::string> Heard() {
+        std::vector<std::string> out;
+        for (const auto& play : backend->audio.Plays()) {
+            if (play.clip.rfind("music_", 0) != 0)
+                out.push_back(play.clip);
+        }
+        backend->audio.ClearPlays();
+        return out;
+    }
+    static bool Has(const std::vector<std::string>& clips, const std::string& clip) {
+        return std::find(clips.begin(), clips.end(), clip) != clips.end();
     }
     Popup* Settings() const { return controller->uiController->settingsPopup.Get(); }
 
@@ -154,6 +171,58 @@ TEST_F(PopupOverGameTest, ALineIsShownAndSaidAgainInTheLanguageChosenInTheSettin
     EXPECT_EQ(backend->audio.PlayingClips(voice), std::vector<std::string>{line.AudioKey()});
     EXPECT_NE(clip->Path().find("tatar"), std::string::npos) << clip->Path();
     EXPECT_NEAR(dialog->TimeToNextFraze(), clip->length() + HeroesDialog::PAUSE_AFTER_VOICE, 1e-4);
+}
+
+TEST_F(PopupOverGameTest, EveryLossOfAGameAndEveryPaymentIsHeard) {
+    // A lost heart in the catch game: a bad item caught.
+    Go("ArcanoidScene");
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+    auto* catchGame = engine::FindObjectOfType<ArcanoidGame>();
+    ASSERT_NE(catchGame, nullptr);
+    Heard();
+    catchGame->SpendLive();
+    EXPECT_TRUE(Has(Heard(), "miss"));
+
+    // A shot judged a miss.
+    Go("CatapultScene");
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+    Seconds(0.6f);
+    auto* manager = engine::FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    Heard();
+    manager->CheckCountShots();
+    EXPECT_TRUE(Has(Heard(), "miss"));
+
+    // Praise on the win popup, encouragement on the loss popup, in the player's language.
+    controller->uiController->ShowWinPopup(10);
+    EXPECT_TRUE(Has(Heard(), "well_done"));
+    controller->winPopup->Hide();
+    controller->uiController->ShowLossPopup(0);
+    EXPECT_TRUE(Has(Heard(), "try_again"));
+    controller->lossPopup->Hide();
+
+    // Coins paid.
+    GameData::Instance()->AddMoney(100);
+    EXPECT_TRUE(Has(Heard(), "coin"));
+    GameData::Instance()->AddMoney(0);
+    EXPECT_FALSE(Has(Heard(), "coin")) << "nothing paid, nothing heard";
+}
+
+TEST_F(PopupOverGameTest, ATapOnALockedPlaceAnswersWithASoundAndAShakeOfItsCloud) {
+    Go("MapScene");
+    engine::GameObject* cloud = engine::FindGameObject("CastleCloud2");
+    ASSERT_NE(cloud, nullptr);
+    ASSERT_TRUE(cloud->ActiveInHierarchy()) << "a new player: the castle is locked";
+    auto* rect = cloud->GetComponent<engine::RectTransform>();
+    const engine::Vector2 rest = rect->AnchoredPosition();
+    Heard();
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn(cloud));
+    EXPECT_TRUE(Has(Heard(), "miss"));
+    Frames(3);
+    EXPECT_NE(rect->AnchoredPosition().x, rest.x) << "it shakes";
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(rect->AnchoredPosition().x, rest.x) << "and settles where it was";
+    EXPECT_EQ(ActiveScene(), "MapScene");
 }
 
 }  // namespace

@@ -121,6 +121,23 @@ TEST_F(PopupOverGameTest, BackTwiceOnAWinPopupActsOnceAndTheNextSceneStartsClear
     }
 }
 
+TEST_F(PopupOverGameTest, LeavingThroughTheSettingsWithAWinShownLeavesNothingBehind) {
+    Go("Match3Game");
+    controller->OnMatch3GameWin(100);
+    ASSERT_TRUE(controller->winPopup->IsShown());
+    controller->uiController->ShowSettingsPopup();
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn("SettingsExitButton"));
+    Frames(2);
+    ASSERT_EQ(ActiveScene(), "MapScene");
+    EXPECT_FALSE(controller->winPopup->IsShown()) << "no result over the map";
+    EXPECT_EQ(controller->uiController->TopShownPopup(), nullptr);
+    EXPECT_FALSE(MainController::SettingsPause().Paused());
+    // The win still counts: the place goes on from the next level.
+    controller->StartMatch3Game(1);
+    Frames(2);
+    EXPECT_EQ(ActiveScene(), "Match3Game_Level_2");
+}
+
 TEST_F(PopupOverGameTest, TheMatch3PlaceGoesOnFromTheLevelReachedInAnEarlierRun) {
     struct Case {
         const char* won;  // the level scene won last, or null for none

@@ -33,6 +33,7 @@ class SdlAudioDevice final : public AudioDevice {
     bool MixerOpen() const { return open_; }
 
     ClipInfo LoadClip(const std::string& path) override;
+    bool UnloadClip(const std::string& path) override;
     void Play(int channel, ClipId clip, bool loop, float volume, bool muted) override;
     void PlayOneShot(int channel, ClipId clip, float volume, bool muted) override;
     void Stop(int channel) override;

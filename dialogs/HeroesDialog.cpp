@@ -121,7 +121,18 @@ void HeroesDialog::OnChangeLanguage() {
 }
 
 void HeroesDialog::OnGamePause(bool paused) {
-    if (paused || !voicePending)
+    if (paused) {
+        // Not a word under a popup: the line is said again from its start once it closes,
+        // and lasts its whole clip from then.
+        if (currentClip != nullptr && !voicePending && !isBlockButton) {
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->StopPlayingVoice();
+            voicePending = true;
+            currentTime = 0.0f;
+        }
+        return;
+    }
+    if (!voicePending)
         return;
     voicePending = false;
     if (SoundManager* sound = SoundManager::Instance())

@@ -162,16 +162,26 @@ const Scene* PauseGroup::FrozenScene() {
     return nullptr;
 }
 
+namespace {
+
+// The scene test first: objects kept across loads never ask the groups' predicates.
+bool InFrozenScene(const GameObject* go) {
+    return go != nullptr && go->GetScene() == SceneManager::GetActiveScene() &&
+           PauseGroup::FrozenScene() != nullptr;
+}
+
+}  // namespace
+
 bool PauseGroup::Frozen(const Object* o) {
     if (!o || !detail::pauseGroupsFreeze)
         return false;
-    const GameObject* go = dynamic_cast<const GameObject*>(o);
-    if (!go) {
-        if (const auto* c = dynamic_cast<const Component*>(o))
-            go = c->gameObject();
-    }
-    const Scene* frozen = go ? FrozenScene() : nullptr;
-    return frozen != nullptr && go->GetScene() == frozen;
+    if (const auto* c = dynamic_cast<const Component*>(o))
+        return InFrozenScene(c->gameObject());
+    return InFrozenScene(dynamic_cast<const GameObject*>(o));
+}
+
+bool PauseGroup::Frozen(const Component* c) {
+    return c != nullptr && detail::pauseGroupsFreeze && InFrozenScene(c->gameObject());
 }
 
 bool PauseGroup::MemberWithholds(const Component* c, PauseGate moment) {

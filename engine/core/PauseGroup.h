@@ -68,6 +68,8 @@ class PauseGroup {
     static const Scene* FrozenScene();
     /// Whether the object (a game object or a component) is in the scene frozen now.
     static bool Frozen(const Object* o);
+    /// The same for a component, without finding out what the object is (once a frame each).
+    static bool Frozen(const Component* c);
 
     /// Makes the component a member withholding `gates` (joining again replaces both the
     /// group and the gates). Null is ignored.

@@ -161,6 +161,26 @@ TEST_F(PopupOverGameTest, TheMatch3PlaceGoesOnFromTheLevelReachedInAnEarlierRun)
     }
 }
 
+TEST_F(PopupOverGameTest, ALineSpokenWhenTheSettingsOpenFallsSilentAndIsSaidAgainAfter) {
+    Go("FirstCutScene");
+    Seconds(2.5f);
+    auto* dialog = engine::FindObjectOfType<HeroesDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->CurrentDialogDataIndex(), 0);
+    const std::string key = dialog->dialogData->CharacterDialogs()[0].AudioKey();
+    const int voice = SoundManager::Instance()->_voiceSource->Channel();
+    ASSERT_EQ(backend->audio.PlayingClips(voice), std::vector<std::string>{key});
+
+    controller->uiController->ShowSettingsPopup();
+    Frames(1);
+    EXPECT_TRUE(backend->audio.PlayingClips(voice).empty());
+    Seconds(3.0f);
+    Settings()->Hide();
+    Frames(1);
+    EXPECT_EQ(backend->audio.PlayingClips(voice), std::vector<std::string>{key});
+    EXPECT_EQ(dialog->CurrentDialogDataIndex(), 0);
+}
+
 TEST_F(PopupOverGameTest, ALineIsShownAndSaidAgainInTheLanguageChosenInTheSettings) {
     Go("FirstCutScene");
     Seconds(2.5f);

@@ -102,4 +102,5 @@ class GameManager : public engine::ComponentT<GameManager> {
     int countProjectiles = 0;
     // Set by StartGame: until then the shared state belongs to an earlier game.
     bool gameSetUp = false;
+    float flightSeconds = 0.0f;  // of the shot in the air
 };

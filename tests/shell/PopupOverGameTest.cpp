@@ -102,6 +102,38 @@ TEST_F(PopupOverGameTest, APullUnderWayWhenTheSettingsOpenIsLetGoWithoutAShot) {
     EXPECT_NEAR(projectile->Position().y, rest.y, 1e-3f);
 }
 
+TEST_F(PopupOverGameTest, AShotInFlightWaitsInTheAirUnderTheSettingsAndIsJudgedOnlyAfter) {
+    Go("CatapultScene");
+    ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+    Seconds(0.6f);
+    auto* manager = engine::FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    Catapult* catapult = manager->catapult.Get();
+    const engine::Vector2 at = ScreenOf(catapult->CataputlTransform->Position());
+    const engine::Vector2 to{at.x - 120.0f, at.y + 48.0f};
+    engine::ScriptedPointer::Press(at);
+    Frames(1);
+    engine::ScriptedPointer::Move(to);
+    Frames(1);
+    engine::ScriptedPointer::Release(to);
+    Frames(5);
+    ASSERT_EQ(catapult->catapultState, CatapultState::ProjectileFly);
+    const engine::GameObject* ball = catapult->ProjectileToThrow.Get();
+    const engine::Vector3 inFlight = ball->Position();
+    const int shots = manager->AvailableShots();
+    const int hits = manager->Hits();
+
+    controller->uiController->ShowSettingsPopup();
+    Seconds(2.0f * GameManager::SHOT_TIMEOUT);
+    EXPECT_EQ(ball->Position(), inFlight) << "it hangs in the air";
+    EXPECT_EQ(manager->AvailableShots(), shots);
+    EXPECT_EQ(manager->Hits(), hits);
+    Settings()->Hide();
+    Frames(2);
+    EXPECT_EQ(catapult->catapultState, CatapultState::ProjectileFly) << "still flying";
+    EXPECT_EQ(manager->AvailableShots(), shots) << "not judged the moment the game goes on";
+}
+
 TEST_F(PopupOverGameTest, BackTwiceOnAWinPopupActsOnceAndTheNextSceneStartsClear) {
     for (const int framesApart : {0, 5, 30}) {
         SCOPED_TRACE(framesApart);

@@ -4,11 +4,27 @@
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PauseGroup.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenCore.h"
 
 namespace engine::detail {
+
+namespace {
+
+// A tween stands still with the scene of what it moves; a sequence with the scene of what its
+// tweens move; one that moves nothing of a scene with the scene it was made in.
+bool Frozen(const TweenCore& t) {
+    ObjectId id = t.target;
+    if (id.IsNull() && t.IsSequence())
+        id = static_cast<const SequenceCore&>(t).FirstTarget();
+    if (!id.IsNull())
+        return PauseGroup::Frozen(Object::Find(id));
+    return t.madeInScene != nullptr && t.madeInScene == PauseGroup::FrozenScene();
+}
+
+}  // namespace
 
 TweenManager& TweenManager::Get() {
     static TweenManager manager;
@@ -36,6 +52,7 @@ void TweenManager::EnsureSystem() {
 
 void TweenManager::Add(std::shared_ptr<TweenCore> t) {
     EnsureSystem();
+    t->madeInScene = SceneManager::GetActiveScene();
     list_.push_back(std::move(t));
 }
 
@@ -57,7 +74,7 @@ void TweenManager::Tick(float dt) {
             dirty_ = true;
             continue;
         }
-        if (freezing && PauseGroup::Frozen(Object::Find(t->target)))
+        if (freezing && Frozen(*t))
             continue;
         if (t->playPending) {
             t->playPending = false;

@@ -31,7 +31,7 @@ const Case kGames[] = {
     {"ArcanoidScene", "StartButton", true},
     {"CatapultScene", "StartButton", false},
     {"WaterColorSortPuzzleScene", nullptr, false},
-    {"Match3Game", nullptr, false},
+    {"Match3Game", "TaskOkButton", true},  // its first fill falls in as one sequence
     {"FirstCutScene", nullptr, true},
     {"ArcanoidCutScene", nullptr, true},
 };

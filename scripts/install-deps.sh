@@ -25,6 +25,8 @@ if [ "$mode" = "--test" ] || [ "$mode" = "--web" ]; then
   # them), the page's fonts are cut down by fonttools, and the browser test drives Debian's
   # chromium through puppeteer-core from npm.
   packages+=(dpkg-dev fonttools chromium)
+  # The page's files are written compressed beside the plain ones, and the wasm is shrunk.
+  packages+=(brotli gzip binaryen)
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
 fi

@@ -18,6 +18,10 @@ if [ "$mode" = "--test" ]; then
   # The package test's checkers of packages, menu entries and AppStream files.
   packages+=(lintian desktop-file-utils appstream)
 fi
+if [ "$mode" = "--test" ] || [ "$mode" = "--fuzz" ]; then
+  # The fuzz targets of every reader of files and streams: clang's libFuzzer and sanitizers.
+  packages+=(clang libclang-rt-dev)
+fi
 if [ "$mode" = "--test" ] || [ "$mode" = "--web" ]; then
   # The browser-toolchain syntax check and the real-window checks.
   packages+=(emscripten xvfb)

@@ -48,6 +48,7 @@ class SdlRenderDevice final : public RenderDevice {
     void SetClip(const Rect& rect) override;
     void ClearClip() override;
     bool Screenshot(const std::string& pngPath) override;
+    std::string ScreenshotFailure() const override { return screenshotFailure_; }
     bool KeepSnapshot() override;
     bool BeginFrameFromSnapshot() override;
     bool BeginFrameInFromSnapshot(const PixelRect& region) override;
@@ -184,6 +185,7 @@ class SdlRenderDevice final : public RenderDevice {
     int scratchH_ = 0;
     // The renderer lost its textures, the frame among them: the next frame is drawn whole.
     bool lost_ = false;
+    std::string screenshotFailure_;
 };
 
 }  // namespace engine::sdl

@@ -91,6 +91,8 @@ class GameManager : public engine::ComponentT<GameManager> {
     void ShowCountShots();
     void SendHearts();
     void Win();
+    /// Takes the level's counts and shows them: the hits counter, the shots row, the hearts.
+    void ShowLevelCounts(const CatapultLevelConfig& level);
 
     int availableShots = 0;
     int hitsToWin = 0;
@@ -103,4 +105,7 @@ class GameManager : public engine::ComponentT<GameManager> {
     // Set by StartGame: until then the shared state belongs to an earlier game.
     bool gameSetUp = false;
     float flightSeconds = 0.0f;  // of the shot in the air
+    // The level drawn before the first frame, so that its counts show under the start panel;
+    // the first StartGame plays it (-1: none waiting).
+    int levelAhead_ = -1;
 };

@@ -87,6 +87,31 @@ TEST_F(LauncherTest, OnlyAPressOnTheProjectileStartsAPull) {
     }
 }
 
+TEST_F(LauncherTest, APressWithinTheReachAroundTheProjectileStartsAPull) {
+    // 90 pixels of a 1080-pixel screen: 60 on this 1280x720 one, where the ball's own circle
+    // is about 22 pixels across its radius.
+    rig.catapult->pressReach = 90.0f;
+    const engine::Vector2 centre = Pixel(kPivot);
+    struct Case {
+        engine::Vector2 offset;  // pixels from the ball's centre
+        CatapultState expected;
+    };
+    const Case cases[] = {
+        {{58.0f, 0.0f}, CatapultState::UserPulling},  {{0.0f, -58.0f}, CatapultState::UserPulling},
+        {{40.0f, 40.0f}, CatapultState::UserPulling}, {{62.0f, 0.0f}, CatapultState::Idle},
+        {{45.0f, 45.0f}, CatapultState::Idle},
+    };
+    for (const Case& c : cases) {
+        rig.catapult->catapultState = CatapultState::Idle;
+        const engine::Vector2 at = centre + c.offset;
+        engine::ScriptedPointer::Press(at);
+        Frames(1);
+        EXPECT_EQ(rig.catapult->catapultState, c.expected) << c.offset.x << "," << c.offset.y;
+        engine::ScriptedPointer::Release(at);
+        Frames(1);
+    }
+}
+
 TEST_F(LauncherTest, IdleKeepsTheProjectileGluedToTheWaitPoint) {
     projectile->SetPosition({5.0f, 5.0f, 0.0f});
     rig.wait->SetPosition({-1.0f, -1.0f, 0.0f});

@@ -66,10 +66,36 @@ void Catapult::Start() {
     if (TrajectoryLineRenderer)
         TrajectoryLineRenderer->SetSortingLayerName("Foreground");
     catapultState = CatapultState::Idle;
+    if (MainController* controller = MainController::Instance())
+        controller->OnGamePause.Add(this, &Catapult::OnGamePause);
     if (vectorTransform) {
         const Vector3 e = vectorTransform->EulerAngles();
         startVectorRotation = {Degrees0To360(e.x), Degrees0To360(e.y), Degrees0To360(e.z)};
     }
+}
+
+void Catapult::OnDestroy() {
+    if (MainController* controller = MainController::Instance())
+        controller->OnGamePause.Remove(this, &Catapult::OnGamePause);
+}
+
+void Catapult::OnGamePause(bool paused) {
+    // The finger that pulled is on the popup now: letting go there must not fire a shot.
+    if (paused)
+        CancelPull();
+}
+
+void Catapult::CancelPull() {
+    if (catapultState != CatapultState::UserPulling)
+        return;
+    if (TrajectoryLineRenderer)
+        TrajectoryLineRenderer->SetEnabled(false);
+    engine::GameObject* projectile = ProjectileToThrow.Get();
+    if (projectile && ProjectileWaitPosition)
+        projectile->SetPosition(ProjectileWaitPosition->Position());
+    if (pointer)
+        pointer->SetActive(true);
+    catapultState = CatapultState::Idle;
 }
 
 void Catapult::Update() {

@@ -54,6 +54,8 @@ class Catapult : public engine::ComponentT<Catapult> {
     void ThrowProjectile(float d);
     /// Swings the arm forward and back.
     void AnimateVector();
+    /// A pull under way is let go without a shot: the projectile back in its place.
+    void CancelPull();
 
     /// The predicted path: point 0 at `from`, then one point every STEPS_PER_POINT fixed
     /// steps of a flight with `velocity` under `gravity`, without collisions or damping.
@@ -66,6 +68,7 @@ class Catapult : public engine::ComponentT<Catapult> {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void RemapReferences(const engine::ObjectMap& map) override;
 
     const char* TypeName() const override { return "Catapult"; }
@@ -79,6 +82,7 @@ class Catapult : public engine::ComponentT<Catapult> {
     void UpdateIdle();
     void UpdatePulling();
     void Release();
+    void OnGamePause(bool paused);
 
     engine::Vector3 startVectorRotation;
 };

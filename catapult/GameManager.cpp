@@ -142,12 +142,16 @@ void GameManager::Update() {
             break;
         case CatapultGameState::Playing:
             if (catapult && catapult->catapultState == CatapultState::ProjectileFly) {
-                const double sinceRelease =
-                    engine::Time::GameTime() - static_cast<double>(catapult->TimeSinceThrown);
-                if (StoppedMovingOnStage() || sinceRelease > SHOT_TIMEOUT) {
+                // The flight's own clock: time spent under a popup is no flight time, so a
+                // shot is never judged in the frame the game goes on again.
+                flightSeconds += engine::Time::DeltaTime();
+                if (StoppedMovingOnStage() || flightSeconds > SHOT_TIMEOUT) {
+                    flightSeconds = 0.0f;
                     catapult->SetEnabled(false);
                     CheckCountShots();
                 }
+            } else {
+                flightSeconds = 0.0f;
             }
             break;
         case CatapultGameState::Won:
@@ -242,6 +246,8 @@ void GameManager::CheckCountShots() {
     if (isHit) {
         isHit = false;
     } else {
+        if (SoundManager* sound = SoundManager::Instance())
+            sound->PlaySound(missSound);
         --availableShots;
         SendHearts();
     }

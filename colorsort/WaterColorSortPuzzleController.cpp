@@ -96,10 +96,9 @@ void WaterColorSortPuzzleController::Unsubscribe(Bottle* bottle) {
 }
 
 void WaterColorSortPuzzleController::CreateAndFillBottles(int /*level*/) {
-    // The upper end is left out of the draw, so of two or more layouts the last one is never
-    // played.
+    // Every shipped layout is proven solvable, so any of them may come up.
     const int count = static_cast<int>(levels.size());
-    const int index = engine::Random::Range(0, count - 1);
+    const int index = engine::Random::Range(0, count);
     const WaterColorSortPuzzleConfig& config = levels.at(static_cast<std::size_t>(index));
 
     for (const engine::Ref<Bottle>& old : bottles) {

@@ -291,6 +291,7 @@ GameManager* BuildManager(Catapult* catapult, Easel* easel,
     manager->countShots = counters.countShots;
     manager->obstaclesPoint = obstaclesPoint;
     manager->hitSound = GameSounds::Clip("splash");
+    manager->missSound = GameSounds::Clip("miss");
     manager->hitsIcon = engine::Sprite::Load("catapult/hits_icon.svg");
     return manager;
 }

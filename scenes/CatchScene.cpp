@@ -327,6 +327,7 @@ ArcanoidGame* BuildGame(const BasketParts& basket, const HudParts& hud) {
     game->fallAppleSound = GameSounds::Clip("throw");
     game->fallPearSound = GameSounds::Clip("throw");
     game->caughtSound = GameSounds::Clip("catch");
+    game->missSound = GameSounds::Clip("miss");
     game->goodScoreIcon = engine::Sprite::Load("catchgame/apple_red.svg");
     hud.pause->onClick.Add(game, &ArcanoidGame::Pause);
     return game;

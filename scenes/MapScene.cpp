@@ -112,6 +112,7 @@ void BuildMapScene(engine::Scene& /*scene*/) {
     GameObject* mapObject = GameObject::Create("Map");
     auto* map = mapObject->AddComponent<MapController>();
     map->buttonSound = GameSounds::Clip("tap");
+    map->lockedSound = GameSounds::Clip("miss");
 
     const auto placed = [canvas](GameObject* go, const Place& place, Vector2 offset, Vector2 size) {
         scenekit::PlaceByShape(canvas, go, Box::Centered(place.position + offset, size),
@@ -143,6 +144,11 @@ void BuildMapScene(engine::Scene& /*scene*/) {
             cloud->raycastTarget = true;
             placed(cloud->gameObject(), place, offset, {240, 160});
             level.Clouds.push_back(cloud->gameObject());
+            engine::Ref<engine::GameObject> puff = cloud->gameObject();
+            cloud->gameObject()->AddComponent<engine::Button>()->onClick.Add([owner, puff] {
+                if (owner)
+                    owner->OnLockedPlaceTap(puff.Get());
+            });
         }
         map->progress.push_back(level);
 

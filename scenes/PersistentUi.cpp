@@ -306,6 +306,11 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
     ui.uiController->settingsPopup = settings;
     ui.uiController->winPopup = win;
     ui.uiController->lossPopup = loss;
+    // Stacking order, the lowest first: a result under the settings, the help over both.
+    ui.uiController->RegisterPopup(win);
+    ui.uiController->RegisterPopup(loss);
+    ui.uiController->RegisterPopup(settings);
+    ui.uiController->RegisterPopup(help);
     ui.helpPopupConfigs = HelpPopupConfig::LoadAll();
     // The map's pages until the controller hands over those of each scene it loads.
     for (const HelpPopupConfig* config : ui.helpPopupConfigs) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Dropdown.h"
 #include "localization/Localization.h"
 #include "shell/GameData.h"
@@ -17,6 +18,13 @@ void ChangeLanguageViewController::Start() {
     // A different value raises the dropdown's notification, which stores the index.
     dropdown->SetValue(
         Localization::LanguagePosition(data->LanguageIndex, Localization::Languages().size()));
+}
+
+void ChangeLanguageViewController::Update() {
+    if (dropdown && dropdown->IsExpanded() &&
+        (engine::Input::GetKeyDown(engine::Key::Back) ||
+         engine::Input::GetKeyDown(engine::Key::Escape)))
+        dropdown->Hide();
 }
 
 void ChangeLanguageViewController::LoadGame() {

@@ -277,7 +277,7 @@ TEST_F(LauncherTest, TheArmSwingTakesTheShortWayRoundOnBothSidesOfUpright) {
     }
 }
 
-TEST_F(LauncherTest, WhilePausedTheCatapultReadsNoInputAndMovesNothing) {
+TEST_F(LauncherTest, WhilePausedTheCatapultReadsNoInputAndAPullIsLetGoWithoutAShot) {
     controller->IsPause = true;
     Press(kPivot);
     Frames(1);
@@ -286,15 +286,21 @@ TEST_F(LauncherTest, WhilePausedTheCatapultReadsNoInputAndMovesNothing) {
     Frames(1);
 
     controller->IsPause = false;
-    PullTo({kPivot.x - 1.0f, kPivot.y});
-    const Vector3 held = projectile->Position();
+    Frames(1);
+    const Vector3 rest = projectile->Position();
+    PullTo({kPivot.x - 2.5f, kPivot.y});
+    ASSERT_EQ(rig.catapult->catapultState, CatapultState::UserPulling);
     controller->IsPause = true;
     Move({kPivot.x - 2.0f, kPivot.y - 1.0f});
     Frames(1);
     Release({kPivot.x - 2.0f, kPivot.y - 1.0f});
     Frames(2);
-    EXPECT_EQ(projectile->Position(), held);
-    EXPECT_EQ(rig.catapult->catapultState, CatapultState::UserPulling);
+    EXPECT_EQ(projectile->Position(), rest);
+    EXPECT_EQ(rig.catapult->catapultState, CatapultState::Idle);
+    controller->IsPause = false;
+    Frames(2);
+    EXPECT_EQ(rig.catapult->catapultState, CatapultState::Idle) << "no shot once it resumes";
+    EXPECT_TRUE(Effects().empty());
 }
 
 TEST_F(LauncherTest, ADisabledCatapultDoesNothing) {

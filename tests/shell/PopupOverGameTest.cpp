@@ -227,7 +227,8 @@ TEST_F(PopupOverGameTest, ALineIsShownAndSaidAgainInTheLanguageChosenInTheSettin
     GameData::Instance()->LanguageIndex = 1;
     controller->SelectLocalization(1);
     Seconds(1.0f);
-    EXPECT_NE(dialog->textMesh->text().find(controller->languages.at(1)->GetLocalization(line.FrazeKey())),
+    EXPECT_NE(dialog->textMesh->text().find(
+                  controller->languages.at(1)->GetLocalization(line.FrazeKey())),
               std::string::npos)
         << dialog->textMesh->text();
     EXPECT_TRUE(backend->audio.PlayingClips(voice).empty()) << "not a word under the settings";

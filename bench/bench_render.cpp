@@ -259,12 +259,12 @@ BENCHMARK(BM_MapFrameThroughChangedDrawer)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
-// Every scene in build order at 1920x1080, a second each, drawn as the window draws: the peak
+// Every scene in build order, sideways at 1920x1080 and upright at 1080x2340, a second each, drawn as the window draws: the peak
 // memory of a whole visit, and what the picture cache holds at the end. scripts/peak-memory.sh
 // runs it in a real window.
 void BM_VisitEveryScene(benchmark::State& state) {
     for (auto _ : state) {
-        GameWorld world(1920, 1080);
+        GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         world.DrawLikeTheWindow();
         for (int i = 1; world.Ok() && i < SceneManager::SceneCountInBuildSettings(); ++i)
             world.Load(SceneManager::SceneNameByBuildIndex(i), 60);
@@ -277,7 +277,11 @@ void BM_VisitEveryScene(benchmark::State& state) {
     }
     ReportMemory(state);
 }
-BENCHMARK(BM_VisitEveryScene)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisitEveryScene)
+    ->Args({1920, 1080})
+    ->Args({1080, 2340})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A counter label that changes every frame (a score ticking up) has its text rendered anew each
 // frame; this is the cost of that against the still frame above.

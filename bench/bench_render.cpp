@@ -259,9 +259,9 @@ BENCHMARK(BM_MapFrameThroughChangedDrawer)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
-// Every scene in build order, sideways at 1920x1080 and upright at 1080x2340, a second each, drawn as the window draws: the peak
-// memory of a whole visit, and what the picture cache holds at the end. scripts/peak-memory.sh
-// runs it in a real window.
+// Every scene in build order, sideways at 1920x1080 and upright at 1080x2340, a second each, drawn
+// as the window draws: the peak memory of a whole visit, and what the picture cache holds at the
+// end. scripts/peak-memory.sh runs it in a real window.
 void BM_VisitEveryScene(benchmark::State& state) {
     for (auto _ : state) {
         GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

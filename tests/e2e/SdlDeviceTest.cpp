@@ -488,6 +488,42 @@ TEST_F(AudioDeviceTest, WithoutAMixerClipsKeepTheirLengthWavAndOgg) {
     EXPECT_FALSE(device.IsPlaying(1));
 }
 
+// With nothing to play the output is closed (its thread would wake for every silent buffer);
+// the next sound opens it again, and a muted loop is held as playing without opening it.
+TEST_F(AudioDeviceTest, TheOutputClosesWhenQuietAndOpensForTheNextSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl::SdlAudioDevice device;
+    ASSERT_TRUE(device.MixerOpen());
+    ClipId clip = device.LoadClip(wav_).id;
+    auto settleFor = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
+            device.Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    device.Play(1, clip, true, 1.0f, false);
+    settleFor(2.5);
+    EXPECT_FALSE(device.Suspended()) << "a loop plays on";
+    device.SetMuted(1, true);
+    EXPECT_TRUE(device.IsPlaying(1)) << "a muted loop still counts as playing";
+    settleFor(2.5);
+    EXPECT_TRUE(device.Suspended());
+    EXPECT_TRUE(device.IsPlaying(1));
+
+    device.SetMuted(1, false);
+    EXPECT_FALSE(device.Suspended());
+    EXPECT_TRUE(device.IsPlaying(1));
+    device.Stop(1);
+    EXPECT_FALSE(device.IsPlaying(1));
+    settleFor(2.5);
+    ASSERT_TRUE(device.Suspended());
+    device.Play(2, clip, false, 1.0f, false);
+    EXPECT_FALSE(device.Suspended());
+    EXPECT_TRUE(device.IsPlaying(2));
+    device.PlayOneShot(3, clip, 1.0f, false);
+    EXPECT_TRUE(device.MixerOpen());
+}
+
 // Bytes the disk driver wrote that are not silence.
 std::size_t LoudBytes(const std::string& file, std::size_t from, std::size_t to) {
     std::ifstream in(file, std::ios::binary);

@@ -558,24 +558,47 @@ void SdlRenderDevice::DrawLargerThanFrame(const CachedTexture& t, const SDL_FRec
         CopyScaled(t.texture, {0, 0, t.width, t.height}, dst);
         return;
     }
+    SDL_Rect src;
+    SDL_FRect part;
+    if (OnScreenTexels(t.width, t.height, dst, 0, src, part))
+        CopyScaled(t.texture, src, part);
+}
+
+bool SdlRenderDevice::OnScreenTexels(int width, int height, const SDL_FRect& dst, int flip,
+                                     SDL_Rect& src, SDL_FRect& part) const {
+    const float fw = static_cast<float>(FrameWidth());
+    const float fh = static_cast<float>(FrameHeight());
     const float left = std::max(dst.x, 0.0f);
     const float top = std::max(dst.y, 0.0f);
     const float right = std::min(dst.x + dst.w, fw);
     const float bottom = std::min(dst.y + dst.h, fh);
     if (!(right > left) || !(bottom > top))
-        return;
-    const float sx = static_cast<float>(t.width) / dst.w;
-    const float sy = static_cast<float>(t.height) / dst.h;
-    const int x0 = std::clamp(static_cast<int>(std::floor((left - dst.x) * sx)), 0, t.width);
-    const int x1 = std::clamp(static_cast<int>(std::ceil((right - dst.x) * sx)), x0, t.width);
-    const int y0 = std::clamp(static_cast<int>(std::floor((top - dst.y) * sy)), 0, t.height);
-    const int y1 = std::clamp(static_cast<int>(std::ceil((bottom - dst.y) * sy)), y0, t.height);
+        return false;
+    const float sx = static_cast<float>(width) / dst.w;
+    const float sy = static_cast<float>(height) / dst.h;
+    // A mirrored picture's first texels land at the far edge of its rectangle.
+    const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
+    const bool flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+    const float fromX = flipX ? dst.x + dst.w - right : left - dst.x;
+    const float toX = flipX ? dst.x + dst.w - left : right - dst.x;
+    const float fromY = flipY ? dst.y + dst.h - bottom : top - dst.y;
+    const float toY = flipY ? dst.y + dst.h - top : bottom - dst.y;
+    // A texel more on each side: the part's edges, in floats, must not fall short of the
+    // screen's by a rounding, or the renderer, cutting them to whole pixels, leaves a line.
+    const int x0 = std::clamp(static_cast<int>(std::floor(fromX * sx)) - 1, 0, width);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(toX * sx)) + 1, x0, width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(fromY * sy)) - 1, 0, height);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(toY * sy)) + 1, y0, height);
     if (x1 <= x0 || y1 <= y0)
-        return;
-    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-    const SDL_FRect part{dst.x + static_cast<float>(x0) / sx, dst.y + static_cast<float>(y0) / sy,
-                         static_cast<float>(x1 - x0) / sx, static_cast<float>(y1 - y0) / sy};
-    CopyScaled(t.texture, src, part);
+        return false;
+    src = {x0, y0, x1 - x0, y1 - y0};
+    const float pw = static_cast<float>(x1 - x0) / sx;
+    const float ph = static_cast<float>(y1 - y0) / sy;
+    part = {
+        flipX ? dst.x + dst.w - static_cast<float>(x1) / sx : dst.x + static_cast<float>(x0) / sx,
+        flipY ? dst.y + dst.h - static_cast<float>(y1) / sy : dst.y + static_cast<float>(y0) / sy,
+        pw, ph};
+    return true;
 }
 
 int SdlRenderDevice::FrameWidth() const {
@@ -612,8 +635,19 @@ bool SdlRenderDevice::DrawBackdrop(SDL_Texture* picture, const float (&dest)[4],
         const bool clipped = SDL_RenderIsClipEnabled(renderer_);
         SDL_SetRenderTarget(renderer_, b.texture);
         const SDL_FRect dst{dest[0], dest[1], dest[2], dest[3]};
-        SDL_RenderCopyExF(renderer_, picture, nullptr, &dst, rotation, &centre,
-                          static_cast<SDL_RendererFlip>(flip));
+        // The renderer scales into a temporary picture of the whole rectangle before cutting
+        // it to the screen: a background cropped to an upright screen would take several
+        // times the screen's memory for that. Only its texels that land on the screen go in.
+        int pw = 0;
+        int ph = 0;
+        SDL_Rect src;
+        SDL_FRect part;
+        const bool whole = rotation != 0.0f ||
+                           SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph) != 0 ||
+                           !OnScreenTexels(pw, ph, dst, flip, src, part);
+        // Unturned, a part needs no centre of its own: the renderer takes the part's.
+        SDL_RenderCopyExF(renderer_, picture, whole ? nullptr : &src, whole ? &dst : &part,
+                          rotation, whole ? &centre : nullptr, static_cast<SDL_RendererFlip>(flip));
         SDL_SetRenderTarget(renderer_, frame);
         SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
         b.picture = picture;

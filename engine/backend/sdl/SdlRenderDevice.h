@@ -112,6 +112,10 @@ class SdlRenderDevice final : public RenderDevice {
     };
     int FrameWidth() const;
     void DrawLargerThanFrame(const CachedTexture& t, const SDL_FRect& dst);
+    // The texels of a `width`x`height` picture drawn at `dst` (mirrored by `flip`) that land on
+    // the frame, to the next whole texel, and the rectangle they are drawn at; false when none.
+    bool OnScreenTexels(int width, int height, const SDL_FRect& dst, int flip, SDL_Rect& src,
+                        SDL_FRect& part) const;
     int FrameHeight() const;
     bool DrawBackdrop(SDL_Texture* picture, const float (&dest)[4], float rotation,
                       const SDL_FPoint& centre, int flip, std::uint32_t tint);

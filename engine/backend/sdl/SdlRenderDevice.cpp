@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -55,8 +58,9 @@ bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return true;
 }
 
-// Whether no pixel lets anything behind it show through.
-bool Opaque(SDL_Surface* surface) {
+// Whether no pixel of the first `width` x `height` (all when negative) lets anything behind it
+// show through.
+bool Opaque(SDL_Surface* surface, int width = -1, int height = -1) {
     if (!surface->format->Amask)
         return surface->format->palette == nullptr && !SDL_HasColorKey(surface);
     if (surface->format->BytesPerPixel != 4)
@@ -65,11 +69,13 @@ bool Opaque(SDL_Surface* surface) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return false;
     bool opaque = true;
-    for (int y = 0; opaque && y < surface->h; ++y) {
+    const int w = width < 0 ? surface->w : std::min(width, surface->w);
+    const int h = height < 0 ? surface->h : std::min(height, surface->h);
+    for (int y = 0; opaque && y < h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
                                             static_cast<std::ptrdiff_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
+        for (int x = 0; x < w; ++x) {
             if ((row[x] & mask) != mask) {
                 opaque = false;
                 break;
@@ -170,6 +176,82 @@ class FramePixels {
     SDL_Surface* owner_;
     SDL_Surface* view_;
 };
+
+// A picture larger than this is rasterised a band of rows at a time straight into its texture:
+// made whole it would be held twice while it is uploaded (the raster and the texture), and for
+// a background on an upright phone that is the game's largest allocation.
+constexpr std::size_t kBandBytes = 4u << 20;
+
+// The outermost element of an SVG file and the drawing's size and viewed box in it.
+struct SvgRoot {
+    std::string text;
+    std::size_t tagBegin = 0;  // "<svg"
+    std::size_t tagEnd = 0;    // just past its ">"
+    float width = 0, height = 0;
+    float box[4] = {0, 0, 0, 0};
+};
+
+bool NumberAttribute(const std::string& tag, const char* name, float& value) {
+    const std::regex pattern(std::string("\\s") + name + "\\s*=\\s*\"\\s*([-+0-9.eE]+)\\s*(px)?\"");
+    std::smatch m;
+    if (!std::regex_search(tag, m, pattern))
+        return false;
+    value = std::strtof(m[1].str().c_str(), nullptr);
+    return true;
+}
+
+// False when the file cannot be read or gives its size in anything but pixels.
+bool ReadSvgRoot(const std::string& file, SvgRoot& root) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw)
+        return false;
+    const Sint64 size = SDL_RWsize(rw);
+    root.text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const bool read = !root.text.empty() &&
+                      SDL_RWread(rw, root.text.data(), 1, root.text.size()) == root.text.size();
+    SDL_RWclose(rw);
+    root.tagBegin = read ? root.text.find("<svg") : std::string::npos;
+    if (root.tagBegin == std::string::npos)
+        return false;
+    const std::size_t close = root.text.find('>', root.tagBegin);
+    if (close == std::string::npos)
+        return false;
+    root.tagEnd = close + 1;
+    const std::string tag = root.text.substr(root.tagBegin, root.tagEnd - root.tagBegin);
+    if (!NumberAttribute(tag, "width", root.width) || !NumberAttribute(tag, "height", root.height))
+        return false;
+    static const std::regex viewBox(
+        "\\sviewBox\\s*=\\s*\"\\s*([-+0-9.eE]+)[\\s,]+([-+0-9.eE]+)[\\s,]+([-+0-9.eE]+)[\\s,]+([-+"
+        "0-9.eE]+)\\s*\"");
+    std::smatch m;
+    if (std::regex_search(tag, m, viewBox)) {
+        for (int i = 0; i < 4; ++i)
+            root.box[i] = std::strtof(m[i + 1].str().c_str(), nullptr);
+    } else {
+        root.box[2] = root.width;
+        root.box[3] = root.height;
+    }
+    // Only a box drawn at one scale both ways maps a band of rows onto a band of the box.
+    const float sx = root.box[2] > 0 ? root.width / root.box[2] : 0.0f;
+    const float sy = root.box[3] > 0 ? root.height / root.box[3] : 0.0f;
+    return root.width > 0 && root.height > 0 && sx > 0 && std::fabs(sx - sy) <= 1e-6f * sx;
+}
+
+// The same drawing cut to the rows [first, first + rows) of its raster at `scale`.
+std::string BandOf(const SvgRoot& root, int first, int rows, float scale) {
+    static const std::regex sizes("\\s(width|height|viewBox)\\s*=\\s*\"[^\"]*\"");
+    std::string tag = root.text.substr(root.tagBegin + 4, root.tagEnd - root.tagBegin - 4);
+    tag = std::regex_replace(tag, sizes, "");
+    const float perPixel = root.box[3] / root.height / scale;  // box units a raster row spans
+    char attributes[256];
+    std::snprintf(attributes, sizeof attributes,
+                  " width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"", root.width,
+                  static_cast<double>(rows) / scale, root.box[0],
+                  root.box[1] + static_cast<double>(first) * perPixel, root.box[2],
+                  static_cast<double>(rows) * perPixel);
+    return root.text.substr(0, root.tagBegin) + "<svg" + attributes + tag +
+           root.text.substr(root.tagEnd);
+}
 
 int ClampFontSize(int size) {
     return std::clamp(size, kMinFontSize, kMaxFontSize);
@@ -392,6 +474,12 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
         ReleaseEarlierScenesPictures();
     std::string full = ResolveArt(path);
     PictureAllocations allocations;
+    CachedTexture entry;
+    entry.lastFrame = frame_;
+    if (svg && RasteriseInBands(full, w, h, entry)) {
+        spriteBytes_ += entry.bytes;
+        return &(sprites_[key] = entry);
+    }
     SDL_Surface* surface = nullptr;
     if (svg) {
         if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
@@ -401,8 +489,6 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
     } else {
         surface = IMG_Load(full.c_str());
     }
-    CachedTexture entry;
-    entry.lastFrame = frame_;
     if (!surface) {
         LogOnce("sprite:" + path, "cannot load picture '" + full + "': " + IMG_GetError());
     } else {
@@ -422,6 +508,60 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
     }
     spriteBytes_ += entry.bytes;
     return &(sprites_[key] = entry);
+}
+
+bool SdlRenderDevice::RasteriseInBands(const std::string& file, int w, int h,
+                                       CachedTexture& entry) {
+    SvgRoot root;
+    if (!ReadSvgRoot(file, root))
+        return false;
+    // The size the whole raster would have: the drawing scaled to fit, its aspect kept.
+    const float scale =
+        std::min(static_cast<float>(w) / root.width, static_cast<float>(h) / root.height);
+    const int width = static_cast<int>(std::ceil(root.width * scale));
+    const int height = static_cast<int>(std::ceil(root.height * scale));
+    const std::size_t bytes =
+        static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4;
+    if (width <= 0 || height <= 0 || bytes <= kBandBytes)
+        return false;
+    const int bands = static_cast<int>((bytes + kBandBytes - 1) / kBandBytes);
+    const int rows = (height + bands - 1) / bands;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture)
+        return false;
+    bool opaque = true;
+    for (int y = 0; y < height; y += rows) {
+        const int n = std::min(rows, height - y);
+        const std::string band = BandOf(root, y, n, scale);
+        SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
+        // Twice the width: the band's height alone sets the scale, as the whole one's would.
+        SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, 2 * width, n) : nullptr;
+        if (rw)
+            SDL_RWclose(rw);
+        if (!raster) {
+            SDL_DestroyTexture(texture);
+            return false;
+        }
+        FramePixels pixels(raster);
+        SDL_Surface* p = pixels.get();
+        const SDL_Rect rect{0, y, width, n};
+        if (p->w < width || p->h < n || p->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+            SDL_UpdateTexture(texture, &rect, p->pixels, p->pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            return false;
+        }
+        opaque = opaque && Opaque(p, width, n);
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    entry.texture = texture;
+    entry.width = width;
+    entry.height = height;
+    entry.bytes = bytes;
+    entry.opaque = opaque;
+    ++madeInBands_;
+    return true;
 }
 
 void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {

@@ -73,6 +73,8 @@ class SdlRenderDevice final : public RenderDevice {
     std::size_t TextTextureCount() const { return texts_.size(); }
     std::size_t CachedBytes() const { return spriteBytes_ + textBytes_; }
     std::int64_t FramesFromSnapshot() const { return framesFromSnapshot_; }
+    /// Pictures large enough to be rasterised a band of rows at a time.
+    std::int64_t PicturesMadeInBands() const { return madeInBands_; }
     /// Draws into a frame texture, as with an accelerated renderer, even where the window could
     /// be drawn into: that path checked off-screen. Call before the first frame.
     void UseFrameTexture() { direct_ = false; }
@@ -131,6 +133,9 @@ class SdlRenderDevice final : public RenderDevice {
     void CopyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     static int OnRenderReset(void* device, SDL_Event* event);
     CachedTexture* SpriteTexture(const std::string& path, int w, int h);
+    // A large SVG rasterised a band of rows at a time into its texture, as it would be whole;
+    // false when it is small or cannot be made so (it is then made whole).
+    bool RasteriseInBands(const std::string& file, int w, int h, CachedTexture& entry);
     CachedTexture* TextTexture(std::string_view utf8, const TextStyle& style);
     TTF_Font* Font(const TextStyle& style);
     void Evict();
@@ -175,6 +180,7 @@ class SdlRenderDevice final : public RenderDevice {
     bool SnapshotFits();
     Snapshot snapshot_;
     std::int64_t framesFromSnapshot_ = 0;
+    std::int64_t madeInBands_ = 0;
     // A frame that redraws only `region_`: the recorded clip (clipOn_, clip_) as SDL would apply
     // it to a whole frame, and whether it leaves nothing of the region (clippedAway_).
     bool partial_ = false;

@@ -9,7 +9,9 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -278,6 +280,63 @@ void BM_VisitEveryScene(benchmark::State& state) {
     ReportMemory(state);
 }
 BENCHMARK(BM_VisitEveryScene)
+    ->Args({1920, 1080})
+    ->Args({1080, 2340})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The frames around each scene change as the window shows them (world step and draw pass through
+// the drawer, on the clock), each scene entered from the one before it in build order; the
+// scene's building counts to its first frame, as in the game, where a load ends a frame. A line
+// per scene on standard error gives p50/p99/max of its first ten frames (the change: its pictures
+// are rasterised then) and of the fifty after (play); the counters are the worst over all scenes.
+// scripts/transitions.sh runs it in a real window.
+void BM_SceneChangeFrames(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kChangeFrames = 10;
+    constexpr int kFrames = 60;
+    for (auto _ : state) {
+        GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        world.DrawLikeTheWindow();
+        double changeWorst = 0;
+        double playWorst = 0;
+        auto quantile = [](std::vector<double> v, double q) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
+        };
+        for (int i = 1; world.Ok() && i < SceneManager::SceneCountInBuildSettings(); ++i) {
+            const std::string name = SceneManager::SceneNameByBuildIndex(i);
+            std::vector<double> change;
+            std::vector<double> play;
+            for (int f = 0; world.Ok() && f < kFrames; ++f) {
+                const Clock::time_point start = Clock::now();
+                if (f == 0)
+                    world.Load(name, 0);
+                world.Frame();
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                (f < kChangeFrames ? change : play).push_back(ms);
+            }
+            const double cMax = quantile(change, 1.0);
+            const double pMax = quantile(play, 1.0);
+            changeWorst = std::max(changeWorst, cMax);
+            playWorst = std::max(playWorst, pMax);
+            std::fprintf(
+                stderr,
+                "transition %-26s change p50 %6.1f p99 %6.1f max %6.1f ms | play p50 %6.1f "
+                "p99 %6.1f max %6.1f ms\n",
+                name.c_str(), quantile(change, 0.5), quantile(change, 0.99), cMax,
+                quantile(play, 0.5), quantile(play, 0.99), pMax);
+        }
+        if (!world.Ok()) {
+            state.SkipWithError("a scene did not load");
+            return;
+        }
+        state.counters["change_max_ms"] = changeWorst;
+        state.counters["play_max_ms"] = playWorst;
+    }
+}
+BENCHMARK(BM_SceneChangeFrames)
     ->Args({1920, 1080})
     ->Args({1080, 2340})
     ->Iterations(1)

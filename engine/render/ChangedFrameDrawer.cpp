@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -317,8 +318,82 @@ bool ChangedFrameDrawer::Recording::SameAs(const Recording& other) const {
            SameBits(commands, other.commands) && SameBits(points, other.points);
 }
 
-ChangedFrameDrawer::ChangedFrameDrawer() = default;
-ChangedFrameDrawer::~ChangedFrameDrawer() = default;
+namespace {
+
+// Whether a drawer shows frames, and what waits for the pictures a curtain hides.
+int drawers = 0;
+std::vector<std::function<void()>>& WaitingForPictures() {
+    static auto* waiting = new std::vector<std::function<void()>>();
+    return *waiting;
+}
+
+void RunWaitingForPictures() {
+    std::vector<std::function<void()>> ready;
+    ready.swap(WaitingForPictures());
+    for (auto& fn : ready)
+        fn();
+}
+
+// How long a frame under a curtain spends making the pictures beneath it: the frame itself
+// draws only the curtain, so it stays well inside a display's frame.
+constexpr double kPrepareSeconds = 0.008;
+
+}  // namespace
+
+ChangedFrameDrawer::ChangedFrameDrawer() {
+    ++drawers;
+}
+
+ChangedFrameDrawer::~ChangedFrameDrawer() {
+    // Nothing would call them any more: a curtain must not stay closed for want of it.
+    if (--drawers == 0)
+        RunWaitingForPictures();
+}
+
+void ChangedFrameDrawer::WhenPicturesReady(std::function<void()> ready) {
+    if (drawers == 0) {
+        ready();
+        return;
+    }
+    WaitingForPictures().push_back(std::move(ready));
+}
+
+std::size_t ChangedFrameDrawer::CoveringCommand(const Recording& r, Vector2 screen) {
+    std::size_t cover = kNowhere;
+    bool clipped = false;
+    for (std::size_t i = 0; i < r.commands.size(); ++i) {
+        const Command& c = r.commands[i];
+        if (c.kind == kClip || c.kind == kClearClip)
+            clipped = c.kind == kClip;
+        if (c.kind == kFill && !clipped && c.color[3] >= 1.0f && c.rect[0] <= 0.0f &&
+            c.rect[1] <= 0.0f && c.rect[0] + c.rect[2] >= screen.x &&
+            c.rect[1] + c.rect[3] >= screen.y)
+            cover = i;
+    }
+    return cover;
+}
+
+void ChangedFrameDrawer::PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover,
+                                     bool draw) {
+    if (draw)
+        device.BeginFrame(ColorOf(r.clear));
+    for (std::size_t i = 0; i < cover; ++i) {
+        const Command& c = r.commands[i];
+        if (c.kind != kSprite)
+            continue;
+        SpriteDraw s;
+        s.path = std::string(TextOf(r, c));
+        s.dest = RectOf(c.rect);
+        s.tint = ColorOf(c.color);
+        device.PreparePicture(s);
+    }
+    if (!draw)
+        return;
+    for (std::size_t i = cover; i < r.commands.size(); ++i)
+        PlayCommand(device, r, r.commands[i]);
+    if (r.ended)
+        device.EndFrame();
+}
 
 bool ChangedFrameDrawer::DrawIfChanged(bool force) {
     RenderDevice* device = RenderDevice::Current();
@@ -338,8 +413,30 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
     const Vector2 size = device->ScreenSize();
     const bool comparable =
         valid_ && !force && device == lastDevice_ && size.x == lastSize_.x && size.y == lastSize_.y;
-    if (comparable && next_.SameAs(last_))
+    // Under a curtain that covers the screen nothing beneath it shows: only the curtain is
+    // drawn, and the pictures beneath are made ahead, a slice a frame, so that the scene the
+    // curtain opens on has them all (WhenPicturesReady). The pixels are the whole frame's.
+    const std::size_t cover = next_.begun ? CoveringCommand(next_, size) : kNowhere;
+    const bool covered = cover != kNowhere && cover > 0;
+    const bool same = comparable && next_.SameAs(last_);
+    if (covered) {
+        PlayCovered(*device, next_, cover, !same);
+        device->PreparePictures(kPrepareSeconds);
+    } else if (device->PicturesPending()) {
+        device->PreparePictures(kPrepareSeconds);
+    }
+    if (!device->PicturesPending())
+        RunWaitingForPictures();
+    if (same)
         return false;
+    if (covered) {
+        drawn_ = Drawn::Whole;
+        std::swap(last_, next_);
+        valid_ = true;
+        lastDevice_ = device;
+        lastSize_ = size;
+        return true;
+    }
     PixelRect region;
     const bool part = comparable && device->KeepsLastFrame() && ChangedPart(*device, size, region);
     if (part && (region.width <= 0 || region.height <= 0)) {

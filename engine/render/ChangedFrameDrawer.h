@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class ChangedFrameDrawer {
 
     /// The next call draws whatever it records.
     void Invalidate() { valid_ = false; }
+
+    /// Calls `ready` once the pictures that a curtain covering the screen hides are made, after
+    /// a frame has been drawn; at once where no drawer shows frames (off-screen, tests).
+    static void WhenPicturesReady(std::function<void()> ready);
 
     // How often a frame started from the device's copy of an unchanged start, and how often
     // such a copy was taken: for tests and the benchmark.
@@ -79,6 +84,10 @@ class ChangedFrameDrawer {
     class Recorder;
     class SnapshotPlayer;
     void Play(RenderDevice& device, const Recording& recording) const;
+    // The last command that fills the whole screen opaquely, unclipped; kNowhere when none.
+    static std::size_t CoveringCommand(const Recording& r, Vector2 screen);
+    // Asks the device to make the pictures before `cover` and, when `draw`, plays the rest.
+    static void PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover, bool draw);
     void PlayFromSnapshot(RenderDevice& device, bool reset);
     // The index of the first command that differs, at most `limit`.
     static std::size_t FirstDifference(const Recording& a, const Recording& b,

@@ -181,6 +181,8 @@ class FramePixels {
 // made whole it would be held twice while it is uploaded (the raster and the texture), and for
 // a background on an upright phone that is the game's largest allocation.
 constexpr std::size_t kBandBytes = 4u << 20;
+// Pictures made ahead (under a curtain) go in smaller bands: a frame makes a few of them.
+constexpr std::size_t kPrepareBandBytes = 1u << 20;
 
 // The outermost element of an SVG file and the drawing's size and viewed box in it.
 struct SvgRoot {
@@ -268,6 +270,24 @@ std::size_t CodePoints(std::string_view utf8) {
 }
 
 }  // namespace
+
+// A picture being made a band of rows at a time, into its texture.
+struct SdlRenderDevice::BandWork {
+    SvgRoot root;
+    std::string key;
+    SDL_Texture* texture = nullptr;
+    float scale = 1.0f;
+    int width = 0;
+    int height = 0;
+    int rows = 0;
+    int y = 0;  // the first row still to make
+    bool opaque = true;
+    ~BandWork() {
+        if (texture)
+            SDL_DestroyTexture(texture);
+    }
+    bool Done() const { return y >= height; }
+};
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
     : renderer_(renderer), regularFont_(kDefaultRegular), boldFont_(kDefaultBold) {
@@ -461,8 +481,8 @@ void SdlRenderDevice::LogOnce(const std::string& key, const std::string& message
 
 SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string& path, int w,
                                                                int h) {
-    bool svg = EndsWithNoCase(path, ".svg");
-    std::string key = svg ? path + "@" + std::to_string(w) + "x" + std::to_string(h) : path;
+    const bool svg = EndsWithNoCase(path, ".svg");
+    std::string key = SpriteKey(path, w, h);
     auto it = sprites_.find(key);
     if (it != sprites_.end()) {
         it->second.lastFrame = frame_;
@@ -476,9 +496,9 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
     PictureAllocations allocations;
     CachedTexture entry;
     entry.lastFrame = frame_;
-    if (svg && RasteriseInBands(full, w, h, entry)) {
-        spriteBytes_ += entry.bytes;
-        return &(sprites_[key] = entry);
+    if (svg) {
+        if (CachedTexture* banded = RasteriseInBands(key, full, w, h))
+            return banded;
     }
     SDL_Surface* surface = nullptr;
     if (svg) {
@@ -510,67 +530,161 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
     return &(sprites_[key] = entry);
 }
 
-bool SdlRenderDevice::RasteriseInBands(const std::string& file, int w, int h,
-                                       CachedTexture& entry) {
-    SvgRoot root;
-    if (!ReadSvgRoot(file, root))
-        return false;
+std::unique_ptr<SdlRenderDevice::BandWork> SdlRenderDevice::StartBands(const std::string& file,
+                                                                       int w, int h,
+                                                                       std::size_t bandBytes) {
+    auto work = std::make_unique<BandWork>();
+    if (!ReadSvgRoot(file, work->root))
+        return nullptr;
     // The size the whole raster would have: the drawing scaled to fit, its aspect kept.
-    const float scale =
-        std::min(static_cast<float>(w) / root.width, static_cast<float>(h) / root.height);
-    const int width = static_cast<int>(std::ceil(root.width * scale));
-    const int height = static_cast<int>(std::ceil(root.height * scale));
-    const std::size_t bytes =
-        static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4;
-    if (width <= 0 || height <= 0 || bytes <= kBandBytes)
+    const SvgRoot& root = work->root;
+    work->scale = std::min(static_cast<float>(w) / root.width, static_cast<float>(h) / root.height);
+    work->width = static_cast<int>(std::ceil(root.width * work->scale));
+    work->height = static_cast<int>(std::ceil(root.height * work->scale));
+    if (work->width <= 0 || work->height <= 0)
+        return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(work->width) * work->height * 4;
+    if (bytes <= bandBytes)
+        return nullptr;
+    const int bands = static_cast<int>((bytes + bandBytes - 1) / bandBytes);
+    work->rows = (work->height + bands - 1) / bands;
+    work->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      work->width, work->height);
+    if (!work->texture)
+        return nullptr;
+    return work;
+}
+
+bool SdlRenderDevice::NextBand(BandWork& work) {
+    const int n = std::min(work.rows, work.height - work.y);
+    const std::string band = BandOf(work.root, work.y, n, work.scale);
+    SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
+    // Twice the width: the band's height alone sets the scale, as the whole one's would.
+    SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, 2 * work.width, n) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
+    if (!raster)
         return false;
-    const int bands = static_cast<int>((bytes + kBandBytes - 1) / kBandBytes);
-    const int rows = (height + bands - 1) / bands;
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!texture)
+    FramePixels pixels(raster);
+    SDL_Surface* p = pixels.get();
+    const SDL_Rect rect{0, work.y, work.width, n};
+    if (p->w < work.width || p->h < n || p->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_UpdateTexture(work.texture, &rect, p->pixels, p->pitch) != 0)
         return false;
-    bool opaque = true;
-    for (int y = 0; y < height; y += rows) {
-        const int n = std::min(rows, height - y);
-        const std::string band = BandOf(root, y, n, scale);
-        SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
-        // Twice the width: the band's height alone sets the scale, as the whole one's would.
-        SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, 2 * width, n) : nullptr;
-        if (rw)
-            SDL_RWclose(rw);
-        if (!raster) {
-            SDL_DestroyTexture(texture);
-            return false;
-        }
-        FramePixels pixels(raster);
-        SDL_Surface* p = pixels.get();
-        const SDL_Rect rect{0, y, width, n};
-        if (p->w < width || p->h < n || p->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-            SDL_UpdateTexture(texture, &rect, p->pixels, p->pitch) != 0) {
-            SDL_DestroyTexture(texture);
-            return false;
-        }
-        opaque = opaque && Opaque(p, width, n);
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    entry.texture = texture;
-    entry.width = width;
-    entry.height = height;
-    entry.bytes = bytes;
-    entry.opaque = opaque;
-    ++madeInBands_;
+    work.opaque = work.opaque && Opaque(p, work.width, n);
+    work.y += n;
     return true;
+}
+
+SdlRenderDevice::CachedTexture* SdlRenderDevice::KeepBands(BandWork& work) {
+    CachedTexture entry;
+    entry.lastFrame = frame_;
+    entry.texture = work.texture;
+    work.texture = nullptr;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    entry.width = work.width;
+    entry.height = work.height;
+    entry.bytes = static_cast<std::size_t>(entry.width) * entry.height * 4;
+    entry.opaque = work.opaque;
+    spriteBytes_ += entry.bytes;
+    ++madeInBands_;
+    return &(sprites_[work.key] = entry);
+}
+
+SdlRenderDevice::CachedTexture* SdlRenderDevice::RasteriseInBands(const std::string& key,
+                                                                  const std::string& file, int w,
+                                                                  int h) {
+    std::unique_ptr<BandWork> work = StartBands(file, w, h, kBandBytes);
+    if (!work)
+        return nullptr;
+    work->key = key;
+    while (!work->Done()) {
+        if (!NextBand(*work))
+            return nullptr;
+    }
+    return KeepBands(*work);
+}
+
+std::string SdlRenderDevice::SpriteKey(const std::string& path, int w, int h) {
+    return EndsWithNoCase(path, ".svg") ? path + "@" + std::to_string(w) + "x" + std::to_string(h)
+                                        : path;
+}
+
+bool SdlRenderDevice::RasterSize(const SpriteDraw& sprite, int& w, int& h) const {
+    const Rect& d = sprite.dest;
+    if (!(d.width > 0.0f) || !(d.height > 0.0f) || sprite.tint.a <= 0.0f)
+        return false;
+    const int cap = RasterCap(FrameWidth(), FrameHeight());
+    w = std::min(RasterSide(d.width), cap);
+    h = std::min(RasterSide(d.height), cap);
+    return true;
+}
+
+void SdlRenderDevice::PreparePicture(const SpriteDraw& sprite) {
+    int w = 0;
+    int h = 0;
+    if (!RasterSize(sprite, w, h))
+        return;
+    std::string key = SpriteKey(sprite.path, w, h);
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+        it->second.lastFrame = frame_;
+        return;
+    }
+    if (work_ && work_->key == key)
+        return;
+    for (const PendingPicture& p : pending_) {
+        if (p.key == key)
+            return;
+    }
+    pending_.push_back({std::move(key), sprite.path, w, h});
+}
+
+bool SdlRenderDevice::PreparePictures(double seconds) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    auto spent = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    };
+    PictureAllocations allocations;
+    while ((work_ || !pending_.empty()) && spent() < seconds) {
+        if (work_) {
+            // A band that cannot be made leaves the picture to be made whole when drawn.
+            if (!NextBand(*work_)) {
+                work_.reset();
+            } else if (work_->Done()) {
+                KeepBands(*work_);
+                work_.reset();
+            }
+            continue;
+        }
+        PendingPicture next = std::move(pending_.front());
+        pending_.pop_front();
+        if (sprites_.count(next.key))
+            continue;
+        if (EndsWithNoCase(next.path, ".svg")) {
+            work_ = StartBands(ResolveArt(next.path), next.w, next.h, kPrepareBandBytes);
+            if (work_) {
+                work_->key = next.key;
+                continue;
+            }
+        }
+        SpriteTexture(next.path, next.w, next.h);
+    }
+    return PicturesPending();
+}
+
+bool SdlRenderDevice::PicturesPending() const {
+    return work_ != nullptr || !pending_.empty();
 }
 
 void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
     const Rect& d = sprite.dest;
-    if (!(d.width > 0.0f) || !(d.height > 0.0f) || sprite.tint.a <= 0.0f || clippedAway_)
+    int w = 0;
+    int h = 0;
+    if (clippedAway_ || !RasterSize(sprite, w, h))
         return;
-    const int cap = RasterCap(FrameWidth(), FrameHeight());
-    CachedTexture* t = SpriteTexture(sprite.path, std::min(RasterSide(d.width), cap),
-                                     std::min(RasterSide(d.height), cap));
+    CachedTexture* t = SpriteTexture(sprite.path, w, h);
     if (!t || !t->texture)
         return;
     SDL_Color tint = ToSdl(sprite.tint);

@@ -7,6 +7,7 @@
 // frame may redraw only a part of the screen.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,6 +53,9 @@ class SdlRenderDevice final : public RenderDevice {
     bool BeginFrameFromSnapshot() override;
     bool BeginFrameInFromSnapshot(const PixelRect& region) override;
     void DropSnapshot() override;
+    void PreparePicture(const SpriteDraw& sprite) override;
+    bool PreparePictures(double seconds) override;
+    bool PicturesPending() const override;
     /// The last finished frame's pixels, ARGB row by row; false when they cannot be read.
     bool ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height);
 
@@ -133,9 +137,18 @@ class SdlRenderDevice final : public RenderDevice {
     void CopyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     static int OnRenderReset(void* device, SDL_Event* event);
     CachedTexture* SpriteTexture(const std::string& path, int w, int h);
-    // A large SVG rasterised a band of rows at a time into its texture, as it would be whole;
-    // false when it is small or cannot be made so (it is then made whole).
-    bool RasteriseInBands(const std::string& file, int w, int h, CachedTexture& entry);
+    // A large SVG rasterised a band of rows at a time into its texture, as it would be whole,
+    // and cached under `key`; nullptr when it is small or cannot be made so (made whole then).
+    CachedTexture* RasteriseInBands(const std::string& key, const std::string& file, int w, int h);
+    struct BandWork;
+    // Nothing when the picture is not an SVG of over `bandBytes` that can be cut in bands.
+    std::unique_ptr<BandWork> StartBands(const std::string& file, int w, int h,
+                                         std::size_t bandBytes);
+    bool NextBand(BandWork& work);
+    CachedTexture* KeepBands(BandWork& work);
+    static std::string SpriteKey(const std::string& path, int w, int h);
+    // The raster a sprite is drawn from; false when it draws nothing.
+    bool RasterSize(const SpriteDraw& sprite, int& w, int& h) const;
     CachedTexture* TextTexture(std::string_view utf8, const TextStyle& style);
     TTF_Font* Font(const TextStyle& style);
     void Evict();
@@ -194,6 +207,15 @@ class SdlRenderDevice final : public RenderDevice {
     int scratchH_ = 0;
     // The renderer lost its textures, the frame among them: the next frame is drawn whole.
     bool lost_ = false;
+    // Pictures to make ahead, and the one being made a band at a time.
+    struct PendingPicture {
+        std::string key;
+        std::string path;
+        int w = 0;
+        int h = 0;
+    };
+    std::deque<PendingPicture> pending_;
+    std::unique_ptr<BandWork> work_;
 };
 
 }  // namespace engine::sdl

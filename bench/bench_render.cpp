@@ -31,6 +31,7 @@
 #include "engine/ui/Label.h"
 #include "m3core/models/GamefieldElement.h"
 #include "scenes/GameScenes.h"
+#include "shell/SceneTransition.h"
 
 namespace {
 
@@ -286,18 +287,19 @@ BENCHMARK(BM_VisitEveryScene)
     ->Unit(benchmark::kMillisecond);
 
 // The frames around each scene change as the window shows them (world step and draw pass through
-// the drawer, on the clock), each scene entered from the one before it in build order; the
-// scene's building counts to its first frame, as in the game, where a load ends a frame. A line
-// per scene on standard error gives p50/p99/max of its first ten frames (the change: its pictures
-// are rasterised then) and of the fifty after (play); the counters are the worst over all scenes.
-// scripts/transitions.sh runs it in a real window.
+// the drawer, on the clock), each scene entered from the one before it in build order through
+// the game's curtain (SceneTransition): it closes over the old scene, the new one is built
+// behind it and it opens. A line per scene on standard error gives p50/p99/max of the two
+// seconds from the switch (the change) and of the second after (play); the counters are the
+// worst over all scenes. scripts/transitions.sh runs it in a real window.
 void BM_SceneChangeFrames(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    constexpr int kChangeFrames = 10;
-    constexpr int kFrames = 60;
+    constexpr int kChangeFrames = 120;
+    constexpr int kPlayFrames = 60;
     for (auto _ : state) {
         GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         world.DrawLikeTheWindow();
+        world.Load(SceneManager::SceneNameByBuildIndex(0), 60);
         double changeWorst = 0;
         double playWorst = 0;
         auto quantile = [](std::vector<double> v, double q) {
@@ -308,10 +310,9 @@ void BM_SceneChangeFrames(benchmark::State& state) {
             const std::string name = SceneManager::SceneNameByBuildIndex(i);
             std::vector<double> change;
             std::vector<double> play;
-            for (int f = 0; world.Ok() && f < kFrames; ++f) {
+            SceneTransition::SwitchToScene(name);
+            for (int f = 0; world.Ok() && f < kChangeFrames + kPlayFrames; ++f) {
                 const Clock::time_point start = Clock::now();
-                if (f == 0)
-                    world.Load(name, 0);
                 world.Frame();
                 const double ms =
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -321,12 +322,14 @@ void BM_SceneChangeFrames(benchmark::State& state) {
             const double pMax = quantile(play, 1.0);
             changeWorst = std::max(changeWorst, cMax);
             playWorst = std::max(playWorst, pMax);
+            const Scene* active = SceneManager::GetActiveScene();
             std::fprintf(
                 stderr,
                 "transition %-26s change p50 %6.1f p99 %6.1f max %6.1f ms | play p50 %6.1f "
-                "p99 %6.1f max %6.1f ms\n",
+                "p99 %6.1f max %6.1f ms%s\n",
                 name.c_str(), quantile(change, 0.5), quantile(change, 0.99), cMax,
-                quantile(play, 0.5), quantile(play, 0.99), pMax);
+                quantile(play, 0.5), quantile(play, 0.99), pMax,
+                active && active->Name() == name ? "" : " (not reached)");
         }
         if (!world.Ok()) {
             state.SkipWithError("a scene did not load");

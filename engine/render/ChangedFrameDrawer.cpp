@@ -268,20 +268,23 @@ Rect Reach(RenderDevice& device, const Recording& r, const Command& c) {
     }
 }
 
+SpriteDraw SpriteOf(const Recording& r, const Command& c) {
+    SpriteDraw s;
+    s.path = std::string(TextOf(r, c));
+    s.dest = RectOf(c.rect);
+    s.rotationDegrees = c.rotation;
+    s.pivot = {c.pivot[0], c.pivot[1]};
+    s.tint = ColorOf(c.color);
+    s.flipX = (c.flags & kFlipX) != 0;
+    s.flipY = (c.flags & kFlipY) != 0;
+    return s;
+}
+
 void PlayCommand(RenderDevice& device, const Recording& r, const Command& c) {
     switch (c.kind) {
-        case kSprite: {
-            SpriteDraw s;
-            s.path = std::string(TextOf(r, c));
-            s.dest = RectOf(c.rect);
-            s.rotationDegrees = c.rotation;
-            s.pivot = {c.pivot[0], c.pivot[1]};
-            s.tint = ColorOf(c.color);
-            s.flipX = (c.flags & kFlipX) != 0;
-            s.flipY = (c.flags & kFlipY) != 0;
-            device.DrawSprite(s);
+        case kSprite:
+            device.DrawSprite(SpriteOf(r, c));
             break;
-        }
         case kFill:
             device.FillRect(RectOf(c.rect), ColorOf(c.color));
             break;
@@ -374,18 +377,16 @@ std::size_t ChangedFrameDrawer::CoveringCommand(const Recording& r, Vector2 scre
 }
 
 void ChangedFrameDrawer::PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover,
-                                     bool draw) {
+                                     bool draw, bool makeTexts) {
     if (draw)
         device.BeginFrame(ColorOf(r.clear));
     for (std::size_t i = 0; i < cover; ++i) {
         const Command& c = r.commands[i];
-        if (c.kind != kSprite)
-            continue;
-        SpriteDraw s;
-        s.path = std::string(TextOf(r, c));
-        s.dest = RectOf(c.rect);
-        s.tint = ColorOf(c.color);
-        device.PreparePicture(s);
+        // Asking where a text lands has the device render it.
+        if (c.kind == kText && makeTexts)
+            device.TextBounds(TextOf(r, c), {c.rect[0], c.rect[1]}, StyleOf(c));
+        if (c.kind == kSprite)
+            device.PreparePicture(SpriteOf(r, c));
     }
     if (!draw)
         return;
@@ -420,8 +421,12 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
     const bool covered = cover != kNowhere && cover > 0;
     const bool same = comparable && next_.SameAs(last_);
     if (covered) {
-        PlayCovered(*device, next_, cover, !same);
-        device->PreparePictures(kPrepareSeconds);
+        // The frame that first finds pictures to make is usually the one that built the new
+        // scene: making starts with the next.
+        const bool started = device->PicturesPending();
+        PlayCovered(*device, next_, cover, !same, started);
+        if (started)
+            device->PreparePictures(kPrepareSeconds);
     } else if (device->PicturesPending()) {
         device->PreparePictures(kPrepareSeconds);
     }

@@ -86,8 +86,10 @@ class ChangedFrameDrawer {
     void Play(RenderDevice& device, const Recording& recording) const;
     // The last command that fills the whole screen opaquely, unclipped; kNowhere when none.
     static std::size_t CoveringCommand(const Recording& r, Vector2 screen);
-    // Asks the device to make the pictures before `cover` and, when `draw`, plays the rest.
-    static void PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover, bool draw);
+    // Asks the device to make the pictures before `cover` (and their texts, with `makeTexts`)
+    // and, when `draw`, plays the rest.
+    static void PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover, bool draw,
+                            bool makeTexts);
     void PlayFromSnapshot(RenderDevice& device, bool reset);
     // The index of the first command that differs, at most `limit`.
     static std::size_t FirstDifference(const Recording& a, const Recording& b,

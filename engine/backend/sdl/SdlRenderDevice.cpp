@@ -647,7 +647,10 @@ bool SdlRenderDevice::PreparePictures(double seconds) {
         return static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
     };
     PictureAllocations allocations;
-    while ((work_ || !pending_.empty()) && spent() < seconds) {
+    // A step is not begun when one like the last would end past the time given.
+    double step = 0.0;
+    while ((work_ || !pending_.empty()) && spent() + step < seconds) {
+        const double before = spent();
         if (work_) {
             // A band that cannot be made leaves the picture to be made whole when drawn.
             if (!NextBand(*work_)) {
@@ -656,6 +659,7 @@ bool SdlRenderDevice::PreparePictures(double seconds) {
                 KeepBands(*work_);
                 work_.reset();
             }
+            step = spent() - before;
             continue;
         }
         PendingPicture next = std::move(pending_.front());
@@ -670,6 +674,7 @@ bool SdlRenderDevice::PreparePictures(double seconds) {
             }
         }
         SpriteTexture(next.path, next.w, next.h);
+        step = spent() - before;
     }
     return PicturesPending();
 }

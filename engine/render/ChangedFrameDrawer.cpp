@@ -1,6 +1,7 @@
 #include "engine/render/ChangedFrameDrawer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -376,10 +377,8 @@ std::size_t ChangedFrameDrawer::CoveringCommand(const Recording& r, Vector2 scre
     return cover;
 }
 
-void ChangedFrameDrawer::PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover,
-                                     bool draw, bool makeTexts) {
-    if (draw)
-        device.BeginFrame(ColorOf(r.clear));
+void ChangedFrameDrawer::AskForPictures(RenderDevice& device, const Recording& r, std::size_t cover,
+                                        bool makeTexts) {
     for (std::size_t i = 0; i < cover; ++i) {
         const Command& c = r.commands[i];
         // Asking where a text lands has the device render it.
@@ -388,12 +387,59 @@ void ChangedFrameDrawer::PlayCovered(RenderDevice& device, const Recording& r, s
         if (c.kind == kSprite)
             device.PreparePicture(SpriteOf(r, c));
     }
-    if (!draw)
+}
+
+void ChangedFrameDrawer::PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover,
+                                     bool draw, bool makeTexts) {
+    if (!draw) {
+        AskForPictures(device, r, cover, makeTexts);
         return;
+    }
+    device.BeginFrame(ColorOf(r.clear));
+    AskForPictures(device, r, cover, makeTexts);
     for (std::size_t i = cover; i < r.commands.size(); ++i)
         PlayCommand(device, r, r.commands[i]);
     if (r.ended)
         device.EndFrame();
+}
+
+bool ChangedFrameDrawer::DrawBeneath(RenderDevice& device, const Recording& r, std::size_t cover,
+                                     double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t i = 0;
+    if (SnapshotHoldsStartOf(device, r) && snapshot_.count <= cover &&
+        device.BeginFrameFromSnapshot()) {
+        i = snapshot_.count;
+    } else {
+        device.BeginFrame(ColorOf(r.clear));
+    }
+    AskForPictures(device, r, cover, false);
+    // The copy is kept where no clip is active, as a frame starting from it needs none.
+    bool clipped = false;
+    while (i < cover) {
+        const Command& c = r.commands[i++];
+        PlayCommand(device, r, c);
+        if (c.kind == kClip || c.kind == kClearClip)
+            clipped = c.kind == kClip;
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        if (!clipped && spent.count() >= seconds)
+            break;
+    }
+    const bool kept = !clipped && device.KeepSnapshot();
+    if (kept) {
+        ++snapshotsTaken_;
+        snapshot_.held = true;
+        snapshot_.recording = r;
+        snapshot_.count = i;
+        snapshot_.scene = SceneManager::GetActiveScene();
+        snapshot_.device = &device;
+    }
+    // Commands left out before the curtain are covered by it all the same.
+    for (std::size_t j = cover; j < r.commands.size(); ++j)
+        PlayCommand(device, r, r.commands[j]);
+    if (r.ended)
+        device.EndFrame();
+    return kept;
 }
 
 bool ChangedFrameDrawer::DrawIfChanged(bool force) {
@@ -420,19 +466,36 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
     const std::size_t cover = next_.begun ? CoveringCommand(next_, size) : kNowhere;
     const bool covered = cover != kNowhere && cover > 0;
     const bool same = comparable && next_.SameAs(last_);
+    // Once the pictures are made, the scene beneath is drawn into the device's kept copy of a
+    // frame's start, a slice a frame: the curtain then opens over that copy, and its first
+    // frame costs no more than the others.
+    bool beneathDone = !covered;
+    bool drewBeneath = false;
     if (covered) {
         // The frame that first finds pictures to make is usually the one that built the new
         // scene: making starts with the next.
-        const bool started = device->PicturesPending();
-        PlayCovered(*device, next_, cover, !same, started);
-        if (started)
+        const bool started = coveredFrames_++ > 0;
+        const bool held = SnapshotHoldsStartOf(*device, next_) && snapshot_.count >= cover;
+        beneathDone = held || beneathFailed_;
+        if (started && !device->PicturesPending() && !beneathDone) {
+            beneathFailed_ = !DrawBeneath(*device, next_, cover, kPrepareSeconds);
+            drewBeneath = true;
+            beneathDone = beneathFailed_ ||
+                          (SnapshotHoldsStartOf(*device, next_) && snapshot_.count >= cover);
+        } else {
+            PlayCovered(*device, next_, cover, !same, started);
+            if (started)
+                device->PreparePictures(kPrepareSeconds);
+        }
+    } else {
+        coveredFrames_ = 0;
+        beneathFailed_ = false;
+        if (device->PicturesPending())
             device->PreparePictures(kPrepareSeconds);
-    } else if (device->PicturesPending()) {
-        device->PreparePictures(kPrepareSeconds);
     }
-    if (!device->PicturesPending())
+    if (!device->PicturesPending() && beneathDone)
         RunWaitingForPictures();
-    if (same)
+    if (same && !drewBeneath)
         return false;
     if (covered) {
         drawn_ = Drawn::Whole;

@@ -86,10 +86,16 @@ class ChangedFrameDrawer {
     void Play(RenderDevice& device, const Recording& recording) const;
     // The last command that fills the whole screen opaquely, unclipped; kNowhere when none.
     static std::size_t CoveringCommand(const Recording& r, Vector2 screen);
-    // Asks the device to make the pictures before `cover` (and their texts, with `makeTexts`)
-    // and, when `draw`, plays the rest.
+    // Asks the device to make the pictures before `cover` (and their texts, with `makeTexts`).
+    static void AskForPictures(RenderDevice& device, const Recording& r, std::size_t cover,
+                               bool makeTexts);
+    // AskForPictures and, when `draw`, a frame of the commands from `cover` on.
     static void PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover, bool draw,
                             bool makeTexts);
+    // A frame that draws the commands before `cover` on from the kept copy for about
+    // `seconds`, keeps a copy where it stopped, then draws the rest; false when no copy could
+    // be kept.
+    bool DrawBeneath(RenderDevice& device, const Recording& r, std::size_t cover, double seconds);
     void PlayFromSnapshot(RenderDevice& device, bool reset);
     // The index of the first command that differs, at most `limit`.
     static std::size_t FirstDifference(const Recording& a, const Recording& b,
@@ -123,6 +129,10 @@ class ChangedFrameDrawer {
     std::int64_t snapshotsTaken_ = 0;
     Drawn drawn_ = Drawn::Nothing;
     PixelRect region_;
+    // Frames in a row under a curtain covering the screen, and whether the device could not
+    // keep a copy of what lies beneath it.
+    int coveredFrames_ = 0;
+    bool beneathFailed_ = false;
 };
 
 }  // namespace engine

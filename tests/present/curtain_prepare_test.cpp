@@ -1,6 +1,7 @@
 // A closed curtain over the whole screen hides the scene behind it: the window's drawer then
-// draws only the curtain and has the desktop device make the pictures behind it ahead, so that
-// the curtain opens on a scene whose pictures are all made. Off-screen, software renderer.
+// draws only the curtain, has the desktop device make the pictures behind it ahead and draws the
+// scene beneath into the device's kept copy, so that the curtain opens on a scene whose pictures
+// are all made. Off-screen, software renderer.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -95,9 +96,12 @@ TEST_F(CurtainTest, PicturesBehindAClosedCurtainAreMadeAheadAndTheCurtainWaitsFo
     for (std::uint32_t p : pixels)
         ASSERT_EQ(p & 0xFFFFFFu, 0x2B2140u) << "only the curtain shows";
 
-    // The curtain opens on the picture made ahead: nothing is made again.
+    // The curtain opens on the picture made ahead, over the copy of the scene drawn beneath
+    // it: nothing is made or drawn again.
     curtain->SetActive(false);
+    const std::int64_t fromCopy = drawer->FramesFromSnapshot();
     Frame();
+    EXPECT_EQ(drawer->FramesFromSnapshot(), fromCopy + 1);
     EXPECT_EQ(Device().SpriteTextureCount(), 1u);
     EXPECT_EQ(Device().PicturesMadeInBands(), 1);
     ASSERT_TRUE(Device().ReadPixels(pixels, w, h));

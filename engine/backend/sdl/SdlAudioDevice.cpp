@@ -134,6 +134,11 @@ SdlAudioDevice::~SdlAudioDevice() {
 }
 
 void SdlAudioDevice::Settle() {
+#if defined(__EMSCRIPTEN__)
+    // A page may start sound only in answer to a tap: an output closed there would come back
+    // silent.
+    return;
+#endif
     if (!open_ || suspended_)
         return;
     if (Mix_Playing(-1) > 0) {

@@ -340,7 +340,7 @@ void RunWaitingForPictures() {
 
 // How long a frame under a curtain spends making the pictures beneath it: the frame itself
 // draws only the curtain, so it stays well inside a display's frame.
-constexpr double kPrepareSeconds = 0.008;
+constexpr double kPrepareSeconds = 0.010;
 
 }  // namespace
 

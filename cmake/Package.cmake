@@ -1,8 +1,8 @@
 # Installing the game and packaging it as a Debian package.
 #   cmake --install <build> [--prefix DIR]   lays out
 #     bin/tovrel-tales
-#     share/tovrel-tales/assets   the asset folder (without the sound recipes)
-#     share/tovrel-tales/sounds   the voices and effects the build made
+#     share/tovrel-tales/assets   the asset folder (without the sound recipes and music scores)
+#     share/tovrel-tales/sounds   the voices, effects and music the build made
 #     share/applications/, share/metainfo/, share/icons/hicolor/{scalable,256x256}/apps/
 #     share/doc/tovrel-tales/, share/man/man6/
 #   cpack (the `package` target)              builds tovrel-tales_<version>_<arch>.deb, with the
@@ -59,9 +59,10 @@ add_custom_target(tovrel_package_files ALL DEPENDS "${tovrel_icon_png}" ${tovrel
 # --- install rules -----------------------------------------------------------------------
 set(tovrel_data "${CMAKE_INSTALL_DATADIR}/tovrel-tales")
 install(TARGETS tovrel-tales RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-# The sound recipes are sources of what the build made: the game never reads them.
+# The sound recipes and music scores are sources of what the build made: the game never reads
+# them.
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION "${tovrel_data}/assets"
-  REGEX "/assets/sound(/.*)?$" EXCLUDE)
+  REGEX "/assets/(sound|music)(/.*)?$" EXCLUDE)
 install(DIRECTORY "${TOVREL_GENERATED_DIR}/" DESTINATION "${tovrel_data}/sounds")
 install(FILES "${tovrel_packaging}/${TOVREL_APP_ID}.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

@@ -29,9 +29,10 @@ engine::GameObject* BuildPersistentObjects() {
     root->AddComponent<GameData>();
 
     auto* sound = root->AddComponent<SoundManager>();
-    // Music sits under the voice so that the greeting and the dialogs stay clear.
-    sound->_musicSource = MakeChannel(root, "MusicSource", 0.45f, true);
-    sound->_effectsSource = MakeChannel(root, "EffectsSource", 0.9f, false);
+    // Full volume on every channel: the mix is in the clips, each brought to its loudness at
+    // build time (sound/loudness-targets.txt), the music well under the voice.
+    sound->_musicSource = MakeChannel(root, "MusicSource", 1.0f, true);
+    sound->_effectsSource = MakeChannel(root, "EffectsSource", 1.0f, false);
     sound->_voiceSource = MakeChannel(root, "VoiceSource", 1.0f, false);
     sound->winSound = GameSounds::Clip("win");
     return root;

@@ -9,6 +9,9 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   libbox2d-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core espeak-ng sox
+  # The music: scores written as MIDI by a python script, played by fluidsynth with a General
+  # MIDI soundfont; every clip is levelled by its loudness, measured by ffmpeg.
+  python3 fluidsynth fluidr3mono-gm-soundfont ffmpeg
 )
 mode="${1:-}"
 if [ "$mode" = "--test" ]; then

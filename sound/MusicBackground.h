@@ -1,5 +1,6 @@
 #pragma once
-// A scene's background music. Consecutive scenes with the same clip keep it playing.
+// A scene's background music: the piece SceneMusic names for the scene, else `musicClip`.
+// Consecutive scenes with the same clip keep it playing.
 
 #include "engine/core/Component.h"
 

@@ -37,8 +37,13 @@ engine::AudioClip* SoundManager::CurrentClip() const {
 
 void SoundManager::PlayMusic(engine::AudioClip* music) {
     if (engine::AudioSource* source = _musicSource.Get()) {
+        engine::AudioClip* previous = source->clip();
         source->SetClip(music);
         source->Play();
+        // A piece is a minute or more of decoded sound: only the one playing is kept, the one
+        // before is loaded again if its place is visited again.
+        if (previous != nullptr && previous != music)
+            previous->Unload();
     }
 }
 

@@ -30,6 +30,11 @@ ClipId AudioClip::DeviceId() const {
     return device ? device->LoadClip(path_).id : 0;
 }
 
+bool AudioClip::Unload() const {
+    AudioDevice* device = AudioDevice::Current();
+    return device != nullptr && device->UnloadClip(path_);
+}
+
 float AudioClip::length() const {
     if (AudioDevice* device = AudioDevice::Current())
         return device->LoadClip(path_).length;

@@ -37,6 +37,10 @@ class AudioDevice {
     virtual void SetMuted(int channel, bool muted) = 0;
     /// Called when an AudioSource goes away: the channel is stopped and may be reused.
     virtual void ReleaseChannel(int channel) { Stop(channel); }
+    /// Lets go of a loaded clip's decoded sound when no channel plays it, so that a long clip
+    /// (a minute of music is 10 MB decoded) does not stay in memory for the whole run; the
+    /// next LoadClip of the path loads it again. True when it was let go.
+    virtual bool UnloadClip(const std::string& /*path*/) { return false; }
 
     /// The device the engine plays through; nullptr when none is installed (all silent).
     static AudioDevice* Current();

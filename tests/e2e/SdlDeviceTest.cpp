@@ -515,6 +515,31 @@ TEST_F(AudioDeviceTest, ClipsKnowTheirLengthLoadOnceAndAMissingFileIsNoClip) {
     EXPECT_FALSE(device.IsPlaying(5));
 }
 
+TEST_F(AudioDeviceTest, AClipLetGoIsNeverOnePlayingAndLoadsAgainOnItsNextUse) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl::SdlAudioDevice device;
+    ASSERT_TRUE(device.MixerOpen());
+    ClipInfo clip = device.LoadClip(wav_);
+    device.Play(1, clip.id, true, 1.0f, false);
+    EXPECT_FALSE(device.UnloadClip(wav_)) << "it plays on channel 1";
+    device.Stop(1);
+    device.PlayOneShot(2, clip.id, 1.0f, false);
+    EXPECT_FALSE(device.UnloadClip(wav_)) << "it plays as a one-shot on channel 2";
+    device.Stop(2);
+    EXPECT_TRUE(device.UnloadClip(wav_));
+    EXPECT_FALSE(device.UnloadClip(wav_)) << "already let go";
+    EXPECT_FALSE(device.UnloadClip(folder_ / "never-loaded.wav"));
+
+    device.Play(1, clip.id, true, 1.0f, false);
+    EXPECT_FALSE(device.IsPlaying(1)) << "an id from before plays nothing";
+    ClipInfo again = device.LoadClip(wav_);
+    EXPECT_GT(again.id, 0);
+    EXPECT_NE(again.id, clip.id);
+    EXPECT_NEAR(again.length, 0.25f, 0.005f);
+    device.Play(1, again.id, true, 1.0f, false);
+    EXPECT_TRUE(device.IsPlaying(1));
+}
+
 TEST_F(AudioDeviceTest, WithoutASoundDeviceTheGamePlaysOnSilently) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     sdl::SdlAudioDevice device;

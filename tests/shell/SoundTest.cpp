@@ -2,13 +2,19 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+#include <string>
 #include "ShellFixture.h"
+
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipFile.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "scenes/PersistentObjects.h"
+#include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 #include "sound/MusicBackground.h"
+#include "sound/SceneMusic.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -49,12 +55,12 @@ TEST_F(SoundTest, EachKindOfSoundGoesToItsOwnChannel) {
     sound->PlaySound(GameSounds::Clip("tap"));
     sound->PlayWinSound();
     sound->PlayVoice(engine::AudioClip::Load(GameSounds::VoicePath("russian", "greeting")));
-    sound->PlayMusic(GameSounds::Clip("music_game"));
+    sound->PlayMusic(GameSounds::Clip("music_catch"));
     EXPECT_THAT(Audio().PlayingClips(ch.effects), ::testing::UnorderedElementsAre("tap", "win"))
         << "one-shots overlap";
     EXPECT_THAT(Audio().PlayingClips(ch.voice), ::testing::ElementsAre("greeting"));
-    EXPECT_THAT(Audio().PlayingClips(ch.music), ::testing::ElementsAre("music_game"));
-    EXPECT_EQ(sound->CurrentClip(), GameSounds::Clip("music_game"));
+    EXPECT_THAT(Audio().PlayingClips(ch.music), ::testing::ElementsAre("music_catch"));
+    EXPECT_EQ(sound->CurrentClip(), GameSounds::Clip("music_catch"));
 
     sound->StopPlayingVoice();
     EXPECT_TRUE(Audio().PlayingClips(ch.voice).empty());
@@ -106,21 +112,23 @@ TEST_F(SoundTest, SceneMusicRestartsOnlyWhenTheClipChanges) {
     };
     engine::SceneManager::AddToBuild("MapLike", withMusic("music_map"));
     engine::SceneManager::AddToBuild("MapLikeToo", withMusic("music_map"));
-    engine::SceneManager::AddToBuild("GameLike", withMusic("music_game"));
+    engine::SceneManager::AddToBuild("GameLike", withMusic("music_catch"));
     auto musicStarts = [&] { return Audio().PlaysOn(ch.music).size(); };
 
-    // The language screen already plays the start tune, which is the map's.
-    const std::size_t atStart = musicStarts();
-    ASSERT_GE(atStart, 1u);
     engine::SceneManager::LoadScene("MapLike");
     Frames(2);
+    const std::size_t atStart = musicStarts();
+    ASSERT_GE(atStart, 1u);
     engine::SceneManager::LoadScene("MapLikeToo");
     Frames(2);
     EXPECT_EQ(musicStarts(), atStart) << "the same clip continues";
     engine::SceneManager::LoadScene("GameLike");
     Frames(2);
     ASSERT_EQ(musicStarts(), atStart + 1);
-    EXPECT_EQ(Audio().PlaysOn(ch.music).back().clip, "music_game");
+    EXPECT_EQ(Audio().PlaysOn(ch.music).back().clip, "music_catch");
+    // A minute of decoded music is let go once the next piece plays, never the playing one.
+    EXPECT_THAT(Audio().Unloaded(), ::testing::Contains("music_map"));
+    EXPECT_THAT(Audio().Unloaded(), ::testing::Not(::testing::Contains("music_catch")));
     engine::SceneManager::LoadScene("Quiet");
     Frames(2);
     EXPECT_EQ(musicStarts(), atStart + 1) << "a scene without music leaves it playing";
@@ -137,4 +145,52 @@ TEST_F(SoundTest, ASecondManagerDestroysItsOwnObjectAndTheFirstKeepsPlaying) {
     EXPECT_EQ(SoundManager::Instance(), sound);
     EXPECT_EQ(engine::FindGameObject("SecondController"), nullptr);
     EXPECT_TRUE(Audio().Audible(ch.music));
+}
+
+TEST_F(SoundTest, AGameSceneTakesItsPieceFromTheTableWhateverClipItWasGiven) {
+    // The language screen is built with another clip; the table gives the start screens theirs.
+    ASSERT_FALSE(Audio().PlaysOn(ch.music).empty());
+    EXPECT_EQ(Audio().PlaysOn(ch.music).back().clip, "music_start");
+    engine::SceneManager::AddToBuild("Unlisted", [](engine::Scene&) {
+        engine::GameObject::Create("MusicBackground")->AddComponent<MusicBackground>()->musicClip =
+            GameSounds::Clip("music_dialog");
+    });
+    engine::SceneManager::LoadScene("Unlisted");
+    Frames(2);
+    EXPECT_EQ(Audio().PlaysOn(ch.music).back().clip, "music_dialog")
+        << "a scene the table does not name keeps its own clip";
+}
+
+// Every scene of the game has music, each place its own piece, built and a minute long at
+// least before it repeats.
+TEST(SceneMusicTable, EachPlaceHasItsOwnBuiltPieceOfAMinuteOrMore) {
+    for (const char* scene : SceneNames::BUILD_ORDER) {
+        SCOPED_TRACE(scene);
+        const char* piece = SceneMusic::PieceFor(scene);
+        ASSERT_NE(piece, nullptr);
+        bool listed = false;
+        for (const char* p : SceneMusic::Pieces())
+            listed = listed || std::string(p) == piece;
+        EXPECT_TRUE(listed) << piece << " is missing from the list of pieces";
+    }
+    const char* places[] = {SceneNames::START_SCREEN,
+                            SceneNames::MAP,
+                            SceneNames::FIRST_CUT_SCENE,
+                            SceneNames::MATCH3_GAME_LEVEL_1,
+                            SceneNames::WATER_COLOR_SORT_PUZZLE,
+                            SceneNames::CATAPULT,
+                            SceneNames::ARCANOID};
+    std::set<std::string> distinct;
+    for (const char* place : places)
+        distinct.insert(SceneMusic::PieceFor(place));
+    EXPECT_EQ(distinct.size(), std::size(places)) << "two places share a piece";
+
+    std::set<std::string> pieces;
+    for (const char* piece : SceneMusic::Pieces()) {
+        SCOPED_TRACE(piece);
+        EXPECT_TRUE(pieces.insert(piece).second) << "listed twice";
+        const engine::ClipFileInfo info = engine::ReadClipFile(GameSounds::ClipPath(piece));
+        EXPECT_GE(info.length, 60.0f);
+    }
+    EXPECT_EQ(SceneMusic::PieceFor("NoSuchScene"), nullptr);
 }

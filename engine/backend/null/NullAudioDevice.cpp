@@ -110,6 +110,22 @@ void NullAudioDevice::ReleaseChannel(int channel) {
     channels_.erase(channel);
 }
 
+bool NullAudioDevice::UnloadClip(const std::string& path) {
+    auto known = byPath_.find(path);
+    if (known == byPath_.end() || known->second == 0)
+        return false;
+    for (const auto& [number, ch] : channels_) {
+        if (ch.hasMain && ch.main.clip == known->second && Sounding(ch.main))
+            return false;
+        for (const Sound& s : ch.oneShots) {
+            if (s.clip == known->second && Sounding(s))
+                return false;
+        }
+    }
+    unloaded_.push_back(clips_[static_cast<std::size_t>(known->second - 1)].name);
+    return true;
+}
+
 std::vector<NullAudioDevice::PlayRecord> NullAudioDevice::PlaysOn(int channel) const {
     std::vector<PlayRecord> out;
     for (const PlayRecord& p : plays_) {

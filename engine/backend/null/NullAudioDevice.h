@@ -55,6 +55,10 @@ class NullAudioDevice final : public AudioDevice {
     void SetVolume(int channel, float volume) override;
     void SetMuted(int channel, bool muted) override;
     void ReleaseChannel(int channel) override;
+    /// Records the clip as let go when nothing sounds it; the clip stays known.
+    bool UnloadClip(const std::string& path) override;
+    /// Names of the clips let go, in order.
+    const std::vector<std::string>& Unloaded() const { return unloaded_; }
 
   private:
     struct Clip {
@@ -84,6 +88,7 @@ class NullAudioDevice final : public AudioDevice {
     std::map<std::string, float> lengths_;  // set by tests
     std::map<int, Channel> channels_;
     std::vector<PlayRecord> plays_;
+    std::vector<std::string> unloaded_;
 };
 
 }  // namespace engine

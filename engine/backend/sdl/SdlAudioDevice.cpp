@@ -367,6 +367,26 @@ void SdlAudioDevice::SetMuted(int channel, bool muted) {
     ApplyVolume(ch);
 }
 
+bool SdlAudioDevice::UnloadClip(const std::string& path) {
+    auto it = byPath_.find(path);
+    if (it == byPath_.end())
+        return false;
+    Clip& clip = clips_[it->second - 1];
+    if (open_ && clip.chunk) {
+        // A mixer channel still playing the sound would read it after it is freed.
+        const int count = Mix_AllocateChannels(-1);
+        for (int m = 0; m < count; ++m) {
+            if (Mix_Playing(m) && Mix_GetChunk(m) == clip.chunk)
+                return false;
+        }
+        Mix_FreeChunk(clip.chunk);
+    }
+    // The id stays taken, so one kept from before plays nothing rather than another clip.
+    clip = Clip{};
+    byPath_.erase(it);
+    return true;
+}
+
 void SdlAudioDevice::ReleaseChannel(int channel) {
     Stop(channel);
     channels_.erase(channel);

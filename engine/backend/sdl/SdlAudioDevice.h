@@ -40,6 +40,7 @@ class SdlAudioDevice final : public AudioDevice {
     bool Suspended() const { return suspended_; }
 
     ClipInfo LoadClip(const std::string& path) override;
+    bool UnloadClip(const std::string& path) override;
     void Play(int channel, ClipId clip, bool loop, float volume, bool muted) override;
     void PlayOneShot(int channel, ClipId clip, float volume, bool muted) override;
     void Stop(int channel) override;

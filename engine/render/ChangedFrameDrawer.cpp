@@ -341,6 +341,10 @@ void RunWaitingForPictures() {
 // How long a frame under a curtain spends making the pictures beneath it: the frame itself
 // draws only the curtain, so it stays well inside a display's frame.
 constexpr double kPrepareSeconds = 0.010;
+// The most frames the scene beneath a curtain is drawn in before the curtain opens.
+constexpr int kBeneathFrames = 20;
+// The most frames a curtain waits for the pictures behind it.
+constexpr int kMostCoveredFrames = 180;
 
 }  // namespace
 
@@ -478,7 +482,10 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
         const bool held = SnapshotHoldsStartOf(*device, next_) && snapshot_.count >= cover;
         beneathDone = held || beneathFailed_;
         if (started && !device->PicturesPending() && !beneathDone) {
-            beneathFailed_ = !DrawBeneath(*device, next_, cover, kPrepareSeconds);
+            // Something beneath that changes every frame early in the draw would make every
+            // slice start again: after a while the curtain opens all the same.
+            beneathFailed_ = !DrawBeneath(*device, next_, cover, kPrepareSeconds) ||
+                             ++beneathFrames_ >= kBeneathFrames;
             drewBeneath = true;
             beneathDone = beneathFailed_ ||
                           (SnapshotHoldsStartOf(*device, next_) && snapshot_.count >= cover);
@@ -489,11 +496,14 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
         }
     } else {
         coveredFrames_ = 0;
+        beneathFrames_ = 0;
         beneathFailed_ = false;
         if (device->PicturesPending())
             device->PreparePictures(kPrepareSeconds);
     }
-    if (!device->PicturesPending() && beneathDone)
+    // Pictures that keep changing under the curtain (one being scaled) are never all made:
+    // the curtain does not wait for them for ever.
+    if ((!device->PicturesPending() && beneathDone) || coveredFrames_ > kMostCoveredFrames)
         RunWaitingForPictures();
     if (same && !drewBeneath)
         return false;

@@ -132,6 +132,7 @@ class ChangedFrameDrawer {
     // Frames in a row under a curtain covering the screen, and whether the device could not
     // keep a copy of what lies beneath it.
     int coveredFrames_ = 0;
+    int beneathFrames_ = 0;
     bool beneathFailed_ = false;
 };
 

@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 WERROR := ON
+# How long `make test` fuzzes each reader of files and streams (scripts/fuzz.sh runs longer).
+FUZZ_SECONDS ?= 5
 
 # The browser page: `make web` builds build/web, `make serve-web` serves it (HOST=0.0.0.0 opens
 # it to the network, PORT picks the port).
@@ -51,6 +53,7 @@ test: test-deps format-check includes portable
 	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTOVREL_WERROR=$(WERROR) -DTOVREL_SANITIZE=ON -DTOVREL_BENCH=OFF
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
+	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_SECONDS)
 	@$(MAKE) --no-print-directory test-web
 
 bench: deps
@@ -79,12 +82,17 @@ serve-web: web
 	@node web/serve.mjs build/web $(HOST) $(PORT)
 
 # The browser tests: the protocol's numbers read and written as on the desktop, then the game in
-# Debian's chromium headless, driven by puppeteer-core from npm (told not to download a browser).
+# Debian's chromium headless, driven by puppeteer-core from npm (told not to download a browser):
+# a whole game, a phone's page, a visit's bytes and offline start, Lighthouse and installability.
 test-web: web
 	@cd tests/web && if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then \
 	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; fi
 	@tests/web/numbers-check.sh build/web-numbers
 	node tests/web/e2e.mjs build/web build/web-test
+	node tests/web/phone.mjs build/web build/web-test
+	node tests/web/visits.mjs build/web
+	node tests/web/lighthouse.mjs build/web build/web-test
+	node tests/web/store.mjs build/web build/web-test
 
 clean:
 	rm -rf build

@@ -88,8 +88,11 @@ int RunAutomation(SdlPlatform& platform, std::FILE* answers) {
     engine::sdl::AutomationSession session(step, [] { Renderer::DrawFrame(); });
     present();
     std::string line;
-    while (std::getline(std::cin, line)) {
-        std::string answer = session.HandleLine(line);
+    for (engine::sdl::LineRead read;
+         (read = engine::sdl::ReadAutomationLine(std::cin, line)) != engine::sdl::LineRead::End;) {
+        std::string answer = read == engine::sdl::LineRead::TooLong
+                                 ? engine::sdl::AutomationSession::TooLongLine()
+                                 : session.HandleLine(line);
         std::fputs(answer.c_str(), answers);
         std::fputc('\n', answers);
         std::fflush(answers);

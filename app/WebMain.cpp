@@ -15,6 +15,8 @@
 
 #include "app/App.h"
 #include "app/StartFailure.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/backend/sdl/AutomationSession.h"
 #include "engine/backend/sdl/JsonWriter.h"
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -31,7 +33,9 @@
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "shell/GameData.h"
 #include "sound/GameSounds.h"
+#include "sound/SoundManager.h"
 
 namespace {
 
@@ -75,11 +79,18 @@ Page& ThePage() {
 // Copies the data folder to IndexedDB after a save committed a file there. The page script runs
 // one copy at a time and logs a failure; the previous record stays in IndexedDB until a copy
 // succeeds, and the next save tries again.
+// The player's language (-1 before the game's data exists): the page fetches that language's
+// voices and speaks it at its next start.
+int LanguageIndex() {
+    const GameData* data = GameData::Instance();
+    return data ? static_cast<int>(data->LanguageIndex) : -1;
+}
+
 void SyncSavesIfChanged(Page& page) {
     if (!page.storageUsable || !page.unsynced)
         return;
     page.unsynced = false;
-    EM_ASM({ Module.tovrelStorage.save(); });
+    EM_ASM({ Module.tovrelStorage.save($0); }, LanguageIndex());
 }
 
 // As the desktop does when the game cannot go on, but a page has no process to end: the message
@@ -92,7 +103,10 @@ void StopIfTheGameCannotGoOn(Page& page) {
         return;
     page.stopped = true;
     std::fprintf(stderr, "tovrel-tales: cannot go on: %s\n", failure->c_str());
-    app::ShowFailureScreen(*failure, "Reload the page to try again.");
+    // What to do is said in the page's language (the cause stays as the game wrote it).
+    const bool tatar = EM_ASM_INT({ return Module.tovrelLanguage == 'tt' ? 1 : 0; }) != 0;
+    app::ShowFailureScreen(*failure, tatar ? "Яңадан тырышу өчен битне яңартыгыз."
+                                           : "Обновите страницу, чтобы попробовать снова.");
     page.drawer.Invalidate();
     EM_ASM({ Module.tovrelStopped(UTF8ToString($0)); }, failure->c_str());
 }
@@ -117,6 +131,7 @@ void Start(Page& page) {
             SyncSavesIfChanged(page);
         },
         [] { engine::Renderer::DrawFrame(); });
+    EM_ASM({ Module.tovrelLanguageIs($0); }, LanguageIndex());
     EM_ASM({ Module.tovrelStarted(); });
 }
 
@@ -182,6 +197,16 @@ EMSCRIPTEN_KEEPALIVE void tovrel_web_hidden(int hidden) {
     page.lastMs = emscripten_get_now();
     // Back on screen, the first frame is drawn whatever it shows.
     page.drawer.Invalidate();
+}
+
+/// A file the page fetches only when needed (the other language's voices, a music piece) is now
+/// in the file system. Sounds load again on their next play; the music that was asked for while
+/// its file was missing starts now.
+EMSCRIPTEN_KEEPALIVE void tovrel_web_file_arrived(const char* path) {
+    SoundManager* sound = SoundManager::Instance();
+    engine::AudioClip* music = sound ? sound->CurrentClip() : nullptr;
+    if (music && path && music->Path() == path)
+        sound->PlayMusic(music);
 }
 
 /// The browser's back button: the game's Back key.
@@ -261,14 +286,23 @@ int main() {
     engine::AssetFolder::SetOverride(kAssets);
     GameSounds::SetFolder(kGenerated);
     engine::DataFolder::SetOverride(kData);
+    engine::AudioDevice::SetMissingClipHook([](const std::string& path) {
+        EM_ASM({ Module.tovrelNeedFile(UTF8ToString($0)); }, path.c_str());
+    });
 
     // `?renderer=software` in the address draws without WebGL: for a device whose WebGL
     // misdraws, and to compare frame costs with the desktop's software renderer.
-    if (EM_ASM_INT({ return Module.tovrelSoftwareRenderer() ? 1 : 0; }))
+    // SDL's software renderer in a page draws one pixel per CSS point and copies that to the
+    // canvas's top-left corner whatever the canvas's density, so it gets a canvas of CSS
+    // points: on a phone the picture fills the screen and taps land where things are drawn
+    // (and a 3x screen costs a ninth of the pixels to draw).
+    engine::sdl::PlatformConfig config;
+    if (EM_ASM_INT({ return Module.tovrelSoftwareRenderer() ? 1 : 0; })) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        config.highDpi = false;
+    }
 
     // The canvas is sized by the page's style sheet; the window takes its size and follows it.
-    engine::sdl::PlatformConfig config;
     config.width = EM_ASM_INT({ return Math.max(320, window.innerWidth | 0); });
     config.height = EM_ASM_INT({ return Math.max(180, window.innerHeight | 0); });
     std::string error;

@@ -1,5 +1,6 @@
-# The browser page: tovrel-tales.js, .wasm and .data (the packed assets, voices, sounds and the
-# fonts) with our index.html, all in TOVREL_WEB_OUT. Included from app/ in an emscripten build.
+# The browser page: tovrel-tales.js, .wasm and .data (the packed assets, sounds and the fonts),
+# the voice packs and music pieces fetched apart, our index.html, its manifest, icons and service
+# worker, all in TOVREL_WEB_OUT. Included from app/ in an emscripten build.
 
 set(TOVREL_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the browser page is put")
 set(web_src "${CMAKE_SOURCE_DIR}/web")
@@ -36,15 +37,40 @@ file(WRITE "${web_rsp}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\$autoResumeAudioCon
 
 set(web_exports _main _tovrel_automation _tovrel_web_storage_loaded _tovrel_web_storage_saved
   _tovrel_web_hidden _tovrel_web_back _tovrel_web_tap_point _tovrel_web_frame_stats
-  _tovrel_web_safe_insets)
+  _tovrel_web_safe_insets _tovrel_web_file_arrived)
 list(JOIN web_exports "," web_exports)
 
+# The page's icons, made from the game's SVG icon by the same tool as the desktop package's PNG,
+# built here for node (it reads and writes the build's files directly).
+set(web_icons "${CMAKE_BINARY_DIR}/web-icons")
+set(web_icon_svg "${CMAKE_SOURCE_DIR}/packaging/tovrel-tales.svg")
+add_executable(tovrel-icon-png "${CMAKE_SOURCE_DIR}/packaging/icon_png.cpp")
+target_link_libraries(tovrel-icon-png PRIVATE SDL2_image::SDL2_image SDL2::SDL2)
+# One file: this toolchain would fetch a separate wasm, which node cannot do from a path.
+target_link_options(tovrel-icon-png PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+  -sSINGLE_FILE=1)
+set(web_icon_outputs "${web_icons}/icon-192.png" "${web_icons}/icon-512.png"
+  "${web_icons}/icon-maskable-512.png")
+add_custom_command(
+  OUTPUT ${web_icon_outputs}
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${web_icons}"
+  COMMAND node "$<TARGET_FILE:tovrel-icon-png>" "${web_icon_svg}" 192 "${web_icons}/icon-192.png"
+  COMMAND node "$<TARGET_FILE:tovrel-icon-png>" "${web_icon_svg}" 512 "${web_icons}/icon-512.png"
+  COMMAND node "$<TARGET_FILE:tovrel-icon-png>" "${web_icon_svg}" 512
+          "${web_icons}/icon-maskable-512.png" "#1d2b3a"
+  DEPENDS tovrel-icon-png "${web_icon_svg}"
+  COMMENT "Icons for the page"
+  VERBATIM)
+add_custom_target(web_icons DEPENDS ${web_icon_outputs})
+
+# The linked program goes to web-linked; web/stage.mjs makes the served page from it.
+set(web_linked "${CMAKE_BINARY_DIR}/web-linked")
 add_executable(tovrel-tales "${CMAKE_SOURCE_DIR}/app/WebMain.cpp")
 target_link_libraries(tovrel-tales PRIVATE tovrel_app)
-add_dependencies(tovrel-tales web_fonts)
+add_dependencies(tovrel-tales web_fonts web_icons)
 set_target_properties(tovrel-tales PROPERTIES
   SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY "${TOVREL_WEB_OUT}")
+  RUNTIME_OUTPUT_DIRECTORY "${web_linked}")
 target_link_options(tovrel-tales PRIVATE
   "@${web_rsp}"
   -sALLOW_MEMORY_GROWTH=1
@@ -54,10 +80,14 @@ target_link_options(tovrel-tales PRIVATE
   "-sEXPORTED_FUNCTIONS=${web_exports}"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString"
   "--pre-js=${web_src}/page.js"
+  "--js-library=${web_src}/library.js"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${TOVREL_GENERATED_DIR}@/generated"
   "--preload-file=${web_fonts}@/fonts"
-  # The game plays the Ogg clips; the sound recipes and any older WAV output stay out.
+  # The game plays the Ogg clips; the sound recipes and any older WAV output stay out. The
+  # voices and the music pieces are fetched apart (web/stage.mjs).
+  "SHELL:--exclude-file */voices/*"
+  "SHELL:--exclude-file */music_*.ogg"
   "SHELL:--exclude-file *.wav"
   "SHELL:--exclude-file *.sound"
   "SHELL:--exclude-file *.cmake")
@@ -65,12 +95,14 @@ target_link_options(tovrel-tales PRIVATE
 # The packed data is made at link time: relink when any of it changes.
 file(GLOB_RECURSE web_asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 set(web_link_depends ${web_asset_files} ${tovrel_generated_outputs} ${web_font_outputs}
-  "${web_src}/page.js" "${web_rsp}")
+  "${web_src}/page.js" "${web_src}/library.js" "${web_src}/index.html" "${web_src}/sw.js"
+  "${web_src}/stage.mjs" ${web_icon_outputs} "${web_rsp}")
 list(JOIN web_link_depends ";" web_link_depends)
 set_target_properties(tovrel-tales PROPERTIES LINK_DEPENDS "${web_link_depends}")
 
 add_custom_command(TARGET tovrel-tales POST_BUILD
-  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${web_src}/index.html" "${TOVREL_WEB_OUT}/index.html"
+  COMMAND node "${web_src}/stage.mjs" "${web_linked}" "${TOVREL_GENERATED_DIR}" "${web_src}"
+          "${web_icons}" "${TOVREL_WEB_OUT}"
   VERBATIM)
 
 # EM_ASM passes arguments to its JavaScript as $0, $1...

@@ -18,6 +18,10 @@ if [ "$mode" = "--test" ]; then
   # The package test's checkers of packages, menu entries and AppStream files.
   packages+=(lintian desktop-file-utils appstream)
 fi
+if [ "$mode" = "--test" ] || [ "$mode" = "--fuzz" ]; then
+  # The fuzz targets of every reader of files and streams: clang's libFuzzer and sanitizers.
+  packages+=(clang libclang-rt-dev)
+fi
 if [ "$mode" = "--test" ] || [ "$mode" = "--web" ]; then
   # The browser-toolchain syntax check and the real-window checks.
   packages+=(emscripten xvfb)
@@ -25,6 +29,8 @@ if [ "$mode" = "--test" ] || [ "$mode" = "--web" ]; then
   # them), the page's fonts are cut down by fonttools, and the browser test drives Debian's
   # chromium through puppeteer-core from npm.
   packages+=(dpkg-dev fonttools chromium)
+  # The page's files are written compressed beside the plain ones, and the wasm is shrunk.
+  packages+=(brotli gzip binaryen)
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
 fi

@@ -14,7 +14,7 @@
         mountDataFolder(root);
       } else {
         Module.tovrelFailed('it is already open in another tab or window of this browser; ' +
-                            'close that one, then reload this page');
+                            'close that one, then reload this page', 'secondTab');
       }
     });
   };
@@ -81,10 +81,16 @@
       if (err) console.error('tovrel: cannot read the saved game from IndexedDB:', err);
       storage.loaded = true;
       storage.usable = !err;
+      try {
+        storage.hadSave = !err && FS.readdir(root).length > 2;  // more than . and ..
+      } catch (e) {
+        storage.hadSave = false;
+      }
       Module._tovrel_web_storage_loaded(err ? 0 : 1);
     });
   }
-  storage.save = function () {
+  storage.save = function (language) {
+    if (language !== undefined) storage.language = language;
     if (storage.busy) {
       storage.again = true;
       return;
@@ -100,6 +106,9 @@
       } else {
         storage.saves++;
         Module.ccall('tovrel_web_storage_saved', null, ['number', 'string'], [1, '']);
+        keepStorage();
+        storage.hadSave = true;
+        followSavedLanguage(storage.language);
       }
       if (storage.again) {
         storage.again = false;
@@ -109,6 +118,71 @@
   };
   Module.tovrelStorage = storage;
 
+  // Once there is progress to lose, the browser is asked not to evict it when space runs low.
+  // Asked once; a refusal only means the browser may decide alone, as without asking.
+  function keepStorage() {
+    if (storage.persistAsked || !navigator.storage || !navigator.storage.persist) return;
+    storage.persistAsked = true;
+    navigator.storage.persist().then(function (kept) {
+      storage.persisted = kept;
+      if (!kept) console.warn('tovrel: the browser may evict the saved game when space runs low');
+    }, function (err) {
+      console.warn('tovrel: cannot ask to keep the saved game:', err);
+    });
+  }
+
+  // The first download holds the voices of one language; the other language's pack and the
+  // music pieces come when first needed (the service worker keeps them for offline starts once
+  // it runs). A file arriving is told to the game, which plays music asked for meanwhile.
+  var fetching = {};
+  function fetchOnce(key, file, then) {
+    if (fetching[key]) return fetching[key];
+    fetching[key] = Module.tovrelDownload(file).then(then).catch(function (err) {
+      delete fetching[key];  // the next need tries again
+      console.error('tovrel: cannot fetch ' + file.url + ': ' + err.message);
+    });
+    return fetching[key];
+  }
+  function arrived(path) {
+    Module.ccall('tovrel_web_file_arrived', null, ['string'], [path]);
+  }
+  function loadPack(table) {
+    var pack = Module.tovrelBuild.packs[table];
+    if (!pack || Module.tovrelPacksLoaded[table]) return;
+    fetchOnce('pack ' + table, pack, function (bytes) {
+      Module.tovrelUnpack(pack, bytes);
+      Module.tovrelPacksLoaded[table] = true;
+      pack.files.forEach(function (f) { arrived(f.path); });
+    });
+  }
+  Module.tovrelNeedFile = function (path) {
+    var build = Module.tovrelBuild;
+    var file = build.files[path];
+    if (file) {
+      fetchOnce(path, file, function (bytes) {
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, new Uint8Array(bytes));
+        arrived(path);
+      });
+      return;
+    }
+    for (var table in build.packs) {
+      if (build.packs[table].files.some(function (f) { return f.path === path; })) loadPack(table);
+    }
+  };
+  // The saved language decides the voices needed now and the page's language next time. The
+  // game tells its language when it starts and with each save.
+  function followSavedLanguage(index) {
+    var language = Module.tovrelBuild.languages[index];
+    if (!language) return;
+    loadPack(language.table);
+    if (Module.onSaved) Module.onSaved(language.code);
+  }
+  Module.tovrelLanguageIs = function (index) {
+    storage.language = index;
+    if (storage.hadSave) followSavedLanguage(index);
+  };
+
   // `?renderer=software` in the address: draw without WebGL.
   Module.tovrelSoftwareRenderer = function () {
     return new URLSearchParams(window.location.search).get('renderer') === 'software';
@@ -116,6 +190,44 @@
 
   function audioContext() {
     return Module.SDL2 && Module.SDL2.audioContext;
+  }
+
+  // A phone lets sound start only inside an activation event (a finger lifted, a click, a
+  // key), never in touchstart, and suspends it again when the page was away: every such event
+  // resumes a suspended context. The events it was resumed in are kept for the tests.
+  var kActivations = ['pointerup', 'touchend', 'click', 'keydown'];
+  Module.tovrelAudioResumes = [];
+  function onActivation(e) {
+    askFullScreen(e);
+    var ctx = audioContext();
+    if (!ctx || ctx.state !== 'suspended' || document.visibilityState === 'hidden') return;
+    Module.tovrelAudioResumes.push(e.type);
+    ctx.resume();
+  }
+  kActivations.forEach(function (type) {
+    window.addEventListener(type, onActivation, { capture: true, passive: true });
+  });
+  Module.tovrelWatchAudio = function () {};  // the context is read at each event instead
+
+  // In a browser tab on a touch device the first tap asks for the whole screen, where the
+  // browser allows it; installed, the manifest gives it. Asked once: a player who leaves full
+  // screen keeps playing in the tab.
+  var fullScreenAsked = false;
+  function askFullScreen(e) {
+    if (fullScreenAsked || e.type !== 'pointerup' || e.pointerType !== 'touch') return;
+    fullScreenAsked = true;
+    var installed = window.matchMedia && (window.matchMedia('(display-mode: fullscreen)').matches ||
+                                          window.matchMedia('(display-mode: standalone)').matches);
+    var root = document.documentElement;
+    if (installed || document.fullscreenElement || !root.requestFullscreen) return;
+    try {
+      var asked = root.requestFullscreen({ navigationUI: 'hide' });
+      if (asked && asked.catch) {
+        asked.catch(function (err) { console.warn('tovrel: no full screen:', err && err.message); });
+      }
+    } catch (err) {
+      console.warn('tovrel: no full screen:', err && err.message);
+    }
   }
 
   // A hidden page stops the game's clock and its sound; both come back with the page.
@@ -183,9 +295,9 @@
     Module.tovrelFirstFrameAt = performance.now();
     if (Module.onFirstFrame) Module.onFirstFrame();
   };
-  Module.tovrelFailed = function (message) {
+  Module.tovrelFailed = function (message, kind) {
     Module.tovrelError = message;
-    if (Module.onGameFailed) Module.onGameFailed(message);
+    if (Module.onGameFailed) Module.onGameFailed(message, kind);
   };
   // A file the game needed later on was missing or broken: the game draws the message on its
   // own screen, so the page only keeps it (for the console and for tests).

@@ -1,7 +1,8 @@
 // A small static server for the browser build: `node web/serve.mjs [DIR] [HOST] [PORT]`.
-// It sends the right type for .wasm (so the browser compiles it while it downloads) and asks
-// the browser not to cache, so a rebuilt page is picked up on the next load. The browser test
-// starts it in its own process on a free port (PORT 0).
+// It sends the right type for .wasm (so the browser compiles it while it downloads), the .br or
+// .gz copy the build wrote beside a file when the browser takes it, and caching by name: files
+// named after their content are kept for good, the page and its worker are asked again each
+// time (an ETag makes that answer short). The browser tests start it on a free port (PORT 0).
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -17,7 +18,33 @@ const types = {
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
+  '.ogg': 'audio/ogg',
+  '.pack': 'application/octet-stream',
 };
+
+// A name with a 16-digit hash in it (tovrel-tales.0123456789abcdef.wasm) never changes content.
+const kHashed = /\.[0-9a-f]{16}\.[a-z]+$/;
+
+// The compressed copy to send for `file`, if the browser accepts it and the build wrote one.
+function encodedCopy(file, acceptEncoding) {
+  const accepted = new Set();
+  for (const item of acceptEncoding.split(',')) {
+    const [name, ...params] = item.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) accepted.add(name);
+  }
+  for (const [encoding, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+    // A copy older than its file was left by an earlier build: the file is sent as it is.
+    // (brotli gives its output the input's time in whole seconds.)
+    const copy = file + ext;
+    const seconds = (f) => Math.floor(fs.statSync(f).mtimeMs / 1000);
+    if (accepted.has(encoding) && fs.existsSync(copy) && seconds(copy) >= seconds(file)) {
+      return { encoding, file: copy };
+    }
+  }
+  return null;
+}
 
 export function serve(root, host = '127.0.0.1', port = 0) {
   const base = path.resolve(root);
@@ -40,18 +67,36 @@ export function serve(root, host = '127.0.0.1', port = 0) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(200, {
+      const hashed = kHashed.test(file);
+      const copy = encodedCopy(file, String(req.headers['accept-encoding'] || ''));
+      const sent = copy ? copy.file : file;
+      const size = copy ? fs.statSync(sent).size : st.size;
+      const tag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}${copy ? `-${copy.encoding}` : ''}"`;
+      const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': st.size,
-        'Cache-Control': 'no-cache',
-      });
+        'Cache-Control': hashed ? 'public, max-age=31536000, immutable' : 'no-cache',
+        ETag: tag,
+        Vary: 'Accept-Encoding',
+      };
+      if (copy) headers['Content-Encoding'] = copy.encoding;
+      if (!hashed && req.headers['if-none-match'] === tag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      headers['Content-Length'] = size;
+      res.writeHead(200, headers);
       if (req.method === 'HEAD') {
         res.end();
         return;
       }
-      fs.createReadStream(file).pipe(res);
+      server.bytesSent += size;
+      server.sent.push({ name, bytes: size });
+      fs.createReadStream(sent).pipe(res);
     });
   });
+  // What the server has sent of files' bodies, for the scripts that measure a visit's bytes.
+  server.bytesSent = 0;
+  server.sent = [];
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => resolve(server));

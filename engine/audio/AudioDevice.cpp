@@ -1,9 +1,12 @@
 #include "engine/audio/AudioDevice.h"
 
+#include <utility>
+
 namespace engine {
 namespace {
 AudioDevice* g_device = nullptr;
-}
+std::function<void(const std::string&)> g_missingClip;
+}  // namespace
 
 AudioDevice::~AudioDevice() {
     if (g_device == this)
@@ -15,6 +18,14 @@ AudioDevice* AudioDevice::Current() {
 }
 void AudioDevice::SetCurrent(AudioDevice* device) {
     g_device = device;
+}
+
+void AudioDevice::SetMissingClipHook(std::function<void(const std::string&)> hook) {
+    g_missingClip = std::move(hook);
+}
+void AudioDevice::ReportMissingClip(const std::string& path) {
+    if (g_missingClip)
+        g_missingClip(path);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // main clip (Play/Stop/IsPlaying) and any number of overlapping one-shots. Mute keeps a sound
 // running silently, so unmuting resumes it at the point time has reached.
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -46,6 +47,11 @@ class AudioDevice {
     static AudioDevice* Current();
     /// Installs a device (not owned). Pass nullptr to remove it.
     static void SetCurrent(AudioDevice* device);
+
+    /// Told the path of each clip a device could not open, so a page can fetch files it
+    /// downloads only when needed; the next load of that path tries the file again.
+    static void SetMissingClipHook(std::function<void(const std::string&)> hook);
+    static void ReportMissingClip(const std::string& path);
 };
 
 }  // namespace engine

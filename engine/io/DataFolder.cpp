@@ -100,11 +100,20 @@ bool DataFolder::Lock(std::string& why) {
     // The lock belongs to the open file, not to the process: a second open of it, even in
     // this process, is refused while the first holds it. The file itself stays: removing it
     // would let a third copy lock a new file while the second still holds the old one.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock needs no write access: when the file cannot be opened for writing (it is read-only
+    // to this player, or something made it a folder) it is locked through a read-only open,
+    // which every copy facing the same file falls back to alike. Going on without any lock
+    // would let two copies save over each other, so the last resort is the folder itself.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        why = "cannot open " + path + " to lock the data folder: " + std::strerror(errno) +
-              "; going on without the lock";
-        return true;
+        const int error = errno;
+        why = "cannot open " + path +
+              " or its folder to lock the data folder: " + std::strerror(error);
+        return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

@@ -24,7 +24,9 @@ class DataFolder {
     /// One copy of the game per data folder: takes an exclusive lock on the file kLockName in
     /// the folder (created if missing), held until Unlock or the end of the process. True when
     /// this process holds it (again true when it held it already). False when another process
-    /// holds it; `why` then says so, naming the folder. A file system that cannot lock at all
+    /// holds it; `why` then says so, naming the folder. A lock file this process cannot write
+    /// is locked read-only, and one it cannot open at all gives way to the folder itself; false
+    /// (with `why`) when neither opens. A file system that cannot lock at all
     /// is not a reason to refuse: that is true too, with `why` telling it for the log.
     /// In the browser there is no other copy to keep out: always true.
     static bool Lock(std::string& why);

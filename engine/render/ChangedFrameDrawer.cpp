@@ -462,8 +462,11 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
         Renderer::DrawFrame();
     }
     const Vector2 size = device->ScreenSize();
-    const bool comparable =
-        valid_ && !force && device == lastDevice_ && size.x == lastSize_.x && size.y == lastSize_.y;
+    // A device that kept its last frame and no longer does lost its pixels (a renderer whose
+    // textures were reset): the frame is drawn again even when nothing in it changed.
+    const bool keeps = device->KeepsLastFrame();
+    const bool comparable = valid_ && !force && device == lastDevice_ && size.x == lastSize_.x &&
+                            size.y == lastSize_.y && (keeps || !lastKept_);
     // Under a curtain that covers the screen nothing beneath it shows: only the curtain is
     // drawn, and the pictures beneath are made ahead, a slice a frame, so that the scene the
     // curtain opens on has them all (WhenPicturesReady). The pixels are the whole frame's.
@@ -513,10 +516,11 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
         valid_ = true;
         lastDevice_ = device;
         lastSize_ = size;
+        lastKept_ = device->KeepsLastFrame();
         return true;
     }
     PixelRect region;
-    const bool part = comparable && device->KeepsLastFrame() && ChangedPart(*device, size, region);
+    const bool part = comparable && keeps && ChangedPart(*device, size, region);
     if (part && (region.width <= 0 || region.height <= 0)) {
         // Everything that changed lies off the screen.
         std::swap(last_, next_);
@@ -534,6 +538,7 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
     valid_ = true;
     lastDevice_ = device;
     lastSize_ = size;
+    lastKept_ = device->KeepsLastFrame();
     return true;
 }
 

@@ -114,6 +114,7 @@ class ChangedFrameDrawer {
     bool valid_ = false;
     RenderDevice* lastDevice_ = nullptr;
     Vector2 lastSize_;
+    bool lastKept_ = false;  // whether the device kept its frame after the last one drawn
 
     // The device holds the pixels of the first `count` commands of `recording` (the frame
     // they were taken in): a frame starting with the same commands starts from them.

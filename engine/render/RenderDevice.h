@@ -115,6 +115,8 @@ class RenderDevice {
 
     /// Writes the last finished frame as a PNG file; false (with a log line) on failure.
     virtual bool Screenshot(const std::string& pngPath) = 0;
+    /// Why the last Screenshot failed (empty when it did not, or the device cannot tell).
+    virtual std::string ScreenshotFailure() const { return {}; }
 
     /// The device the engine draws with; nullptr when none is installed (nothing is drawn).
     static RenderDevice* Current();

@@ -15,140 +15,11 @@ import fs from 'node:fs';
 import path from 'node:path';
 import process from 'node:process';
 import { serve } from '../../web/serve.mjs';
-import { check, kCoinNames, launchChromium, sleep, solvePours } from './common.mjs';
+import { Game, check, kCoinNames, launchChromium, pictureStats, sleep, solvePours } from './common.mjs';
 
 const pageDir = path.resolve(process.argv[2] || 'build/web');
 const outDir = path.resolve(process.argv[3] || 'build/web-test');
 fs.mkdirSync(outDir, { recursive: true });
-
-function fail(message) {
-  throw new Error(message);
-}
-
-class Game {
-  constructor(page) {
-    this.page = page;
-  }
-
-  async started(timeoutMs = 30000) {
-    await this.page.waitForFunction(
-      () => window.Module && (Module.tovrelStartedAt !== undefined || Module.tovrelError),
-      { timeout: timeoutMs, polling: 50 });
-    const error = await this.page.evaluate(() => Module.tovrelError || null);
-    check(!error, `the game did not start: ${error}`);
-  }
-
-  // One automation command; an answer that is not ok fails the test.
-  async ask(line) {
-    const text = await this.page.evaluate(
-      (l) => Module.ccall('tovrel_automation', 'string', ['string'], [l]), line);
-    const answer = JSON.parse(text);
-    check(answer.ok, `'${line}' -> ${text}`);
-    return answer;
-  }
-  async scene() {
-    return (await this.ask('scene')).name;
-  }
-  async object(name) {
-    const objects = (await this.ask(`dump ${name}`)).objects || [];
-    return objects[0] || {};
-  }
-  async component(object, type) {
-    const c = ((await this.object(object)).components || []).find((x) => x.type === type);
-    check(c, `no ${type} on ${object}`);
-    return c;
-  }
-  async time() {
-    return (await this.ask('wait 0')).time;
-  }
-  async frames() {
-    return JSON.parse(await this.page.evaluate(
-      () => Module.ccall('tovrel_web_frame_stats', 'string', ['number'], [0]))).frames;
-  }
-  // Waits until the page has drawn `count` more frames in real time.
-  async waitFrames(count, timeoutMs = 20000) {
-    const target = (await this.frames()) + count;
-    await this.until(`${count} frames`, async () => (await this.frames()) >= target, timeoutMs);
-  }
-  async until(what, predicate, timeoutMs = 30000) {
-    const end = Date.now() + timeoutMs;
-    let last;
-    for (;;) {
-      try {
-        last = await predicate();
-        if (last) return last;
-      } catch (e) {
-        last = e.message;
-      }
-      if (Date.now() > end) fail(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
-      await sleep(100);
-    }
-  }
-  async waitScene(name, timeoutMs = 30000) {
-    await this.until(`scene ${name}`, async () => (await this.scene()) === name, timeoutMs);
-    await this.curtainOpen(timeoutMs);
-  }
-  // A scene arrives behind the closed curtain, which opens once the scene's pictures are made.
-  async curtainOpen(timeoutMs = 30000) {
-    await this.until('the curtain to open', async () => {
-      const curtain = ((await this.object('SceneTransition')).components || [])
-        .find((x) => x.type === 'CanvasGroup');
-      return !curtain || !curtain.blocksRaycasts;
-    }, timeoutMs);
-  }
-
-  // A real touch (touchstart, touchend) at the centre of the named object's tap area.
-  async touch(name) {
-    const at = await this.pointOf(name);
-    await this.page.touchscreen.tap(at.x, at.y);
-    await this.waitFrames(2);
-  }
-  // The page point (CSS pixels) of the centre of the named object's tap area.
-  async pointOf(name) {
-    const at = await this.page.evaluate((n) => {
-      const p = JSON.parse(Module.ccall('tovrel_web_tap_point', 'string', ['string'], [n]));
-      if (!p.ok) return p;
-      const canvas = Module.canvas;
-      const r = canvas.getBoundingClientRect();
-      return { ok: true, x: r.left + p.x * r.width / canvas.width,
-               y: r.top + p.y * r.height / canvas.height };
-    }, name);
-    check(at.ok, `touch ${name}: ${at.error}`);
-    return at;
-  }
-  async storage() {
-    return this.page.evaluate(() => {
-      const s = Module.tovrelStorage;
-      return { saves: s.saves, failures: s.failures, busy: s.busy || s.again };
-    });
-  }
-  async logText() {
-    return ((await this.ask('log')).lines || []).map((l) => `${l.level}: ${l.text}`).join('\n');
-  }
-}
-
-// Counts what the screenshot shows: a blank (one-colour) picture fails.
-async function pictureStats(page, png) {
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${b64}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    const colours = new Set();
-    let dark = 0;
-    for (let i = 0; i < d.length; i += 4 * 7) {
-      colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-      if (d[i] + d[i + 1] + d[i + 2] < 30) dark++;
-    }
-    return { width: c.width, height: c.height, colours: colours.size,
-             darkShare: dark / (d.length / (4 * 7)) };
-  }, png.toString('base64'));
-}
 
 async function main() {
   check(fs.existsSync(path.join(pageDir, 'index.html')), `${pageDir}/index.html is missing (make web)`);
@@ -202,8 +73,14 @@ async function main() {
             error: Module.tovrelError,
             started: Module.tovrelStartedAt !== undefined,
             shown: document.getElementById('status').textContent,
+            box: (() => {
+              const r = document.getElementById('status').getBoundingClientRect();
+              return r.width > 0 && r.left >= 8 && r.top >= 8 && r.right <= innerWidth - 8 &&
+                r.bottom <= innerHeight - 8;
+            })(),
           }));
-          check(!refusal.started && /another tab/.test(refusal.error) && /another tab/.test(refusal.shown),
+          check(!refusal.started && /another tab/.test(refusal.error) &&
+                /другой вкладке/.test(refusal.shown) && refusal.box,
                 `a second tab (web locks ${withLocks ? 'on' : 'off'}): ${JSON.stringify(refusal)}`);
         } finally {
           await second.close();
@@ -237,7 +114,6 @@ async function main() {
       }, 120000);
 
       // The map, then the colour sort.
-      await game.curtainOpen();
       await game.waitFrames(30);
       await game.touch('ColorRiver');
       await game.waitScene('WaterColorSortPuzzleScene', 30000);
@@ -445,7 +321,9 @@ async function main() {
       check(/colorsort\/level_\d\.json/.test(why), `the failure does not name the file: ${why}`);
       await game.waitFrames(3);
       const message = (await game.component('FailureText', 'Label')).text || '';
-      check(message.includes(why) && message.includes('Reload the page'),
+      // The player's saved language is Tatar here, and so is the page.
+      check(await page.evaluate(() => Module.tovrelLanguage) === 'tt', 'the page is not in Tatar');
+      check(message.includes(why) && message.includes('битне яңартыгыз'),
             `the canvas does not show the failure: ${message}`);
       const failedShot = await page.screenshot({ type: 'png' });
       fs.writeFileSync(path.join(outDir, 'later-failure.png'), failedShot);

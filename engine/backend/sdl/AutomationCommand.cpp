@@ -179,7 +179,15 @@ CommandParse ParseAutomationCommand(std::string_view line) {
         c.text = std::string(rest);
         return Done(c);
     }
-    return Fail("unknown command '" + name + "'");
+    // Enough of a long word to recognise it, cut at a whole character.
+    std::string shown = name;
+    if (shown.size() > 40) {
+        std::size_t cut = 40;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown = shown.substr(0, cut) + "...";
+    }
+    return Fail("unknown command '" + shown + "'");
 }
 
 }  // namespace engine::sdl

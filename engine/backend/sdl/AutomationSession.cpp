@@ -125,7 +125,42 @@ void AutomationSession::WriteObject(JsonWriter& out, const GameObject& go) {
     out.EndObject();
 }
 
+LineRead ReadAutomationLine(std::istream& in, std::string& line, std::size_t limit) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    bool tooLong = false;
+    for (;;) {
+        const int c = buffer ? buffer->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            if (!any)
+                return LineRead::End;
+            break;
+        }
+        any = true;
+        if (c == '\n')
+            break;
+        if (tooLong)
+            continue;
+        if (line.size() == limit) {
+            tooLong = true;
+            line.clear();
+            line.shrink_to_fit();
+            continue;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return tooLong ? LineRead::TooLong : LineRead::Line;
+}
+
+std::string AutomationSession::TooLongLine() {
+    return Error("line too long: over " + std::to_string(kMaxAutomationLine) + " bytes");
+}
+
 std::string AutomationSession::HandleLine(std::string_view line) {
+    if (line.size() > kMaxAutomationLine)
+        return TooLongLine();
     CommandParse parsed = ParseAutomationCommand(line);
     if (!parsed.command)
         return Error(parsed.error);
@@ -204,7 +239,9 @@ std::string AutomationSession::Execute(const AutomationCommand& c) {
                     return Error("screenshot: nothing is drawn (no render device)");
                 drawFrame_();
                 if (!device->Screenshot(c.text)) {
-                    return Error("screenshot: cannot write '" + c.text + "'");
+                    const std::string why = device->ScreenshotFailure();
+                    return Error("screenshot: cannot write '" + c.text + "'" +
+                                 (why.empty() ? "" : ": " + why));
                 }
                 Vector2 size = device->ScreenSize();
                 w.Key("file").String(c.text);

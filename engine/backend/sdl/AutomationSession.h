@@ -19,7 +19,9 @@
 //   log               log lines since the previous `log`                -> lines
 //   quit              answer, then end the game
 
+#include <cstddef>
 #include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -34,15 +36,29 @@ namespace engine::sdl {
 
 class JsonWriter;
 
+/// The longest line a session takes: far more than any command needs, and little enough
+/// memory that a runaway writer cannot take the game down.
+inline constexpr std::size_t kMaxAutomationLine = 64 * 1024;
+
+/// What ReadAutomationLine found.
+enum class LineRead { Line, TooLong, End };
+/// Reads one line (without its line break) into `line`. A longer line than `limit` is read to
+/// its end without being kept: TooLong, with `line` empty. End when nothing is left.
+LineRead ReadAutomationLine(std::istream& in, std::string& line,
+                            std::size_t limit = kMaxAutomationLine);
+
 class AutomationSession {
   public:
     /// `stepFrame` advances the game by one frame of the given length; `drawFrame` renders the
     /// current state (called before a screenshot).
     AutomationSession(std::function<void(float)> stepFrame, std::function<void()> drawFrame);
 
-    /// Parses and runs one input line; returns the answer without a line break.
+    /// Parses and runs one input line; returns the answer without a line break. A line over
+    /// kMaxAutomationLine is refused, as is a line that a reader found too long (TooLongLine).
     std::string HandleLine(std::string_view line);
     std::string Execute(const AutomationCommand& command);
+    /// The answer to a line that was too long to be read.
+    static std::string TooLongLine();
 
     /// Set once `quit` was answered.
     bool Finished() const { return finished_; }

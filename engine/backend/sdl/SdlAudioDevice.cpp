@@ -189,6 +189,7 @@ ClipInfo SdlAudioDevice::LoadClip(const std::string& path) {
         clip.chunk = Mix_LoadWAV(path.c_str());
         if (!clip.chunk) {
             Log::Error("cannot load sound '" + path + "': " + Mix_GetError());
+            ReportMissingClip(path);
             return {};
         }
         double perSecond = static_cast<double>(freq_) * channelsOut_ * bytesPerSample_;
@@ -202,6 +203,7 @@ ClipInfo SdlAudioDevice::LoadClip(const std::string& path) {
             SDL_RWops* probe = SDL_RWFromFile(path.c_str(), "rb");
             if (!probe) {
                 Log::Error("cannot load sound '" + path + "': " + SDL_GetError());
+                ReportMissingClip(path);
                 return {};
             }
             SDL_RWclose(probe);

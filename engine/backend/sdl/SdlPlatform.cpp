@@ -35,7 +35,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
 
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     p->config_ = config;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (config.highDpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
     p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (!p->window_) {

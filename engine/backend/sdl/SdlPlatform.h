@@ -23,6 +23,8 @@ struct PlatformConfig {
     /// Present in step with the display (ignored off-screen).
     bool vsync = true;
     bool audio = true;
+    /// The window's pixels follow the display's density (a phone's 3x) rather than its points.
+    bool highDpi = true;
     std::string title = "Tovrel Tales";
 
     /// Off-screen and silent at this size: what tests and benchmarks draw with.

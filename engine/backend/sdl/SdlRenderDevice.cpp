@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/io/File.h"
 #include "engine/render/Sprite.h"
 
 namespace engine::sdl {
@@ -1346,6 +1347,34 @@ bool SdlRenderDevice::ReadPixels(std::vector<std::uint32_t>& argb, int& width, i
     return ok;
 }
 
+namespace {
+
+// The picture as PNG bytes, written through a stream that appends to a string.
+bool EncodePng(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        return false;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto* bytes = static_cast<const std::string*>(self->hidden.unknown.data1);
+        return offset == 0 && whence == RW_SEEK_CUR ? static_cast<Sint64>(bytes->size()) : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
+
+}  // namespace
+
 bool SdlRenderDevice::Screenshot(const std::string& pngPath) {
     std::vector<std::uint32_t> pixels;
     int w = 0;
@@ -1358,13 +1387,21 @@ bool SdlRenderDevice::Screenshot(const std::string& pngPath) {
     } else if (!(surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4,
                                                               SDL_PIXELFORMAT_ARGB8888))) {
         why = SDL_GetError();
-    } else if (IMG_SavePNG(surface, pngPath.c_str()) != 0) {
+    } else if (std::string png; !EncodePng(surface, png)) {
         why = IMG_GetError();
     } else {
-        ok = true;
+        // Written by hand, not by the picture library: that one leaves a full disk's short
+        // write unseen and says the file was saved.
+        try {
+            File::WriteText(pngPath, png);
+            ok = true;
+        } catch (const FileError& e) {
+            why = e.reason();
+        }
     }
     if (surface)
         SDL_FreeSurface(surface);
+    screenshotFailure_ = ok ? std::string() : why;
     if (!ok)
         Log::Error("screenshot '" + pngPath + "' failed: " + why);
     return ok;

@@ -49,6 +49,7 @@ class SdlRenderDevice final : public RenderDevice {
     void SetClip(const Rect& rect) override;
     void ClearClip() override;
     bool Screenshot(const std::string& pngPath) override;
+    std::string ScreenshotFailure() const override { return screenshotFailure_; }
     bool KeepSnapshot() override;
     bool BeginFrameFromSnapshot() override;
     bool BeginFrameInFromSnapshot(const PixelRect& region) override;
@@ -216,6 +217,7 @@ class SdlRenderDevice final : public RenderDevice {
     };
     std::deque<PendingPicture> pending_;
     std::unique_ptr<BandWork> work_;
+    std::string screenshotFailure_;
 };
 
 }  // namespace engine::sdl

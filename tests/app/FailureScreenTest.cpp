@@ -77,10 +77,13 @@ TEST(FailureScreen, SpeaksTheSavedLanguageElseTheNewPlayers) {
         const char* ends;
     };
     const Case cases[] = {
-        {-1, 0, app::FailureNext::CloseWindow, "Игра не может продолжаться.", "Закройте окно"},
-        {-1, 1, app::FailureNext::ReloadPage, "Уен дәвам итә алмый.", "битне яңартыгыз."},
-        {1, 0, app::FailureNext::CloseWindow, "Уен дәвам итә алмый.", "тәрәзәне ябыгыз."},
-        {0, 1, app::FailureNext::ReloadPage, "Игра не может продолжаться.", "снова."},
+        {-1, 0, app::FailureNext::CloseWindow, "Игра не может продолжаться.",
+         "Закройте окно, чтобы выйти."},
+        {-1, 1, app::FailureNext::ReloadPage, "Уен дәвам итә алмый.",
+         "Яңадан тырышу өчен битне яңартыгыз."},
+        {1, 0, app::FailureNext::CloseWindow, "Уен дәвам итә алмый.", "Чыгу өчен тәрәзәне ябыгыз."},
+        {0, 1, app::FailureNext::ReloadPage, "Игра не может продолжаться.",
+         "Обновите страницу, чтобы попробовать снова."},
     };
     for (const Case& c : cases) {
         TempFolder data;

@@ -1,5 +1,7 @@
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -123,6 +125,14 @@ engine::Image* MakeImage(engine::GameObject* parent, const std::string& name,
     return image;
 }
 
+TextStyle ButtonCaption(float fontSize) {
+    TextStyle s;
+    s.fontSize = fontSize;
+    s.bold = true;
+    s.color = engine::Color::White();
+    return s;
+}
+
 engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
                          const std::string& key, const Box& box, const TextStyle& style) {
     engine::GameObject* go = MakeRect(parent, name, box);
@@ -134,6 +144,20 @@ engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
     auto* localized = go->AddComponent<GlyphLocalization>();
     localized->LocalizationKey = key;
     return label;
+}
+
+void GrowTapArea(engine::GameObject* control) {
+    const auto* rect = control->GetComponent<engine::RectTransform>();
+    const engine::Vector2 drawn = rect->sizeDelta();
+    // A control stretched with its parent is as large as the parent makes it.
+    if (rect->anchorMin() != rect->anchorMax() || (drawn.x >= kMinTouch && drawn.y >= kMinTouch))
+        return;
+    // An unseen picture that catches the pointer for the control it lies in.
+    engine::Image* pad = MakeImage(
+        control, control->Name() + " TapArea", "",
+        Box::Centered({0, 0}, {std::max(drawn.x, kMinTouch), std::max(drawn.y, kMinTouch)}),
+        engine::Color{1, 1, 1, 0});
+    pad->raycastTarget = true;
 }
 
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
@@ -150,6 +174,7 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
         inner.size = {-2 * kCaptionPadding.x, -2 * kCaptionPadding.y};
         MakeLabel(go, name + " Label", key, inner, style);
     }
+    GrowTapArea(go);
     return button;
 }
 

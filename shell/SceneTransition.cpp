@@ -28,6 +28,12 @@ void SceneTransition::SwitchToScene(const std::string& sceneName) {
     }
 }
 
+bool SceneTransition::Switching() {
+    const SceneTransition* current = instance.Get();
+    return current != nullptr && current->loadingSceneOperation &&
+           !current->loadingSceneOperation->IsDone();
+}
+
 void SceneTransition::OnAnimationOver() {
     shouldPlayOpeningAnimation = true;
     if (loadingSceneOperation) {

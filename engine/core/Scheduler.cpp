@@ -9,6 +9,7 @@
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -270,6 +271,12 @@ void Scheduler::Tick() {
             continue;
         if (OwnerGone(t)) {
             t.stopped = true;
+            continue;
+        }
+        if (t.waiting && t.owner && PauseGroup::Frozen(t.owner)) {
+            // Standing still: the wait keeps what it had left when the freeze began.
+            t.due += Time::DeltaTime();
+            t.waitFrame = Time::FrameCount();
             continue;
         }
         if (!t.waiting || !WaitOver(t))

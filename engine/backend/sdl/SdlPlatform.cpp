@@ -5,6 +5,7 @@
 
 #include "engine/backend/sdl/RendererChoice.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
 namespace engine::sdl {
@@ -161,6 +162,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
                 default:
                     break;
             }
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                Application::SetHidden(true);
+            else if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED)
+                Application::SetHidden(false);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

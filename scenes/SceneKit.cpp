@@ -223,6 +223,13 @@ SceneTransition* MakeTransition() {
     animator->AddState("Idle", idle);
     animator->AddState("Closing", Fade(0.0f, 1.0f));
     animator->AddState("Opening", Fade(1.0f, 0.0f));
+    // Arrived closed, the curtain stays so until the transition opens it (once the pictures
+    // behind it are made).
+    engine::AnimationClip closed = Fade(1.0f, 1.0f);
+    closed.loop = true;
+    animator->AddState("Closed", closed);
+    if (arrivesClosed)
+        animator->SetDefaultState("Closed");
     animator->AddTransition(engine::Animator::kAnyState, "Closing", "sceneClosing");
     animator->AddTransition(engine::Animator::kAnyState, "Opening", "sceneOpening");
     animator->AddExitTransition("Opening", "Idle");

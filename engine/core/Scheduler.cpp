@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -240,6 +241,18 @@ bool Scheduler::IsRunning(RoutineHandle handle) {
     auto& m = S().byHandle;
     auto it = m.find(handle);
     return it != m.end() && !it->second->stopped && !OwnerGone(*it->second);
+}
+
+double Scheduler::SecondsToNextDue() {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& t : S().tasks) {
+        if (t->stopped || OwnerGone(*t))
+            continue;
+        if (!t->waiting || t->wait.kind != Wait::Kind::Seconds)
+            return 0.0;
+        soonest = std::min(soonest, std::max(0.0, t->due - Time::GameTime()));
+    }
+    return soonest;
 }
 
 std::size_t Scheduler::RunningCount() {

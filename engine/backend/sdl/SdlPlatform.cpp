@@ -228,6 +228,8 @@ bool SdlPlatform::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e);
+    if (audio_)
+        audio_->Settle();
     return !quit_;
 }
 

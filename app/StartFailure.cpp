@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/ErrorPolicy.h"
@@ -18,13 +19,50 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "shell/GameData.h"
+#include "shell/save/BinarySaveSystem.h"
 
 namespace app {
 
 using namespace engine;
 
+namespace {
+
+// The player reads these in the game's own languages, in the order of its language indices;
+// the cause in between is a file name or a reader's message and stays as written.
+struct FailureWords {
+    const char* heading;
+    const char* closeWindow;
+    const char* reloadPage;
+};
+constexpr FailureWords kFailureWords[] = {
+    {"Игра не может продолжаться.", "Закройте окно, чтобы выйти.",
+     "Обновите страницу, чтобы попробовать снова."},
+    {"Уен дәвам итә алмый.", "Чыгу өчен тәрәзәне ябыгыз.", "Яңадан тырышу өчен битне яңартыгыз."},
+};
+
+const FailureWords& WordsFor(int language) {
+    constexpr int count = static_cast<int>(std::size(kFailureWords));
+    return kFailureWords[language >= 0 && language < count ? language : 0];
+}
+
+}  // namespace
+
+int FailureLanguage() {
+    if (const GameData* data = GameData::Instance())
+        return data->LanguageIndex;
+    // Before the game's data exists (or after it was lost) the record is read, never repaired:
+    // a game that cannot go on does not touch the save.
+    try {
+        return BinarySaveSystem().Load().LanguageIndex;
+    } catch (const std::exception&) {
+        return SaveData::NewPlayerLanguage;
+    }
+}
+
 // The message alone on a dark screen: whatever the game had built may be half made.
-void ShowFailureScreen(const std::string& why, const std::string& whatNow) {
+void ShowFailureScreen(const std::string& why, FailureNext next) {
+    const FailureWords& words = WordsFor(FailureLanguage());
     World::Reset();
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
@@ -41,7 +79,8 @@ void ShowFailureScreen(const std::string& why, const std::string& whatNow) {
     label->richText = false;  // file names may hold anything
     label->fontSize = 40.0f;
     label->alignment = TextAlignment::Center;
-    label->SetText("The game cannot go on.\n\n" + why + "\n\n" + whatNow);
+    label->SetText(std::string(words.heading) + "\n\n" + why + "\n\n" +
+                   (next == FailureNext::ReloadPage ? words.reloadPage : words.closeWindow));
 }
 
 void CheckBeforeStart() {

@@ -19,10 +19,17 @@ inline constexpr int kFatalExitCode = 1;
 /// fatal failure (engine/core/ErrorPolicy.h) naming what is missing.
 void CheckBeforeStart();
 
+/// What the player can do once the game stopped: a desktop window is closed, a page reloaded.
+enum class FailureNext { CloseWindow, ReloadPage };
+
+/// The language the failure screen speaks, as an index into the game's languages: the running
+/// game's, else the saved record's, else a new player's (SaveData::NewPlayerLanguage).
+int FailureLanguage();
+
 /// Replaces whatever the world holds with the message on a dark screen (the window shows it
-/// from the next drawn frame); `whatNow` is the last line, telling the player what to do.
-void ShowFailureScreen(const std::string& why,
-                       const std::string& whatNow = "Close the window to exit.");
+/// from the next drawn frame): a heading and the last line, telling the player what to do, in
+/// the player's language around `why`, which stays as the game wrote it.
+void ShowFailureScreen(const std::string& why, FailureNext next = FailureNext::CloseWindow);
 
 /// Reports `why` on standard error as "<program>: cannot go on: <why>"; when `onScreen`, also
 /// shows it in the window until the player closes it. Returns kFatalExitCode.

@@ -35,6 +35,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "shell/GameData.h"
+#include "shell/save/SaveData.h"
 #include "sound/GameSounds.h"
 #include "sound/SoundManager.h"
 
@@ -104,10 +105,7 @@ void StopIfTheGameCannotGoOn(Page& page) {
         return;
     page.stopped = true;
     std::fprintf(stderr, "tovrel-tales: cannot go on: %s\n", failure->c_str());
-    // What to do is said in the page's language (the cause stays as the game wrote it).
-    const bool tatar = EM_ASM_INT({ return Module.tovrelLanguage == 'tt' ? 1 : 0; }) != 0;
-    app::ShowFailureScreen(*failure, tatar ? "Яңадан тырышу өчен битне яңартыгыз."
-                                           : "Обновите страницу, чтобы попробовать снова.");
+    app::ShowFailureScreen(*failure, app::FailureNext::ReloadPage);
     page.drawer.Invalidate();
     EM_ASM({ Module.tovrelStopped(UTF8ToString($0)); }, failure->c_str());
 }
@@ -289,8 +287,12 @@ int main() {
     GameSounds::SetFolder(kGenerated);
     engine::DataFolder::SetOverride(kData);
     engine::AudioDevice::SetMissingClipHook([](const std::string& path) {
-        EM_ASM({ Module.tovrelNeedFile(UTF8ToString($0)); }, path.c_str());
+        return EM_ASM_INT({ return Module.tovrelNeedFile(UTF8ToString($0)) ? 1 : 0; },
+                          path.c_str()) != 0;
     });
+    // A player without a saved game starts in the language the page chose for them (the one
+    // the page last saw saved, else the browser's), so the game and its voices agree.
+    SaveData::NewPlayerLanguage = EM_ASM_INT({ return Module.tovrelLanguageIndex | 0; });
 
     // `?renderer=software` in the address draws without WebGL: for a device whose WebGL
     // misdraws, and to compare frame costs with the desktop's software renderer.

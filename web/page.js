@@ -155,20 +155,45 @@
       pack.files.forEach(function (f) { arrived(f.path); });
     });
   }
+  // A phone lets a page sound only after the player's first tap, so music asked for before it
+  // waits for that tap: fetched and decoded earlier it would only hold up the first screens.
+  // Voices are fetched at once (a line may be needed as soon as the sound can play).
+  var heard = !!(navigator.userActivation && navigator.userActivation.hasBeenActive);
+  var waitingToBeHeard = [];
+  function whenHeard(path, fetchIt) {
+    if (heard || !/\/music_[^/]*$/.test(path)) fetchIt();
+    else waitingToBeHeard.push(fetchIt);
+  }
+  function nowHeard() {
+    if (heard) return;
+    heard = true;
+    waitingToBeHeard.splice(0).forEach(function (fetchIt) { fetchIt(); });
+  }
+  Module.tovrelMusicWaiting = function () { return waitingToBeHeard.length; };
+  // True when the file is on its way: one the page fetches when first needed and has not put in
+  // place yet. A file that is there and still cannot be played is the game's fault to report.
   Module.tovrelNeedFile = function (path) {
     var build = Module.tovrelBuild;
+    if (FS.analyzePath(path).exists) return false;
     var file = build.files[path];
     if (file) {
-      fetchOnce(path, file, function (bytes) {
-        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-        FS.writeFile(path, new Uint8Array(bytes));
-        arrived(path);
+      whenHeard(path, function () {
+        fetchOnce(path, file, function (bytes) {
+          FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+          FS.writeFile(path, new Uint8Array(bytes));
+          arrived(path);
+        });
       });
-      return;
+      return true;
     }
+    var coming = false;
     for (var table in build.packs) {
-      if (build.packs[table].files.some(function (f) { return f.path === path; })) loadPack(table);
+      if (build.packs[table].files.some(function (f) { return f.path === path; })) {
+        loadPack(table);
+        coming = true;
+      }
     }
+    return coming;
   };
   // The saved language decides the voices needed now and the page's language next time. The
   // game tells its language when it starts and with each save.
@@ -199,6 +224,7 @@
   Module.tovrelAudioResumes = [];
   function onActivation(e) {
     askFullScreen(e);
+    nowHeard();
     var ctx = audioContext();
     if (!ctx || ctx.state !== 'suspended' || document.visibilityState === 'hidden') return;
     Module.tovrelAudioResumes.push(e.type);

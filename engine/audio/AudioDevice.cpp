@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 AudioDevice* g_device = nullptr;
-std::function<void(const std::string&)> g_missingClip;
+std::function<bool(const std::string&)> g_missingClip;
 }  // namespace
 
 AudioDevice::~AudioDevice() {
@@ -20,12 +20,11 @@ void AudioDevice::SetCurrent(AudioDevice* device) {
     g_device = device;
 }
 
-void AudioDevice::SetMissingClipHook(std::function<void(const std::string&)> hook) {
+void AudioDevice::SetMissingClipHook(std::function<bool(const std::string&)> hook) {
     g_missingClip = std::move(hook);
 }
-void AudioDevice::ReportMissingClip(const std::string& path) {
-    if (g_missingClip)
-        g_missingClip(path);
+bool AudioDevice::ReportMissingClip(const std::string& path) {
+    return g_missingClip && g_missingClip(path);
 }
 
 }  // namespace engine

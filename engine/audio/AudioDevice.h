@@ -49,9 +49,11 @@ class AudioDevice {
     static void SetCurrent(AudioDevice* device);
 
     /// Told the path of each clip a device could not open, so a page can fetch files it
-    /// downloads only when needed; the next load of that path tries the file again.
-    static void SetMissingClipHook(std::function<void(const std::string&)> hook);
-    static void ReportMissingClip(const std::string& path);
+    /// downloads only when needed; the next load of that path tries the file again. The hook
+    /// answers true when the file is on its way: then it is not missing, only not there yet.
+    static void SetMissingClipHook(std::function<bool(const std::string&)> hook);
+    /// True when the hook has the file on its way.
+    static bool ReportMissingClip(const std::string& path);
 };
 
 }  // namespace engine

@@ -8,11 +8,15 @@
 
 class SaveData {
   public:
-    /// The record of a new player: no coins, the first language, no completed scenes.
-    SaveData() : SaveData(0, 0, std::make_shared<StringList>()) {}
+    /// The record of a new player: no coins, the new player's language, no completed scenes.
+    SaveData() : SaveData(0, NewPlayerLanguage, std::make_shared<StringList>()) {}
     SaveData(std::int32_t money, std::int32_t languageIndex,
              std::shared_ptr<StringList> savingScenes)
         : Money(money), LanguageIndex(languageIndex), SavingScenes(std::move(savingScenes)) {}
+
+    /// The language index a player without a record starts in: the first, unless the platform
+    /// knows better before the game starts (a page follows the browser's language).
+    static inline std::int32_t NewPlayerLanguage = 0;
 
     std::int32_t Money;
     std::int32_t LanguageIndex;

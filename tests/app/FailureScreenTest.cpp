@@ -11,10 +11,12 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Label.h"
 #include "io/TempFolder.h"
+#include "shell/save/BinarySaveSystem.h"
 
 namespace {
 
@@ -62,6 +64,48 @@ TEST(FailureScreen, TheMessageNamingTheFileIsDrawnInTheWindow) {
     EXPECT_GT(centreLit, lit / 3);  // centred, where the player looks
     engine::World::Reset();
     platform.reset();
+}
+
+// The heading and the last line are the player's: the saved language first, else the one a new
+// player starts in; the cause in between stays as the game wrote it.
+TEST(FailureScreen, SpeaksTheSavedLanguageElseTheNewPlayers) {
+    struct Case {
+        int saved;  // -1: no saved game
+        int newPlayer;
+        app::FailureNext next;
+        const char* starts;
+        const char* ends;
+    };
+    const Case cases[] = {
+        {-1, 0, app::FailureNext::CloseWindow, "Игра не может продолжаться.",
+         "Закройте окно, чтобы выйти."},
+        {-1, 1, app::FailureNext::ReloadPage, "Уен дәвам итә алмый.",
+         "Яңадан тырышу өчен битне яңартыгыз."},
+        {1, 0, app::FailureNext::CloseWindow, "Уен дәвам итә алмый.", "Чыгу өчен тәрәзәне ябыгыз."},
+        {0, 1, app::FailureNext::ReloadPage, "Игра не может продолжаться.",
+         "Обновите страницу, чтобы попробовать снова."},
+    };
+    for (const Case& c : cases) {
+        TempFolder data;
+        engine::DataFolder::SetOverride(data.Path());
+        if (c.saved >= 0)
+            BinarySaveSystem().Save(SaveData(5, c.saved, std::make_shared<StringList>()));
+        SaveData::NewPlayerLanguage = c.newPlayer;
+        const std::string why = "assets/map/places.json: cannot open for reading";
+        app::ShowFailureScreen(why, c.next);
+        engine::GameObject* text = engine::FindGameObject("FailureText");
+        ASSERT_NE(text, nullptr);
+        const std::string shown = text->GetComponent<engine::Label>()->text();
+        EXPECT_EQ(shown.rfind(c.starts, 0), 0u) << shown;
+        EXPECT_NE(shown.find(why), std::string::npos) << shown;
+        const std::string end = c.ends;
+        EXPECT_TRUE(shown.size() >= end.size() &&
+                    shown.compare(shown.size() - end.size(), end.size(), end) == 0)
+            << shown;
+        engine::World::Reset();
+    }
+    SaveData::NewPlayerLanguage = 0;
+    engine::DataFolder::Reset();
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ async function main() {
       const message = (await game.component('FailureText', 'Label')).text || '';
       // The player's saved language is Tatar here, and so is the page.
       check(await page.evaluate(() => Module.tovrelLanguage) === 'tt', 'the page is not in Tatar');
-      check(message.includes(why) && message.includes('битне яңартыгыз'),
+      check(message.includes(why) && message.startsWith('Уен дәвам итә алмый.') && message.includes('битне яңартыгыз'),
             `the canvas does not show the failure: ${message}`);
       const failedShot = await page.screenshot({ type: 'png' });
       fs.writeFileSync(path.join(outDir, 'later-failure.png'), failedShot);

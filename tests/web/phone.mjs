@@ -108,6 +108,8 @@ async function softwareRenderer(browser, url) {
 async function pageLanguage(browser, url) {
   const page = await phonePage(browser, url, (p) => p.evaluateOnNewDocument(() => {
     Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['tt-RU', 'ru'] });
+    // The test's browser counts the page as tapped from the start; a phone's does not.
+    Object.defineProperty(UserActivation.prototype, 'hasBeenActive', { get: () => false });
     window.persistAsked = 0;
     const persist = StorageManager.prototype.persist;
     StorageManager.prototype.persist = function () {
@@ -124,14 +126,26 @@ async function pageLanguage(browser, url) {
   check(await page.evaluate(() => Module.FS.analyzePath('/generated/voices/tatar/greeting.ogg').exists &&
                                   !Module.FS.analyzePath('/generated/voices/russian/greeting.ogg').exists),
         'the start does not hold the Tatar voices alone');
-  // The music of the first scene is fetched when it is first played.
-  await game.until('the music fetched when needed', () => page.evaluate(() =>
-    Module.FS.readdir('/generated/sound').some((n) => /^music_.*\.ogg$/.test(n))), 20000);
+  // A new player starts the game in the page's language, not the game's first one.
+  const data = await game.component('MainController', 'GameData');
+  check(data.LanguageIndex === 1, `a new Tatar player starts in language ${data.LanguageIndex}`);
+  // The first scene's music, asked for at once, waits for the first tap (nothing sounds before
+  // it on a phone), and its absence meanwhile is no error.
+  const musicHere = () => page.evaluate(() =>
+    Module.FS.readdir('/generated/sound').some((n) => /^music_.*\.ogg$/.test(n)));
+  await game.until('the music asked for', () => page.evaluate(() => Module.tovrelMusicWaiting() > 0), 20000);
+  await game.waitFrames(10);
+  check(!(await musicHere()), 'the music was fetched before the first tap');
+  await page.touchscreen.tap(20, 370);
+  await game.until('the music fetched after the tap', musicHere, 20000);
   // It was asked for before it was there, and plays once it has arrived.
   const music = await game.until('the music playing once it arrived', async () => {
     const source = await game.component('MusicSource', 'AudioSource');
     return source.isPlaying && /^music_/.test(source.clip) && source;
   }, 20000);
+  const log = await game.logText();
+  check(!/^error: cannot load sound .*music_/m.test(log) && /^info: sound .*music_.*not here yet/m.test(log),
+        `the music on its way is logged as an error, or not told:\n${log}`);
   const saved = () => page.evaluate(() => localStorage.getItem('tovrel-tales-language'));
   await game.waitFrames(2);
   for (const [item, code, loaded] of [['Item 1: Татарча', 'tt', 'tatar'], ['Item 0: Русский', 'ru', 'russian,tatar']]) {

@@ -94,6 +94,15 @@ float OggLength(const std::string& path) {
     return static_cast<float>(static_cast<double>(samples) / rate);
 }
 
+// A file someone is fetching (a page downloads some sounds only when first played) is not
+// missing: it plays once it arrives. Anything else is a fault worth an error.
+void LogUnloadable(const std::string& path, const char* why) {
+    if (AudioDevice::ReportMissingClip(path))
+        Log::Info("sound '" + path + "' is not here yet; it plays once it has arrived");
+    else
+        Log::Error("cannot load sound '" + path + "': " + why);
+}
+
 }  // namespace
 
 SdlAudioDevice::SdlAudioDevice(bool openOutput) {
@@ -188,8 +197,7 @@ ClipInfo SdlAudioDevice::LoadClip(const std::string& path) {
     if (open_) {
         clip.chunk = Mix_LoadWAV(path.c_str());
         if (!clip.chunk) {
-            Log::Error("cannot load sound '" + path + "': " + Mix_GetError());
-            ReportMissingClip(path);
+            LogUnloadable(path, Mix_GetError());
             return {};
         }
         double perSecond = static_cast<double>(freq_) * channelsOut_ * bytesPerSample_;
@@ -202,8 +210,7 @@ ClipInfo SdlAudioDevice::LoadClip(const std::string& path) {
             // Neither a WAV nor an Ogg Vorbis file we can read without a mixer: a silent clip.
             SDL_RWops* probe = SDL_RWFromFile(path.c_str(), "rb");
             if (!probe) {
-                Log::Error("cannot load sound '" + path + "': " + SDL_GetError());
-                ReportMissingClip(path);
+                LogUnloadable(path, SDL_GetError());
                 return {};
             }
             SDL_RWclose(probe);

@@ -10,8 +10,8 @@ options=$(printf '%s\n' "$usage" | awk '
   /^  --/ {
     line = substr($0, 3)
     split(line, parts, /  +/)
-    spec = parts[1]; text = substr(line, length(spec) + 1); sub(/^ +/, "", text)
-    n = split(spec, word, " ")
+    form = parts[1]; text = substr(line, length(form) + 1); sub(/^ +/, "", text)
+    n = split(form, word, " ")
     flag = word[1]; gsub(/-/, "\\-", flag)
     printf ".TP\n.B %s", flag
     if (n > 1) printf " \\fI%s\\fR", word[2]

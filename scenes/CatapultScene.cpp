@@ -363,6 +363,6 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
 
     GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>()->nameNextScene =
         SceneNames::CATAPULT_CUT_SCENE;
-    scenekit::MakeMusic("music_game");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }

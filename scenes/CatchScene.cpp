@@ -345,6 +345,6 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     GameObject* next = GameObject::Create("NextLoadingScene");
     next->AddComponent<NextLoadingScene>()->nameNextScene = SceneNames::ARCANOID_CUT_SCENE;
 
-    scenekit::MakeMusic("music_game");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }

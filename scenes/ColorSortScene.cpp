@@ -158,6 +158,6 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
                 owner->OnExitClickButton();
         });
 
-    scenekit::MakeMusic("music_game");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }

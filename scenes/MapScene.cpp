@@ -170,6 +170,6 @@ void BuildMapScene(engine::Scene& /*scene*/) {
         placed(name->gameObject(), place, {0, -160}, {350, 64});
     }
 
-    scenekit::MakeMusic("music_map");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }

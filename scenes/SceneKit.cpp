@@ -15,7 +15,6 @@
 #include "popups/PlayAreaFit.h"
 #include "popups/ScreenCover.h"
 #include "shell/SceneTransition.h"
-#include "sound/GameSounds.h"
 #include "sound/MusicBackground.h"
 
 namespace scenekit {
@@ -153,11 +152,9 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
     return button;
 }
 
-MusicBackground* MakeMusic(const std::string& clip) {
+MusicBackground* MakeMusic() {
     engine::GameObject* go = engine::GameObject::Create("MusicBackground");
-    auto* music = go->AddComponent<MusicBackground>();
-    music->musicClip = GameSounds::Clip(clip);
-    return music;
+    return go->AddComponent<MusicBackground>();
 }
 
 namespace {

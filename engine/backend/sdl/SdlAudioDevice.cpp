@@ -248,10 +248,11 @@ void SdlAudioDevice::HaltMain(Channel& ch) {
         Mix_HaltChannel(ch.main);
         mix_[ch.main] = MixOwner{};
     }
-    if (open_ && ch.streaming)
-        Mix_HaltMusic();
-    if (ch.streaming)
+    if (ch.streaming) {
+        if (open_)
+            Mix_HaltMusic();
         streamOwner_ = -1;
+    }
     ch.main = -1;
     ch.streaming = false;
 }

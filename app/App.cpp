@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/io/AssetFolder.h"
@@ -26,6 +28,7 @@
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 
 #if __has_include("scenes/GameScenes.h")
@@ -113,17 +116,38 @@ void WaitForNextFrame(double seconds, bool drew) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>((seconds - half) * 1000.0));
 }
 
+// A screen that has not changed for this many frames is taken to be still: the loop then waits
+// for input or the next delayed call instead of stepping at the display's rate, at most
+// kStillWait, so that what a component does in its Update on a still screen (a condition it
+// polls) still happens a moment later. Each wake-up costs a phone's battery.
+constexpr int kStillFrames = 30;
+constexpr double kStillWait = 0.2;
+
+// How long a still screen may sleep before the world must step again: 0 when something is
+// set to move.
+double StillSleep() {
+    if (Tweens::PlayingCount() > 0)
+        return 0.0;
+    const float scale = Time::TimeScale();
+    const double due = Scheduler::SecondsToNextDue();
+    if (scale > 0.0f && due < kStillWait * scale)
+        return due / scale;
+    return kStillWait;
+}
+
 int RunInteractive(SdlPlatform& platform) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = 1.0f / 60.0f;
     // A still screen is not drawn again: the window keeps showing the last frame.
     ChangedFrameDrawer drawer;
+    int stillFrames = 0;
     for (;;) {
         const bool windowChanged = WindowNeedsRedraw();
         if (!platform.PumpEvents() || Application::QuitRequested() || FatalFailure())
             break;
         const bool drew = RunFrame(platform, dt, drawer, windowChanged);
+        stillFrames = drew ? 0 : stillFrames + 1;
 
         // Vsync paces the loop where the display really waits; where it only claims to (a
         // virtual display, a driver that ignores it) the loop would spin, so it also sleeps
@@ -132,10 +156,18 @@ int RunInteractive(SdlPlatform& platform) {
         if (fps <= 0)
             fps = platform.DisplayRate();
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
-        WaitForNextFrame(1.0 / fps - spent, drew);
+        const double still = stillFrames >= kStillFrames ? StillSleep() : 0.0;
+        if (still > 1.0 / fps) {
+            SDL_WaitEventTimeout(
+                nullptr, std::max(1, static_cast<int>(std::ceil((still - spent) * 1000.0))));
+        } else {
+            WaitForNextFrame(1.0 / fps - spent, drew);
+        }
         Uint64 now = SDL_GetPerformanceCounter();
+        // A still screen's sleep is time the game really lived through, not a stall.
+        const float longest = std::max(kMaxFrameSeconds, static_cast<float>(still) + 0.05f);
         dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / frequency), 0.0f,
-                        kMaxFrameSeconds);
+                        longest);
         last = now;
     }
     return 0;

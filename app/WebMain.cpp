@@ -24,6 +24,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerRouter.h"
@@ -194,6 +195,7 @@ EMSCRIPTEN_KEEPALIVE void tovrel_web_storage_saved(int ok, const char* reason) {
 EMSCRIPTEN_KEEPALIVE void tovrel_web_hidden(int hidden) {
     Page& page = ThePage();
     page.hidden = hidden != 0;
+    engine::Application::SetHidden(page.hidden);
     page.lastMs = emscripten_get_now();
     // Back on screen, the first frame is drawn whatever it shows.
     page.drawer.Invalidate();

@@ -9,7 +9,9 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "engine/ui/Label.h"
 #include "m3core/models/GamefieldElement.h"
 #include "scenes/GameScenes.h"
+#include "shell/SceneTransition.h"
 
 namespace {
 
@@ -261,12 +264,12 @@ BENCHMARK(BM_MapFrameThroughChangedDrawer)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
-// Every scene in build order at 1920x1080, a second each, drawn as the window draws: the peak
-// memory of a whole visit, and what the picture cache holds at the end. scripts/peak-memory.sh
-// runs it in a real window.
+// Every scene in build order, sideways at 1920x1080 and upright at 1080x2340, a second each, drawn
+// as the window draws: the peak memory of a whole visit, and what the picture cache holds at the
+// end. scripts/peak-memory.sh runs it in a real window.
 void BM_VisitEveryScene(benchmark::State& state) {
     for (auto _ : state) {
-        GameWorld world(1920, 1080);
+        GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         world.DrawLikeTheWindow();
         for (int i = 1; world.Ok() && i < SceneManager::SceneCountInBuildSettings(); ++i)
             world.Load(SceneManager::SceneNameByBuildIndex(i), 60);
@@ -279,7 +282,70 @@ void BM_VisitEveryScene(benchmark::State& state) {
     }
     ReportMemory(state);
 }
-BENCHMARK(BM_VisitEveryScene)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisitEveryScene)
+    ->Args({1920, 1080})
+    ->Args({1080, 2340})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The frames around each scene change as the window shows them (world step and draw pass through
+// the drawer, on the clock), each scene entered from the one before it in build order through
+// the game's curtain (SceneTransition): it closes over the old scene, the new one is built
+// behind it and it opens. A line per scene on standard error gives p50/p99/max of the two
+// seconds from the switch (the change) and of the second after (play); the counters are the
+// worst over all scenes. scripts/transitions.sh runs it in a real window.
+void BM_SceneChangeFrames(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kChangeFrames = 120;
+    constexpr int kPlayFrames = 60;
+    for (auto _ : state) {
+        GameWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        world.DrawLikeTheWindow();
+        world.Load(SceneManager::SceneNameByBuildIndex(0), 60);
+        double changeWorst = 0;
+        double playWorst = 0;
+        auto quantile = [](std::vector<double> v, double q) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
+        };
+        for (int i = 1; world.Ok() && i < SceneManager::SceneCountInBuildSettings(); ++i) {
+            const std::string name = SceneManager::SceneNameByBuildIndex(i);
+            std::vector<double> change;
+            std::vector<double> play;
+            SceneTransition::SwitchToScene(name);
+            for (int f = 0; world.Ok() && f < kChangeFrames + kPlayFrames; ++f) {
+                const Clock::time_point start = Clock::now();
+                world.Frame();
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                (f < kChangeFrames ? change : play).push_back(ms);
+            }
+            const double cMax = quantile(change, 1.0);
+            const double pMax = quantile(play, 1.0);
+            changeWorst = std::max(changeWorst, cMax);
+            playWorst = std::max(playWorst, pMax);
+            const Scene* active = SceneManager::GetActiveScene();
+            std::fprintf(
+                stderr,
+                "transition %-26s change p50 %6.1f p99 %6.1f max %6.1f ms | play p50 %6.1f "
+                "p99 %6.1f max %6.1f ms%s\n",
+                name.c_str(), quantile(change, 0.5), quantile(change, 0.99), cMax,
+                quantile(play, 0.5), quantile(play, 0.99), pMax,
+                active && active->Name() == name ? "" : " (not reached)");
+        }
+        if (!world.Ok()) {
+            state.SkipWithError("a scene did not load");
+            return;
+        }
+        state.counters["change_max_ms"] = changeWorst;
+        state.counters["play_max_ms"] = playWorst;
+    }
+}
+BENCHMARK(BM_SceneChangeFrames)
+    ->Args({1920, 1080})
+    ->Args({1080, 2340})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A counter label that changes every frame (a score ticking up) has its text rendered anew each
 // frame; this is the cost of that against the still frame above.

@@ -1,5 +1,6 @@
 #include "catapult/Catapult.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/tween/Tween.h"
 #include "shell/MainController.h"
 #include "sound/SoundManager.h"
@@ -64,10 +66,36 @@ void Catapult::Start() {
     if (TrajectoryLineRenderer)
         TrajectoryLineRenderer->SetSortingLayerName("Foreground");
     catapultState = CatapultState::Idle;
+    if (MainController* controller = MainController::Instance())
+        controller->OnGamePause.Add(this, &Catapult::OnGamePause);
     if (vectorTransform) {
         const Vector3 e = vectorTransform->EulerAngles();
         startVectorRotation = {Degrees0To360(e.x), Degrees0To360(e.y), Degrees0To360(e.z)};
     }
+}
+
+void Catapult::OnDestroy() {
+    if (MainController* controller = MainController::Instance())
+        controller->OnGamePause.Remove(this, &Catapult::OnGamePause);
+}
+
+void Catapult::OnGamePause(bool paused) {
+    // The finger that pulled is on the popup now: letting go there must not fire a shot.
+    if (paused)
+        CancelPull();
+}
+
+void Catapult::CancelPull() {
+    if (catapultState != CatapultState::UserPulling)
+        return;
+    if (TrajectoryLineRenderer)
+        TrajectoryLineRenderer->SetEnabled(false);
+    engine::GameObject* projectile = ProjectileToThrow.Get();
+    if (projectile && ProjectileWaitPosition)
+        projectile->SetPosition(ProjectileWaitPosition->Position());
+    if (pointer)
+        pointer->SetActive(true);
+    catapultState = CatapultState::Idle;
 }
 
 void Catapult::Update() {
@@ -86,6 +114,20 @@ void Catapult::Update() {
     }
 }
 
+bool Catapult::PressedOn(const engine::GameObject* projectile, const engine::Camera& camera) const {
+    const Vector3 press = engine::Input::mousePosition();
+    const Vector3 world = camera.ScreenToWorldPoint(press);
+    const engine::Collider2D* pressed = engine::Physics2D::OverlapPoint(world.XY());
+    if (pressed && pressed == projectile->GetComponent<engine::CircleCollider2D>())
+        return true;
+    const Vector2 screen = engine::Screen::Size();
+    const float reach = pressReach * std::min(screen.x, screen.y) / 1080.0f;
+    const Vector3 centre = camera.WorldToScreenPoint(projectile->Position());
+    const float dx = press.x - centre.x;
+    const float dy = press.y - centre.y;
+    return dx * dx + dy * dy <= reach * reach;
+}
+
 void Catapult::UpdateIdle() {
     engine::GameObject* projectile = ProjectileToThrow.Get();
     if (projectile && ProjectileWaitPosition)
@@ -97,9 +139,7 @@ void Catapult::UpdateIdle() {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera)
         return;
-    const Vector3 world = camera->ScreenToWorldPoint(engine::Input::mousePosition());
-    const engine::Collider2D* pressed = engine::Physics2D::OverlapPoint(world.XY());
-    if (pressed && pressed == projectile->GetComponent<engine::CircleCollider2D>()) {
+    if (PressedOn(projectile, *camera)) {
         if (pointer)
             pointer->SetActive(false);
         catapultState = CatapultState::UserPulling;

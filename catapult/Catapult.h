@@ -12,6 +12,7 @@
 
 namespace engine {
 class AudioClip;
+class Camera;
 class GameObject;
 class LineRenderer;
 }  // namespace engine
@@ -37,6 +38,10 @@ class Catapult : public engine::ComponentT<Catapult> {
     float ThrowSpeed = 1.0f;
     float TimeSinceThrown = 0.0f;
     engine::Ref<engine::GameObject> vectorTransform;
+    /// A press this near the loaded projectile's centre takes it as well as one on its collider,
+    /// so a fingertip need not hit a small ball: in pixels of a screen whose shorter side is
+    /// 1080 pixels, and in proportion on other screens (0: the collider only; scene setting).
+    float pressReach = 0.0f;
     /// Played on a launch (scene setting).
     engine::AudioClip* shotSound = nullptr;
 
@@ -49,6 +54,8 @@ class Catapult : public engine::ComponentT<Catapult> {
     void ThrowProjectile(float d);
     /// Swings the arm forward and back.
     void AnimateVector();
+    /// A pull under way is let go without a shot: the projectile back in its place.
+    void CancelPull();
 
     /// The predicted path: point 0 at `from`, then one point every STEPS_PER_POINT fixed
     /// steps of a flight with `velocity` under `gravity`, without collisions or damping.
@@ -61,6 +68,7 @@ class Catapult : public engine::ComponentT<Catapult> {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void RemapReferences(const engine::ObjectMap& map) override;
 
     const char* TypeName() const override { return "Catapult"; }
@@ -70,9 +78,11 @@ class Catapult : public engine::ComponentT<Catapult> {
     float Scale() const;
     engine::Vector3 Pivot() const;
     engine::Vector2 LaunchVelocity(float d) const;
+    bool PressedOn(const engine::GameObject* projectile, const engine::Camera& camera) const;
     void UpdateIdle();
     void UpdatePulling();
     void Release();
+    void OnGamePause(bool paused);
 
     engine::Vector3 startVectorRotation;
 };

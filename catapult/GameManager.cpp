@@ -64,6 +64,21 @@ void GameManager::Awake() {
 void GameManager::Start() {
     if (easel)
         easel->OnProjectileHitEasel.Add(this, &GameManager::OnProjectileHitEasel);
+    if (levels.empty())
+        return;
+    levelAhead_ = engine::Random::Range(0, static_cast<int>(levels.size()));
+    ShowLevelCounts(levels[static_cast<std::size_t>(levelAhead_)]);
+    SendHearts();
+}
+
+void GameManager::ShowLevelCounts(const CatapultLevelConfig& level) {
+    availableShots = level.CountHits();
+    hitsToWin = level.HitsToWin();
+    ShowCountShots();
+    for (std::size_t i = 0; i < availableShotsViews.size(); ++i) {
+        if (static_cast<int>(i) >= availableShots && availableShotsViews[i])
+            availableShotsViews[i]->SetActive(false);
+    }
 }
 
 void GameManager::OnDestroy() {
@@ -76,14 +91,14 @@ void GameManager::StartGame(int /*index*/) {
         engine::Log::Error("GameManager: no levels to play");
         return;
     }
-    // Every configured level can come up.
-    const CatapultLevelConfig& level =
-        levels[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(levels.size())))];
+    // Every configured level can come up; the first game plays the one drawn before it.
+    const int drawn =
+        levelAhead_ >= 0 ? levelAhead_ : engine::Random::Range(0, static_cast<int>(levels.size()));
+    levelAhead_ = -1;
+    const CatapultLevelConfig& level = levels[static_cast<std::size_t>(drawn)];
     hits = 0;
     obstacles.clear();
     currentIndexBlot = 0;
-    availableShots = level.CountHits();
-    hitsToWin = level.HitsToWin();
     isHit = false;
 
     CurrentGameState = CatapultGameState::Start;
@@ -93,12 +108,7 @@ void GameManager::StartGame(int /*index*/) {
 
     countProjectiles = static_cast<int>(projectilesPrefabs.size());
     projectiles.clear();
-    ShowCountShots();
-
-    for (std::size_t i = 0; i < availableShotsViews.size(); ++i) {
-        if (static_cast<int>(i) >= availableShots && availableShotsViews[i])
-            availableShotsViews[i]->SetActive(false);
-    }
+    ShowLevelCounts(level);
     for (const auto& point : blotsPoints) {
         if (point && point->ChildCount() > 0)
             engine::Destroy(point->GetChild(0));
@@ -137,12 +147,16 @@ void GameManager::Update() {
             break;
         case CatapultGameState::Playing:
             if (catapult && catapult->catapultState == CatapultState::ProjectileFly) {
-                const double sinceRelease =
-                    engine::Time::GameTime() - static_cast<double>(catapult->TimeSinceThrown);
-                if (StoppedMovingOnStage() || sinceRelease > SHOT_TIMEOUT) {
+                // The flight's own clock: time spent under a popup is no flight time, so a
+                // shot is never judged in the frame the game goes on again.
+                flightSeconds += engine::Time::DeltaTime();
+                if (StoppedMovingOnStage() || flightSeconds > SHOT_TIMEOUT) {
+                    flightSeconds = 0.0f;
                     catapult->SetEnabled(false);
                     CheckCountShots();
                 }
+            } else {
+                flightSeconds = 0.0f;
             }
             break;
         case CatapultGameState::Won:
@@ -239,6 +253,8 @@ void GameManager::CheckCountShots() {
     if (isHit) {
         isHit = false;
     } else {
+        if (SoundManager* sound = SoundManager::Instance())
+            sound->PlaySound(missSound);
         --availableShots;
         SendHearts();
     }

@@ -44,6 +44,8 @@ class GameManager : public engine::ComponentT<GameManager> {
     engine::Ref<engine::Label> countShots;
     engine::Ref<engine::GameObject> obstaclesPoint;
     engine::AudioClip* hitSound = nullptr;
+    /// Played when a shot is judged a miss (scene setting).
+    engine::AudioClip* missSound = nullptr;
     /// Shown beside the number of hits on the loss popup.
     engine::Sprite* hitsIcon = nullptr;
 
@@ -89,6 +91,8 @@ class GameManager : public engine::ComponentT<GameManager> {
     void ShowCountShots();
     void SendHearts();
     void Win();
+    /// Takes the level's counts and shows them: the hits counter, the shots row, the hearts.
+    void ShowLevelCounts(const CatapultLevelConfig& level);
 
     int availableShots = 0;
     int hitsToWin = 0;
@@ -100,4 +104,8 @@ class GameManager : public engine::ComponentT<GameManager> {
     int countProjectiles = 0;
     // Set by StartGame: until then the shared state belongs to an earlier game.
     bool gameSetUp = false;
+    float flightSeconds = 0.0f;  // of the shot in the air
+    // The level drawn before the first frame, so that its counts show under the start panel;
+    // the first StartGame plays it (-1: none waiting).
+    int levelAhead_ = -1;
 };

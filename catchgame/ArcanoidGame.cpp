@@ -142,6 +142,7 @@ void ArcanoidGame::OnBottomCatch(ArcanoidGameElement* gameElement) {
 }
 
 void ArcanoidGame::SpendLive() {
+    PlayEffect(missSound);
     --lives;
     if (lives <= 0) {
         engine::Time::SetTimeScale(0.0f);

@@ -50,6 +50,8 @@ class ArcanoidGame : public engine::ComponentT<ArcanoidGame> {
     engine::AudioClip* fallAppleSound = nullptr;
     engine::AudioClip* fallPearSound = nullptr;
     engine::AudioClip* caughtSound = nullptr;
+    /// Played when a heart is lost: a bad item caught or a good one missed (scene setting).
+    engine::AudioClip* missSound = nullptr;
     /// Shown beside the number of good items caught on the loss popup.
     engine::Sprite* goodScoreIcon = nullptr;
 

@@ -67,6 +67,11 @@ class Bottle : public engine::ComponentT<Bottle> {
     /// to its rest height otherwise. The rest height is where the bottle stood at its first
     /// move; a move cuts the running one short.
     void Move(float y);
+    /// Where the bottle stands when not lifted: the row moved it there.
+    void SetRestY(float y) {
+        restY_ = y;
+        restKnown_ = true;
+    }
 
     void OnPointerClick(const engine::PointerEventData& event) override;
     void OnDestroy() override;

@@ -37,6 +37,7 @@ Bottle* WaterColorSortPuzzleController::MakeBottle(float xInHalfWidths) {
     placedForHalfWidth_ = HalfViewWidth();
     go->SetPosition({xInHalfWidths * placedForHalfWidth_, bottlesPositionsY, 0.0f});
     shares_.push_back(xInHalfWidths);
+    restYs_.push_back(bottlesPositionsY);
     Bottle* bottle = go->GetComponent<Bottle>();
     // Under the settings popup the bottles are not tapped: the pour, the sounds and the
     // selection all wait.
@@ -44,18 +45,47 @@ Bottle* WaterColorSortPuzzleController::MakeBottle(float xInHalfWidths) {
     return bottle;
 }
 
+engine::Vector2 WaterColorSortPuzzleController::RowPlace(std::size_t i, float halfWidth,
+                                                         bool upright) const {
+    const std::size_t n = shares_.size();
+    if (!upright || uprightRowRise <= 0.0f || n < 2)
+        return {shares_[i] * halfWidth, bottlesPositionsY};
+    // The upper row takes the first half (the larger one), each row spread evenly at the pitch
+    // of the upper one.
+    const std::size_t top = (n + 1) / 2;
+    const bool above = i < top;
+    const std::size_t j = above ? i : i - top;
+    const std::size_t m = above ? top : n - top;
+    const float share =
+        (static_cast<float>(j) - static_cast<float>(m - 1) / 2.0f) * 2.0f / static_cast<float>(top);
+    return {share * halfWidth, bottlesPositionsY + (above ? uprightRowRise : 0.0f)};
+}
+
 void WaterColorSortPuzzleController::FollowTheViewWidth() {
     const float halfWidth = HalfViewWidth();
-    if (bottles.empty() || halfWidth <= 0.0f || std::fabs(halfWidth - placedForHalfWidth_) < 1e-4f)
+    const engine::Camera* camera = engine::Camera::main();
+    const bool upright = camera && camera->aspect() < 1.0f;
+    if (bottles.empty() || halfWidth <= 0.0f)
         return;
-    if (engine::Tweens::PlayingCount() != 0)
+    // A new row is placed at once; a turned or resized view waits until nothing moves.
+    const bool newRow = placedCount_ != bottles.size();
+    const bool viewChanged =
+        std::fabs(halfWidth - placedForHalfWidth_) >= 1e-4f || upright != placedUpright_;
+    if (!newRow && (!viewChanged || engine::Tweens::PlayingCount() != 0))
         return;
     placedForHalfWidth_ = halfWidth;
+    placedUpright_ = upright;
+    placedCount_ = bottles.size();
     for (std::size_t i = 0; i < bottles.size() && i < shares_.size(); ++i) {
         if (Bottle* bottle = bottles[i].Get()) {
+            const engine::Vector2 place = RowPlace(i, halfWidth, upright);
             engine::Vector3 at = bottle->gameObject()->Position();
-            at.x = shares_[i] * halfWidth;
+            at.x = place.x;
+            // A lifted bottle stays lifted above its new place.
+            at.y = place.y + (at.y - restYs_[i]);
+            restYs_[i] = place.y;
             bottle->gameObject()->SetPosition(at);
+            bottle->SetRestY(place.y);
         }
     }
 }
@@ -66,10 +96,9 @@ void WaterColorSortPuzzleController::Unsubscribe(Bottle* bottle) {
 }
 
 void WaterColorSortPuzzleController::CreateAndFillBottles(int /*level*/) {
-    // The upper end is left out of the draw, so of two or more layouts the last one is never
-    // played.
+    // Every shipped layout is proven solvable, so any of them may come up.
     const int count = static_cast<int>(levels.size());
-    const int index = engine::Random::Range(0, count - 1);
+    const int index = engine::Random::Range(0, count);
     const WaterColorSortPuzzleConfig& config = levels.at(static_cast<std::size_t>(index));
 
     for (const engine::Ref<Bottle>& old : bottles) {
@@ -80,6 +109,7 @@ void WaterColorSortPuzzleController::CreateAndFillBottles(int /*level*/) {
     }
     bottles.clear();
     shares_.clear();
+    restYs_.clear();
 
     const int n = config.AmountBottles();
     for (int i = 0; i < n; ++i) {
@@ -94,12 +124,14 @@ void WaterColorSortPuzzleController::CreateAndFillBottles(int /*level*/) {
         for (CoinColor c : config.Bottles().at(static_cast<std::size_t>(i)).coins)
             bottle->FillUpFillUpBottle(c);
     }
+    FollowTheViewWidth();
 }
 
 void WaterColorSortPuzzleController::CreateStandartLevel() {
     engine::Log::Info("CreateStandartLevel");
     bottles.clear();
     shares_.clear();
+    restYs_.clear();
     for (int i = -2; i <= 2; ++i)
         bottles.emplace_back(MakeBottle((1.0f / 5.0f + 1.0f / 10.0f) * static_cast<float>(i)));
 
@@ -117,6 +149,7 @@ void WaterColorSortPuzzleController::CreateStandartLevel() {
         for (CoinColor c : fills[i])
             bottle->FillUpFillUpBottle(c);
     }
+    FollowTheViewWidth();
 }
 
 void WaterColorSortPuzzleController::OnBottleClick(Bottle* bottle) {
@@ -216,6 +249,7 @@ void WaterColorSortPuzzleController::OnDestroy() {
     }
     bottles.clear();
     shares_.clear();
+    restYs_.clear();
     bottlePrefab.Reset();
     selectedBottle.Reset();
 }

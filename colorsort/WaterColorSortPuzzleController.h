@@ -8,6 +8,7 @@
 #include "colorsort/Bottle.h"
 #include "colorsort/WaterColorSortPuzzleConfig.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -25,6 +26,10 @@ class WaterColorSortPuzzleController : public engine::ComponentT<WaterColorSortP
     int score = 0;
     /// World height of the bottle row.
     float bottlesPositionsY = 0.0f;
+    /// On a view taller than wide, the row stands in two, the first half of the bottles this
+    /// far above the rest, so that the bottles can be large on a narrow screen (world units;
+    /// 0 keeps one row).
+    float uprightRowRise = 0.0f;
     /// The bottles of the current row, left to right.
     std::vector<engine::Ref<Bottle>> bottles;
     engine::Ref<Bottle> selectedBottle;
@@ -60,6 +65,11 @@ class WaterColorSortPuzzleController : public engine::ComponentT<WaterColorSortP
     /// the row was last placed for: when the screen turns or is resized the row spreads anew.
     std::vector<float> shares_;
     float placedForHalfWidth_ = 0.0f;
+    /// Whether the row was last placed for an upright view, for how many bottles, and the
+    /// height each bottle rests at.
+    bool placedUpright_ = false;
+    std::size_t placedCount_ = 0;
+    std::vector<float> restYs_;
 
     /// A pour has started and the win test has not run since everything came to rest. The
     /// bottles report only when their own pour ends last; when something else (a bottle
@@ -71,6 +81,9 @@ class WaterColorSortPuzzleController : public engine::ComponentT<WaterColorSortP
     /// Spreads the row over the view's width again once nothing moves (a coin in the air or a
     /// lifting bottle keeps its course); lifted bottles stay lifted.
     void FollowTheViewWidth();
+    /// Where bottle `i` rests for a view of `halfWidth`: on the one row, or upright on one of
+    /// two.
+    engine::Vector2 RowPlace(std::size_t i, float halfWidth, bool upright) const;
     void Unsubscribe(Bottle* bottle);
     void PlaySound(engine::AudioClip* clip) const;
 };

@@ -1,7 +1,9 @@
 #include "dialogs/HeroesDialog.h"
 
+#include "dialogs/HeroNames.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/PauseGroup.h"
 #include "engine/core/Time.h"
 #include "localization/Localization.h"
@@ -14,6 +16,10 @@ void HeroesDialog::Awake() {
 }
 
 void HeroesDialog::Start() {
+    if (MainController* controller = MainController::Instance()) {
+        controller->OnChangeLanguage.Add(this, &HeroesDialog::OnChangeLanguage);
+        controller->OnGamePause.Add(this, &HeroesDialog::OnGamePause);
+    }
     // Not cancelled by an earlier click: the second line then comes from this call.
     engine::Scheduler::Invoke(
         this, [this] { NextFraze(); }, FIRST_LINE_DELAY);
@@ -68,21 +74,69 @@ void HeroesDialog::NextFraze() {
             break;
         }
     }
+    if (currentHero)
+        coroutine = PlayAnimation(*currentHero, line.Animation());
+    SayLine(true);
+    if (line.Character() == Characters::AUTHOR)
+        currentHero = nullptr;
+}
+
+void HeroesDialog::SayLine(bool voiceNow) {
+    const std::size_t lineCount = dialogData ? dialogData->CharacterDialogs().size() : 0;
+    if (currentDialogDataIndex < 0 || currentDialogDataIndex >= static_cast<int>(lineCount))
+        return;
+    const CharacterDialog& line =
+        dialogData->CharacterDialogs()[static_cast<std::size_t>(currentDialogDataIndex)];
+    const Hero* speaker = nullptr;
+    for (const Hero& hero : heroList) {
+        if (hero.Character == line.Character()) {
+            speaker = &hero;
+            break;
+        }
+    }
     const MainController* controller = MainController::Instance();
     const Localization* table = controller ? controller->localization : nullptr;
     const std::string phrase = table ? table->GetLocalization(line.FrazeKey()) : line.FrazeKey();
-    if (currentHero) {
-        if (textMesh)
-            textMesh->SetText("<u><b>" + currentHero->Name + ": </u></b>" + phrase);
-        coroutine = PlayAnimation(*currentHero, line.Animation());
-    }
-    if (line.Character() == Characters::AUTHOR)
-        currentHero = nullptr;
+    if (speaker && textMesh)
+        textMesh->SetText("<u><b>" + speaker->Name + ": </u></b>" + phrase);
     engine::AudioClip* clip = table ? table->GetAudioClip(line.AudioKey()) : nullptr;
     currentClip = clip;
+    currentTime = 0.0f;
     timeToNextFraze = (clip ? clip->length() : 0.0f) + PAUSE_AFTER_VOICE;
-    if (sound)
-        sound->PlayVoice(clip);
+    voicePending = !voiceNow;
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->StopPlayingVoice();
+        if (voiceNow)
+            sound->PlayVoice(clip);
+    }
+}
+
+void HeroesDialog::OnChangeLanguage() {
+    if (isBlockButton)
+        return;
+    // The speakers' names first, whichever of the two heard the change first.
+    if (HeroNames* names = gameObject()->GetComponent<HeroNames>())
+        names->Refresh();
+    SayLine(!engine::PauseGroup::IsPaused(this));
+}
+
+void HeroesDialog::OnGamePause(bool paused) {
+    if (paused) {
+        // Not a word under a popup: the line is said again from its start once it closes,
+        // and lasts its whole clip from then.
+        if (currentClip != nullptr && !voicePending && !isBlockButton) {
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->StopPlayingVoice();
+            voicePending = true;
+            currentTime = 0.0f;
+        }
+        return;
+    }
+    if (!voicePending)
+        return;
+    voicePending = false;
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlayVoice(currentClip);
 }
 
 engine::RoutineHandle HeroesDialog::PlayAnimation(const Hero& hero, const std::string& animation) {
@@ -96,6 +150,10 @@ engine::RoutineHandle HeroesDialog::PlayAnimation(const Hero& hero, const std::s
 }
 
 void HeroesDialog::OnDestroy() {
+    if (MainController* controller = MainController::Instance()) {
+        controller->OnChangeLanguage.Remove(this, &HeroesDialog::OnChangeLanguage);
+        controller->OnGamePause.Remove(this, &HeroesDialog::OnGamePause);
+    }
     dialogData = nullptr;
 }
 

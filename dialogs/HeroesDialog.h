@@ -35,6 +35,9 @@ class HeroesDialog : public engine::ComponentT<HeroesDialog> {
 
     void NextFraze();
     void OnNextClick();
+    /// The language changed: the current line is shown again in the new one and said again
+    /// from its start, at once or, under a popup, as soon as the game goes on.
+    void OnChangeLanguage();
     engine::RoutineHandle PlayAnimation(const Hero& hero, const std::string& animation);
 
     int CurrentDialogDataIndex() const { return currentDialogDataIndex; }
@@ -46,7 +49,12 @@ class HeroesDialog : public engine::ComponentT<HeroesDialog> {
     void Describe(engine::StateWriter& out) const override;
 
   private:
+    /// Shows and says the current line in the current language, its clock from zero.
+    void SayLine(bool voiceNow);
+    void OnGamePause(bool paused);
+
     int currentDialogDataIndex = -1;
+    bool voicePending = false;            // the line's voice waits for the game to go on
     engine::RoutineHandle coroutine = 0;  // the pending animation start of the current line
     const Hero* currentHero = nullptr;
     bool isBlockButton = false;

@@ -93,6 +93,16 @@ void Gamefield::StartMatch3Game(std::shared_ptr<Match3GamefieldModel> model,
     gamefieldModel->Start();
 }
 
+void Gamefield::ShowLevelAhead(const std::vector<Target>& targets) {
+    _targets = targets;
+    if (targetsContainer)
+        targetsContainer->SetActive(true);
+    UpdateTargets();
+    // The first fill of the field takes one move, before the player makes any.
+    if (movesCount)
+        movesCount->SetText(std::to_string(moves - 1));
+}
+
 void Gamefield::GenerateCells() {
     const int count = gamefieldModel->Rows() * gamefieldModel->Cols();
     for (int index = 0; index < count; ++index) {

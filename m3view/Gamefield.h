@@ -126,6 +126,9 @@ class Gamefield : public engine::ComponentT<Gamefield, Match3Results> {
     std::shared_ptr<CombinationFoundData> combinationFoundData;
 
     // ---- Operations -------------------------------------------------------------------------
+    /// Shows the level's targets and moves before it starts, so the panels are whole behind the
+    /// task; StartMatch3Game then counts them down.
+    void ShowLevelAhead(const std::vector<Target>& targets);
     /// Starts the level: the model must be given ("GamefieldModel is null" otherwise).
     void StartMatch3Game(std::shared_ptr<Match3GamefieldModel> model,
                          const std::vector<Target>& targets);

@@ -14,6 +14,8 @@ void GamefieldBuilder::Start() {
         engine::Log::Error("GamefieldBuilder: the level has no start configuration");
         return;
     }
+    if (gamefield)
+        gamefield->ShowLevelAhead(config->targets);
     if (ShowTask.HasSubscribers())
         ShowTask.Raise(config->startTextKey);
 }

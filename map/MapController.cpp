@@ -1,8 +1,12 @@
 #include "map/MapController.h"
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/PauseGroup.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
 #include "shell/SceneTransition.h"
@@ -79,6 +83,42 @@ void MapController::OnCatapultClick() {
         return;
     if (MainController* controller = MainController::Instance())
         controller->StartCatapultGame();
+}
+
+void MapController::OnLockedPlaceTap(engine::GameObject* cloud) {
+    if (Paused() || cloud == nullptr)
+        return;
+    auto* rect = cloud->GetComponent<engine::RectTransform>();
+    if (rect == nullptr)
+        return;
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlaySound(lockedSound);
+    // One shake at a time: an earlier one ends first, back in place, so no cloud drifts.
+    EndShake();
+    shaking = rect;
+    shakeRest = rect->AnchoredPosition();
+    shakeTime = 0.0f;
+}
+
+void MapController::Update() {
+    engine::RectTransform* rect = shaking.Get();
+    if (rect == nullptr)
+        return;
+    shakeTime += engine::Time::DeltaTime();
+    if (shakeTime >= SHAKE_SECONDS) {
+        EndShake();
+        return;
+    }
+    // A few quick swings that die away.
+    const float fade = 1.0f - shakeTime / SHAKE_SECONDS;
+    const float swing = std::sin(shakeTime * SHAKE_SWINGS_PER_SECOND * 2.0f * 3.14159265f);
+    rect->SetAnchoredPosition(shakeRest + engine::Vector2{SHAKE_REACH * fade * swing, 0.0f});
+}
+
+void MapController::EndShake() {
+    if (engine::RectTransform* rect = shaking.Get())
+        rect->SetAnchoredPosition(shakeRest);
+    shaking = nullptr;
 }
 
 void MapController::RemapReferences(const engine::ObjectMap& map) {

@@ -11,7 +11,8 @@
 
 namespace engine {
 class AudioClip;
-}
+class RectTransform;
+}  // namespace engine
 
 class MapController : public engine::ComponentT<MapController> {
   public:
@@ -22,15 +23,21 @@ class MapController : public engine::ComponentT<MapController> {
 
     std::vector<ProgressLevel> progress;  // in opening order
     engine::AudioClip* buttonSound = nullptr;
+    /// Played when a locked place (its cloud) is tapped (scene setting).
+    engine::AudioClip* lockedSound = nullptr;
 
     /// Joins the settings pause: under the popup the map takes no clicks.
     void Awake() override;
     void Start() override;
+    /// Runs the shake of a tapped cloud.
+    void Update() override;
 
     void OnPlaceClick(const std::string& sceneName);
     void OnMatch3Click(int level);
     void OnColorSortClick();
     void OnCatapultClick();
+    /// A tap on the cloud over a locked place: it answers with a short sound and a shake.
+    void OnLockedPlaceTap(engine::GameObject* cloud);
 
     void RemapReferences(const engine::ObjectMap& map) override;
     const char* TypeName() const override { return "MapController"; }
@@ -39,4 +46,12 @@ class MapController : public engine::ComponentT<MapController> {
   private:
     /// The place buttons' listeners are not moments the engine withholds: they ask.
     bool Paused() const;
+    void EndShake();
+
+    static constexpr float SHAKE_SECONDS = 0.3f;
+    static constexpr float SHAKE_SWINGS_PER_SECOND = 12.0f;
+    static constexpr float SHAKE_REACH = 14.0f;
+    engine::Ref<engine::RectTransform> shaking;  // the cloud shaking now, if any
+    engine::Vector2 shakeRest;
+    float shakeTime = 0.0f;
 };

@@ -28,6 +28,7 @@ class HelpPopup : public engine::ComponentT<HelpPopup, HelpPagesPopup> {
     void Show() override;
     void Hide() override;
     bool IsShown() const override;
+    bool PausesGame() const override { return true; }
     void SetInformation(const std::vector<Information>& pages) override;
     void Reset() override;
     void OnClickNextButton();

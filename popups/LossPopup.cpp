@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "popups/PopupGroup.h"
+#include "popups/SpokenLine.h"
 #include "shell/MainController.h"
 
 void LossPopup::Start() {
@@ -13,6 +14,7 @@ void LossPopup::Start() {
 
 void LossPopup::Show() {
     popup_group::SetVisible(group, gameObject(), true);
+    SaySpokenLine("try_again");
 }
 
 void LossPopup::Hide() {

@@ -18,6 +18,7 @@ class SettingsPopup : public engine::ComponentT<SettingsPopup, Popup> {
     void Show() override;
     void Hide() override;
     bool IsShown() const override;
+    bool PausesGame() const override { return true; }
     /// Closes the open language list first, else the popup.
     void OnBack() override;
     void OnMusicValueChanged(bool on);

@@ -37,6 +37,7 @@ bool UIController::SettingsOffered() const {
 
 void UIController::RemapReferences(const engine::ObjectMap& map) {
     map.Remap(settingsPopup);
+    RemapPopups(map);
     map.Remap(winPopup);
     map.Remap(lossPopup);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "popups/PopupGroup.h"
+#include "popups/SpokenLine.h"
 
 void WinPopup::Start() {
     group = gameObject()->GetComponent<engine::CanvasGroup>();
@@ -12,6 +13,7 @@ void WinPopup::Start() {
 
 void WinPopup::Show() {
     popup_group::SetVisible(group, gameObject(), true);
+    SaySpokenLine("well_done");
 }
 
 void WinPopup::Hide() {

@@ -59,7 +59,11 @@ constexpr Vector2 kCatapultAt{-6.0f, kGroundTop};
 constexpr float kCatapultScale = 1.2f;
 constexpr Vector2 kEaselAt{6.3f, kGroundTop};
 constexpr float kProjectileRadius = 0.28f;
-constexpr float kThrowSpeed = 5.2f;
+// Fast enough that a full pull overshoots a lob: the length of the pull aims as much as its
+// angle does.
+constexpr float kThrowSpeed = 6.6f;
+// A fingertip's reach around the ball (about 4.8 mm on a 6.1-inch phone).
+constexpr float kPressReach = 80.0f;
 constexpr int kShotIcons = 5;
 
 // Blot places on the board, in the board's units.
@@ -173,6 +177,7 @@ Catapult* MakeCatapult() {
     catapult->TrajectoryLineRenderer = line;
     catapult->ProjectileWaitPosition = wait;
     catapult->ThrowSpeed = kThrowSpeed;
+    catapult->pressReach = kPressReach;
     catapult->vectorTransform = arm;
     catapult->shotSound = GameSounds::Clip("throw");
     // The game manager turns it on once a projectile is loaded.
@@ -286,6 +291,7 @@ GameManager* BuildManager(Catapult* catapult, Easel* easel,
     manager->countShots = counters.countShots;
     manager->obstaclesPoint = obstaclesPoint;
     manager->hitSound = GameSounds::Clip("splash");
+    manager->missSound = GameSounds::Clip("miss");
     manager->hitsIcon = engine::Sprite::Load("catapult/hits_icon.svg");
     return manager;
 }
@@ -320,7 +326,7 @@ void BuildStartPanel(GameObject* canvas, GameManager* manager) {
                         Box::Centered({0, 20}, {800, 180}), Style(40.0f));
     engine::Ref<GameObject> panelRef = panel->gameObject();
     scenekit::MakeButton(panel->gameObject(), "StartButton", "ui/button.svg", "catapult_start",
-                         Box::Centered({0, -170}, {420, 130}), Style(48.0f, true))
+                         Box::Centered({0, -170}, {420, 130}), scenekit::ButtonCaption(48.0f))
         ->onClick.Add([owner, panelRef] {
             if (panelRef)
                 panelRef->SetActive(false);
@@ -356,6 +362,10 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     // The counters and buttons take a second row under the top bar.
     fit->sideways = {m, m, row2 + 150.0f, m};
     fit->upright = fit->sideways;
+    // Upright the width is what limits: the view spans from the hint beside the catapult
+    // to the easel's far edge, and no further.
+    fit->uprightPlayArea = {kCatapultAt.x - 2.5f, kGroundTop - 0.6f,
+                            kEaselAt.x + 1.2f - (kCatapultAt.x - 2.5f), 9.4f};
     const Counters counters = BuildCounters(canvas);
     GameManager* manager = BuildManager(catapult, easel, blotPoints, counters, obstaclesPoint);
     BuildGameButtons(canvas, manager);

@@ -1,5 +1,6 @@
 #include "scenes/CatchScene.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,6 @@ scenekit::TextStyle Style(float size, bool bold = false,
     return s;
 }
 
-scenekit::TextStyle ButtonText() {
-    scenekit::TextStyle s = Style(50.0f, true);
-    s.color = Color::FromRgb(0xFFFFFF);
-    return s;
-}
-
 // Each item sways its own way as it falls: the picture (a child, so the body's collider is
 // left alone) starts in a state that picks one of three at random.
 void AnimatePicture(GameObject* picture) {
@@ -146,6 +141,57 @@ class SpawnAboveView : public engine::ComponentT<SpawnAboveView> {
     void RemapReferences(const engine::ObjectMap& map) override { map.Remap(game); }
     const char* TypeName() const override { return "SpawnAboveView"; }
 };
+
+// The apple trees stand at the view's two edges whatever its shape, their crowns over the
+// field, so the items always fall from somewhere.
+class TreesAtViewEdges : public engine::ComponentT<TreesAtViewEdges> {
+  public:
+    engine::Ref<GameObject> left;
+    engine::Ref<GameObject> right;
+    /// How far each tree stands in from its edge, to the middle of its picture.
+    float inset = 1.8f;
+    /// Where the middles of the trees stand: their feet on the basket's meadow.
+    float y = 0.0f;
+
+    void Start() override { Place(); }
+    void Update() override { Place(); }
+    void RemapReferences(const engine::ObjectMap& map) override {
+        map.Remap(left);
+        map.Remap(right);
+    }
+    const char* TypeName() const override { return "TreesAtViewEdges"; }
+
+  private:
+    void Place() {
+        const engine::Camera* camera = engine::Camera::main();
+        if (!camera)
+            return;
+        const engine::Vector3 c = camera->gameObject()->Position();
+        const float halfWidth = camera->orthographicSize() * camera->aspect();
+        const auto put = [](GameObject* tree, float x, float y) {
+            if (tree && (std::fabs(tree->Position().x - x) > 1e-5f ||
+                         std::fabs(tree->Position().y - y) > 1e-5f))
+                tree->SetPosition({x, y, 0.0f});
+        };
+        put(left.Get(), c.x - halfWidth + inset, y);
+        put(right.Get(), c.x + halfWidth - inset, y);
+    }
+};
+
+void BuildTrees() {
+    const auto tree = [](const char* name, const char* art) {
+        GameObject* go = GameObject::Create(name);
+        auto* picture = go->AddComponent<engine::SpriteRenderer>();
+        picture->SetSprite(engine::Sprite::Create(art, {4.9f, 9.2f}));
+        picture->SetSortingLayerName("Background");
+        picture->SetSortingOrder(1);
+        return go;
+    };
+    auto* trees = GameObject::Create("Trees")->AddComponent<TreesAtViewEdges>();
+    trees->y = kBasketY - 1.6f + 9.2f / 2;
+    trees->left = tree("TreeLeft", "catchgame/tree_left.svg");
+    trees->right = tree("TreeRight", "catchgame/tree_right.svg");
+}
 
 // A number on the HUD plate next to its icon; numbers need no translation.
 engine::Label* MakeCounter(GameObject* plate, const std::string& name, const std::string& icon,
@@ -228,7 +274,8 @@ HudParts BuildHud(GameObject* canvas) {
     scoreLabel->alignment = engine::TextAlignment::Center;
     scoreLabel->SetColor(Color::FromRgb(kInk));
 
-    const Box pauseSideways = Box::Anchored({1.0f, 1.0f}, {-m, -scenekit::kTopBar}, {110, 110});
+    const Box pauseSideways =
+        Box::Anchored({1.0f, 1.0f}, {-m, -scenekit::kTopBar - 12.0f}, {110, 110});
     const Box pauseUpright =
         Box::Anchored({1.0f, 1.0f}, {-m, -scenekit::kTopBar - 130.0f}, {110, 110});
     engine::Button* pauseButton = scenekit::MakeButton(canvas, "PauseButton", "catchgame/pause.svg",
@@ -281,6 +328,7 @@ ArcanoidGame* BuildGame(const BasketParts& basket, const HudParts& hud) {
     game->fallAppleSound = GameSounds::Clip("throw");
     game->fallPearSound = GameSounds::Clip("throw");
     game->caughtSound = GameSounds::Clip("catch");
+    game->missSound = GameSounds::Clip("miss");
     game->goodScoreIcon = engine::Sprite::Load("catchgame/apple_red.svg");
     hud.pause->onClick.Add(game, &ArcanoidGame::Pause);
     return game;
@@ -308,7 +356,7 @@ void BuildStartLayer(GameObject* canvas, ArcanoidGame* game, ObjectMovement* mov
                         Box::Centered({0, -70}, {880, 130}), Style(42.0f));
     engine::Button* start =
         scenekit::MakeButton(panel->gameObject(), "StartButton", "ui/button.svg", "catch_start",
-                             Box::Centered({0, -220}, {440, 124}), ButtonText());
+                             Box::Centered({0, -220}, {440, 124}), scenekit::ButtonCaption(50.0f));
     engine::Ref<ArcanoidGame> gameRef = game;
     engine::Ref<ObjectMovement> movementRef = movement;
     engine::Ref<GameObject> layerRef = startLayer;
@@ -334,6 +382,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     auto* cover = scenekit::MakeBackground("catchgame/background.svg")->GetComponent<ScreenCover>();
     cover->pin = {0.0f, -2.8f};
     cover->holdPin = true;
+    BuildTrees();
 
     const BasketParts basket = BuildBasket();
     GameObject* canvas = scenekit::MakeCanvas("CatchCanvas");

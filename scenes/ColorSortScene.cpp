@@ -27,7 +27,6 @@ using engine::GameObject;
 using scenekit::Box;
 
 constexpr unsigned kRiver = 0x9AD7E8;
-constexpr unsigned kInk = 0x2B2140;
 
 // Every layout the row may be built from; the draw never takes the last of them (see the
 // controller), so the third one waits for a fourth to join it.
@@ -36,6 +35,7 @@ const char* const kLevels[] = {"colorsort/level_1.json", "colorsort/level_2.json
 
 // Bottles stand on the sandy bank below the water.
 constexpr float kRowHeight = -1.2f;
+constexpr float kUprightRowRise = 4.8f;
 constexpr int kReward = 1000;
 
 // Slots from the bottom of the bottle up, in the bottle's own units.
@@ -90,20 +90,14 @@ GameObject* MakeBottleTemplate() {
     return go;
 }
 
-scenekit::TextStyle ButtonText() {
-    scenekit::TextStyle s;
-    s.fontSize = 46.0f;
-    s.bold = true;
-    s.color = Color::FromRgb(kInk);
-    return s;
-}
-
 Box Corner(engine::Vector2 anchor, engine::Vector2 offset) {
     Box box;
     box.anchorMin = box.anchorMax = anchor;
     box.pivot = anchor;
     box.position = offset;
-    box.size = {440.0f, 130.0f};
+    // As wide as two side by side allow on an upright screen: the longer language's "again"
+    // keeps the size of the other captions.
+    box.size = {490.0f, 130.0f};
     return box;
 }
 
@@ -140,19 +134,21 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     const float buttons = scenekit::kSafeMargin + 130.0f + 20.0f;
     fit->sideways = {scenekit::kSafeMargin, scenekit::kSafeMargin, scenekit::kTopBar, buttons};
     fit->upright = fit->sideways;
-    // The row spreads with the view's width; upright, a narrower area gives larger bottles.
-    fit->uprightPlayArea = {-6.0f, -3.5f, 12.0f, 6.4f};
+    // The row spreads with the view's width; upright it stands in two rows, one bottle's height
+    // and a lift apart, in a narrower area: the bottles grow to fill a phone's screen.
+    controller->uprightRowRise = kUprightRowRise;
+    fit->uprightPlayArea = {-3.2f, -3.5f, 6.4f, 6.4f + kUprightRowRise};
     engine::Ref<WaterColorSortPuzzleController> owner = controller;
     scenekit::MakeButton(canvas, "AgainButton", "ui/button.svg", "button_again",
                          Corner({0.0f, 0.0f}, {scenekit::kSafeMargin, scenekit::kSafeMargin}),
-                         ButtonText())
+                         scenekit::ButtonCaption(46.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnAgainClickButton();
         });
     scenekit::MakeButton(canvas, "ExitButton", "ui/button.svg", "button_to_map",
                          Corner({1.0f, 0.0f}, {-scenekit::kSafeMargin, scenekit::kSafeMargin}),
-                         ButtonText())
+                         scenekit::ButtonCaption(46.0f))
         ->onClick.Add([owner] {
             if (owner)
                 owner->OnExitClickButton();

@@ -1,5 +1,6 @@
 #include "scenes/DialogScenes.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,80 @@ const std::vector<DialogScene>& Scenes() {
     return scenes;
 }
 
+// Upright, a screen is too narrow for the cast in one line at a readable size: the figures
+// stand in rows of at most three, the back rows higher up the floor and drawn behind.
+constexpr int kUprightRowSize = 3;
+constexpr float kUprightPitch = 2.0f;
+constexpr float kUprightRowRise = 1.9f;
+constexpr float kFigureTop = 1.68f;  // above a figure's middle, for the tallest
+
+struct CastPlace {
+    Vector2 sideways;
+    Vector2 upright;
+    int row = 0;  // upright: 0 is the front
+};
+
+// Rows from the back, filled so that no row is longer than one behind it.
+std::vector<CastPlace> PlaceCast(const std::vector<Figure>& cast) {
+    const int n = static_cast<int>(cast.size());
+    const int rows = (n + kUprightRowSize - 1) / kUprightRowSize;
+    std::vector<CastPlace> places;
+    int left = n;
+    int i = 0;
+    for (int back = 0; back < rows; ++back) {
+        const int inRow = (left + (rows - back) - 1) / (rows - back);
+        const int row = rows - 1 - back;
+        for (int j = 0; j < inRow; ++j, ++i) {
+            const float x =
+                (static_cast<float>(j) - static_cast<float>(inRow - 1) / 2.0f) * kUprightPitch;
+            places.push_back({{cast[static_cast<std::size_t>(i)].x, 1.0f},
+                              {x, 1.0f + kUprightRowRise * static_cast<float>(row)},
+                              row});
+        }
+        left -= inRow;
+    }
+    return places;
+}
+
+// Moves each figure to its place for the way the screen is held, whenever that changes; the
+// figure's own bobbing rides along.
+class CastLayout : public engine::ComponentT<CastLayout> {
+  public:
+    struct Entry {
+        engine::Ref<GameObject> figure;
+        CastPlace place;
+    };
+    std::vector<Entry> entries;
+
+    void Start() override { Apply(); }
+    void Update() override { Apply(); }
+    void RemapReferences(const engine::ObjectMap& map) override {
+        for (Entry& e : entries)
+            map.Remap(e.figure);
+    }
+    const char* TypeName() const override { return "CastLayout"; }
+
+  private:
+    void Apply() {
+        const int upright = engine::Canvas::ScreenIsUpright() ? 1 : 0;
+        if (upright == placedUpright_)
+            return;
+        for (Entry& e : entries) {
+            GameObject* go = e.figure.Get();
+            if (!go)
+                continue;
+            const Vector2 from = placedUpright_ == 1 ? e.place.upright : e.place.sideways;
+            const Vector2 to = upright ? e.place.upright : e.place.sideways;
+            const Vector3 at = go->Position();
+            go->SetPosition({at.x + to.x - from.x, at.y + to.y - from.y, at.z});
+            if (auto* r = go->GetComponent<engine::SpriteRenderer>())
+                r->SetSortingOrder(upright ? -e.place.row : 0);
+        }
+        placedUpright_ = upright;
+    }
+    int placedUpright_ = 0;  // the figures are built at their sideways places
+};
+
 // The speaker bobs while talking and breathes while listening.
 engine::Animator* Animate(GameObject* figure) {
     auto* animator = figure->AddComponent<engine::Animator>();
@@ -125,7 +200,11 @@ void BuildDialog(const DialogScene& scene) {
 
     std::vector<Hero> heroes;
     std::vector<std::string> nameKeys;
-    for (const Figure& f : scene.cast) {
+    const std::vector<CastPlace> places = PlaceCast(scene.cast);
+    auto* cast = GameObject::Create("Cast")->AddComponent<CastLayout>();
+    float uprightTop = 1.0f;
+    for (std::size_t i = 0; i < scene.cast.size(); ++i) {
+        const Figure& f = scene.cast[i];
         GameObject* figure =
             GameObject::Create(std::string("Figure ") + CharacterName(f.character));
         figure->SetPosition({f.x, 1.0f, 0.0f});
@@ -133,6 +212,8 @@ void BuildDialog(const DialogScene& scene) {
         renderer->SetSprite(engine::Sprite::Load(f.art, 125.0f));
         heroes.push_back({f.character, Animate(figure), f.nameKey});
         nameKeys.push_back(f.nameKey);
+        cast->entries.push_back({figure, places[i]});
+        uprightTop = std::max(uprightTop, places[i].upright.y);
     }
 
     // The text box along the bottom; upright it is narrower and taller.
@@ -144,6 +225,11 @@ void BuildDialog(const DialogScene& scene) {
     fit->canvas = canvas->GetComponent<engine::Canvas>();
     fit->sideways = {m, m, scenekit::kTopBar, 2 * m + 300.0f};
     fit->upright = {m, m, scenekit::kTopBar, 2 * m + 440.0f};
+    // Upright the rows of the cast, as wide as three figures and from the floor to the top of
+    // the back row.
+    const float uprightHalf = kUprightPitch * (kUprightRowSize - 1) / 2.0f + 1.2f;
+    fit->uprightPlayArea = {-uprightHalf, -1.2f, 2 * uprightHalf,
+                            uprightTop + kFigureTop + 0.2f + 1.2f};
     engine::Image* box = scenekit::MakeImage(canvas, "TextBox", "ui/dialog_box.svg", boxSideways);
     scenekit::PlaceByShape(canvas, box->gameObject(), boxSideways, boxUpright);
     const Box textSideways = Box::Centered({-70.0f, 0.0f}, {1460.0f, 230.0f});

@@ -126,6 +126,7 @@ void BuildMapScene(engine::Scene& /*scene*/) {
     GameObject* mapObject = GameObject::Create("Map");
     auto* map = mapObject->AddComponent<MapController>();
     map->buttonSound = GameSounds::Clip("tap");
+    map->lockedSound = GameSounds::Clip("miss");
 
     const auto placed = [canvas](GameObject* go, const Place& place, Vector2 offset, Vector2 size) {
         scenekit::PlaceByShape(canvas, go, Box::Centered(place.position + offset, size),
@@ -156,18 +157,27 @@ void BuildMapScene(engine::Scene& /*scene*/) {
             cloud->raycastTarget = true;
             placed(cloud->gameObject(), place, offset, {240, 160});
             level.Clouds.push_back(cloud->gameObject());
+            engine::Ref<engine::GameObject> puff = cloud->gameObject();
+            cloud->gameObject()->AddComponent<engine::Button>()->onClick.Add([owner, puff] {
+                if (owner)
+                    owner->OnLockedPlaceTap(puff.Get());
+            });
         }
         map->progress.push_back(level);
 
-        // The name stays readable over the clouds, so a locked place says what it will be.
+        // The name stays readable over the clouds, so a locked place says what it will be; a
+        // long one takes two lines on its plate rather than a smaller size.
+        const Vector2 plateSize{440, 124};
+        const Vector2 nameSize{400, 110};
         engine::Image* plate =
             scenekit::MakeImage(canvas, std::string(place.name) + "Plate", "map/label_plate.svg",
-                                Box::Centered(place.position + Vector2{0, -160}, {400, 80}));
-        placed(plate->gameObject(), place, {0, -160}, {400, 80});
+                                Box::Centered(place.position + Vector2{0, -170}, plateSize));
+        placed(plate->gameObject(), place, {0, -170}, plateSize);
         engine::Label* name = scenekit::MakeLabel(
             canvas, std::string(place.name) + "Name", place.titleKey,
-            Box::Centered(place.position + Vector2{0, -160}, {350, 64}), Style(32.0f, true));
-        placed(name->gameObject(), place, {0, -160}, {350, 64});
+            Box::Centered(place.position + Vector2{0, -170}, nameSize), Style(40.0f, true));
+        name->minFontSize = 36.0f;
+        placed(name->gameObject(), place, {0, -170}, nameSize);
     }
 
     scenekit::MakeMusic();

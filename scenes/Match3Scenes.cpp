@@ -65,8 +65,12 @@ constexpr float kTipH = 120.0f;
 constexpr float kCornerSide = 110.0f;
 // Upright, the moves plate shares the targets' row: what is left of 1080 units beside them.
 constexpr float kUprightMovesW = 1080.0f - 2 * kM - kColumn - kGap;
-// The bands the panels take, for the camera's fitting.
+// The bands the panels take, for the camera's fitting. Sideways the field takes the whole
+// height between the column and the help and settings buttons at the top right, so its cells
+// stay a fingertip wide on a phone; upright it spans the width, which only its middle reaches,
+// clear of the rounded corners.
 constexpr float kSidewaysLeft = kM + kColumn + kM;
+constexpr float kSidewaysRight = kM + 2 * 128.0f + 16.0f + kGap;
 constexpr float kUprightTop = scenekit::kTopBar + kTargetsH + kGap;
 constexpr float kUprightBottom = kM + kBoosterSide + kGap + kTipH + kGap;
 
@@ -209,7 +213,8 @@ FieldParts BuildField() {
     const float pitch = 1.0f + kCellGap;
     const float half = pitch * static_cast<float>(kFieldSide - 1) / 2.0f;
     const float boardSide = pitch * static_cast<float>(kFieldSide) + 0.3f;
-    const float shown = boardSide * kFieldScale + 0.2f;
+    // The board's own rim is the edge of what is shown: every pixel of height goes to cells.
+    const float shown = boardSide * kFieldScale;
     GameObject* camera =
         scenekit::MakeFittedCamera(Color::FromRgb(kSky), {-shown / 2, -shown / 2, shown, shown});
 
@@ -416,7 +421,7 @@ void BuildTaskPanel(Game::GamefieldBuilder* builder) {
     task->buttonSound = GameSounds::Clip("tap");
     engine::Button* ok =
         scenekit::MakeButton(panel->gameObject(), "TaskOkButton", "ui/button.svg", "button_ok",
-                             Box::Centered({0, -210}, {420, 130}), Style(56.0f, true));
+                             Box::Centered({0, -210}, {420, 130}), scenekit::ButtonCaption(56.0f));
     ok->onClick.Add(task, &TaskPanel::OnGoodButtonClick);
     ok->onClick.Add(builder, &Game::GamefieldBuilder::BuildMatch3);
 }
@@ -435,8 +440,8 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     GameObject* canvas = scenekit::MakeCanvas("Match3Canvas");
     auto* fit = scenekit::FitterOf(camera);
     fit->canvas = canvas->GetComponent<engine::Canvas>();
-    fit->sideways = {kSidewaysLeft, kM, scenekit::kTopBar, kM};
-    fit->upright = {kM, kM, kUprightTop, kUprightBottom};
+    fit->sideways = {kSidewaysLeft, kSidewaysRight, 0, 0};
+    fit->upright = {0, 0, kUprightTop, kUprightBottom};
     BuildTargets(canvas, field);
     BuildMoves(canvas, field);
     BuildBoosters(canvas, field);

@@ -63,7 +63,7 @@ engine::Button* TextButton(GameObject* parent, const std::string& name, const st
                            Vector2 position) {
     return scenekit::MakeButton(parent, name, "ui/button.svg", key,
                                 Box::Centered(position, {440.0f, 124.0f}),
-                                Style(50.0f, true, 0xFFFFFF));
+                                scenekit::ButtonCaption(50.0f));
 }
 
 engine::Button* IconButton(GameObject* parent, const std::string& name, const std::string& art,
@@ -79,6 +79,7 @@ engine::Toggle* MakeSwitch(GameObject* parent, const std::string& name, Vector2 
     GameObject* go = back->gameObject();
     auto* toggle = go->AddComponent<engine::Toggle>();
     toggle->targetGraphic = back;
+    scenekit::GrowTapArea(go);
     toggle->SetIsOnWithoutNotify(true);
     engine::Image* handle = scenekit::MakeImage(go, name + "Handle", "ui/switch_handle.svg",
                                                 Box::Centered({50.0f, 0.0f}, {64.0f, 64.0f}));
@@ -211,15 +212,16 @@ SettingsPopup* BuildSettingsPopup(GameObject* canvas, GameObject*& settingsPanel
         scenekit::MakeLabel(settingsPanel, name, key, Box::Centered({-230, y}, {420, 90}),
                             Style(54.0f, false, kInk, engine::TextAlignment::Left));
     };
+    // Rows a fingertip apart, so the switches' tap areas keep off each other.
     rowLabel("MusicLabel", "settings_music", 180);
     settings->toggleMusic = MakeSwitch(settingsPanel, "MusicSwitch", {260, 180});
-    rowLabel("SoundLabel", "settings_sound", 60);
-    settings->toggleSound = MakeSwitch(settingsPanel, "SoundSwitch", {260, 60});
-    rowLabel("LanguageLabel", "settings_language", -60);
+    rowLabel("SoundLabel", "settings_sound", 50);
+    settings->toggleSound = MakeSwitch(settingsPanel, "SoundSwitch", {260, 50});
+    rowLabel("LanguageLabel", "settings_language", -80);
 
     engine::Image* field =
         scenekit::MakeImage(settingsPanel, "SettingsLanguageDropdown", "ui/dropdown.svg",
-                            Box::Centered({200, -60}, {400, 100}));
+                            Box::Centered({200, -80}, {400, scenekit::kMinTouch}));
     field->raycastTarget = true;
     auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
     dropdown->targetGraphic = field;
@@ -301,6 +303,11 @@ PersistentUi BuildPersistentUi(GameObject* persistent) {
     ui.uiController->settingsPopup = settings;
     ui.uiController->winPopup = win;
     ui.uiController->lossPopup = loss;
+    // Stacking order, the lowest first: a result under the settings, the help over both.
+    ui.uiController->RegisterPopup(win);
+    ui.uiController->RegisterPopup(loss);
+    ui.uiController->RegisterPopup(settings);
+    ui.uiController->RegisterPopup(help);
     ui.helpPopupConfigs = HelpPopupConfig::LoadAll();
     // The map's pages until the controller hands over those of each scene it loads.
     for (const HelpPopupConfig* config : ui.helpPopupConfigs) {

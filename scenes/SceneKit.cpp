@@ -1,5 +1,7 @@
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -122,6 +124,14 @@ engine::Image* MakeImage(engine::GameObject* parent, const std::string& name,
     return image;
 }
 
+TextStyle ButtonCaption(float fontSize) {
+    TextStyle s;
+    s.fontSize = fontSize;
+    s.bold = true;
+    s.color = engine::Color::White();
+    return s;
+}
+
 engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
                          const std::string& key, const Box& box, const TextStyle& style) {
     engine::GameObject* go = MakeRect(parent, name, box);
@@ -133,6 +143,20 @@ engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
     auto* localized = go->AddComponent<GlyphLocalization>();
     localized->LocalizationKey = key;
     return label;
+}
+
+void GrowTapArea(engine::GameObject* control) {
+    const auto* rect = control->GetComponent<engine::RectTransform>();
+    const engine::Vector2 drawn = rect->sizeDelta();
+    // A control stretched with its parent is as large as the parent makes it.
+    if (rect->anchorMin() != rect->anchorMax() || (drawn.x >= kMinTouch && drawn.y >= kMinTouch))
+        return;
+    // An unseen picture that catches the pointer for the control it lies in.
+    engine::Image* pad = MakeImage(
+        control, control->Name() + " TapArea", "",
+        Box::Centered({0, 0}, {std::max(drawn.x, kMinTouch), std::max(drawn.y, kMinTouch)}),
+        engine::Color{1, 1, 1, 0});
+    pad->raycastTarget = true;
 }
 
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
@@ -149,6 +173,7 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
         inner.size = {-2 * kCaptionPadding.x, -2 * kCaptionPadding.y};
         MakeLabel(go, name + " Label", key, inner, style);
     }
+    GrowTapArea(go);
     return button;
 }
 
@@ -195,6 +220,13 @@ SceneTransition* MakeTransition() {
     animator->AddState("Idle", idle);
     animator->AddState("Closing", Fade(0.0f, 1.0f));
     animator->AddState("Opening", Fade(1.0f, 0.0f));
+    // Arrived closed, the curtain stays so until the transition opens it (once the pictures
+    // behind it are made).
+    engine::AnimationClip closed = Fade(1.0f, 1.0f);
+    closed.loop = true;
+    animator->AddState("Closed", closed);
+    if (arrivesClosed)
+        animator->SetDefaultState("Closed");
     animator->AddTransition(engine::Animator::kAnyState, "Closing", "sceneClosing");
     animator->AddTransition(engine::Animator::kAnyState, "Opening", "sceneOpening");
     animator->AddExitTransition("Opening", "Idle");

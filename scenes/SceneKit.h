@@ -83,12 +83,20 @@ struct TextStyle {
     engine::Color color = engine::Color::FromRgb(0x2B2140);
     engine::TextAlignment alignment = engine::TextAlignment::Center;
 };
+/// The caption of a button: bold and white, which reads on every button's face.
+TextStyle ButtonCaption(float fontSize);
 /// A label that shows the text of `key` in the current language (GlyphLocalization).
 engine::Label* MakeLabel(engine::GameObject* parent, const std::string& name,
                          const std::string& key, const Box& box, const TextStyle& style);
 /// Room between a button's edge and its caption, in canvas units.
 inline constexpr engine::Vector2 kCaptionPadding{22.0f, 14.0f};
-/// A button with a picture and a localised caption (no caption when `key` is empty).
+/// The least a tappable control takes each way, in canvas units: on a 6.1-inch phone, whose
+/// canvas shows about a unit a pixel, that is over 7 mm and 44 pixels of its browser's page.
+inline constexpr float kMinTouch = 124.0f;
+/// A control drawn smaller than a fingertip takes taps in a kMinTouch box around its drawing.
+void GrowTapArea(engine::GameObject* control);
+/// A button with a picture and a localised caption (no caption when `key` is empty); a small
+/// one takes taps around its picture as well.
 engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
                            const std::string& sprite, const std::string& key, const Box& box,
                            const TextStyle& style);

@@ -78,8 +78,9 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
                         Box::Centered({0.0f, 120.0f}, {900.0f, 90.0f}), Style(56.0f));
 
     // The dropdown shows each language in its own words, the way its speakers look for it.
-    engine::Image* field = scenekit::MakeImage(p, "LanguageDropdown", "start/dropdown.svg",
-                                               Box::Centered({0.0f, -10.0f}, {640.0f, 120.0f}));
+    engine::Image* field =
+        scenekit::MakeImage(p, "LanguageDropdown", "start/dropdown.svg",
+                            Box::Centered({0.0f, -10.0f}, {640.0f, scenekit::kMinTouch}));
     field->raycastTarget = true;
     auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
     dropdown->targetGraphic = field;
@@ -95,7 +96,7 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
 
     engine::Button* play = scenekit::MakeButton(p, "PlayButton", "start/button.svg", "button_play",
                                                 Box::Centered({0.0f, -220.0f}, {520.0f, 140.0f}),
-                                                Style(64.0f, true, 0xFFFFFF));
+                                                scenekit::ButtonCaption(64.0f));
 
     engine::GameObject* screen = engine::GameObject::Create("LanguageScreen");
     auto* view = screen->AddComponent<ChangeLanguageViewController>();
@@ -116,8 +117,9 @@ void BuildStartScreenScene(engine::Scene& /*scene*/) {
     scenekit::MakeLabel(canvas, "Title", "game_title", Across(-240.0f, 140.0f),
                         Style(104.0f, true));
     scenekit::MakeLabel(canvas, "Greeting", "start_greeting", Across(-360.0f, 90.0f), Style(50.0f));
+    // In the ink of the other texts: on the meadow's green a paler hint would not read.
     scenekit::MakeLabel(canvas, "TapHint", "tap_to_continue", Across(-470.0f, 70.0f),
-                        Style(38.0f, false, 0x4A3F66));
+                        Style(44.0f, true));
 
     engine::GameObject* screen = engine::GameObject::Create("StartScreen");
     auto* start = screen->AddComponent<StartScreen>();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Dropdown.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
@@ -15,6 +16,13 @@ void ChangeLanguageViewController::Start() {
     }
     // A different value raises the dropdown's notification, which stores the index.
     dropdown->SetValue(data->LanguageIndex != 0 ? 1 : 0);
+}
+
+void ChangeLanguageViewController::Update() {
+    if (dropdown && dropdown->IsExpanded() &&
+        (engine::Input::GetKeyDown(engine::Key::Back) ||
+         engine::Input::GetKeyDown(engine::Key::Escape)))
+        dropdown->Hide();
 }
 
 void ChangeLanguageViewController::LoadGame() {

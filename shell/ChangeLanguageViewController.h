@@ -19,6 +19,8 @@ class ChangeLanguageViewController : public engine::ComponentT<ChangeLanguageVie
     void OnChangeLanguage(int index);
 
     void Start() override;
+    /// Back (Escape on a keyboard) closes the open language list, as it does in the settings.
+    void Update() override;
     void RemapReferences(const engine::ObjectMap& map) override { map.Remap(dropdown); }
 
     const char* TypeName() const override { return "ChangeLanguageViewController"; }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "sound/GameSounds.h"
+#include "sound/SoundManager.h"
 
 engine::Ref<GameData> GameData::instance;
 
@@ -21,6 +23,11 @@ void GameData::SetMoney(std::int32_t value) {
 }
 
 void GameData::AddMoney(std::int64_t amount) {
+    // Coins paid are heard as well as seen on the counter.
+    if (amount > 0) {
+        if (SoundManager* sound = SoundManager::Instance())
+            sound->PlaySound(GameSounds::Clip("coin"));
+    }
     const std::int64_t sum = static_cast<std::int64_t>(money) + amount;
     SetMoney(static_cast<std::int32_t>(std::clamp<std::int64_t>(
         sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));

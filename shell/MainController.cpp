@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/PauseGroup.h"
@@ -9,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/KeyValueStore.h"
 #include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/HelpPopupConfig.h"
@@ -45,6 +48,20 @@ bool IsMatch3Scene(const std::string& name) {
                        [&](const char* level) { return name == level; });
 }
 
+// The record file keeps only the places a win opens (the map counts its entries), so the level
+// a player has reached inside the match-3 place is kept in the settings store beside it.
+constexpr const char* kMatch3LevelReached = "match3_level_reached";
+// The levels before the one that opens the next place are played from the same map place.
+constexpr int kMatch3PlaceLastLevel = 4;
+
+int Match3LevelOf(const std::string& name) {
+    for (int i = 0; i < static_cast<int>(std::size(kMatch3Scenes)); ++i) {
+        if (name == kMatch3Scenes[i])
+            return i + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void MainController::Awake() {
@@ -52,8 +69,12 @@ void MainController::Awake() {
     // ignored. The controller the games find is the one that counts, as it always was.
     SettingsPause().DriveBy([] {
         const MainController* controller = Instance();
-        return controller != nullptr && controller->IsPause;
+        return controller != nullptr && controller->GamePaused();
     });
+    // The game under the popup stands still as under its own pause: a player reading the
+    // settings or the help must come back to the game exactly as they left it.
+    SettingsPause().FreezeActiveScene(true);
+    timesHiddenSeen_ = engine::Application::TimesHidden();
     // Only the first controller listens to loads: a second one is about to remove itself.
     if (!_instance || _instance.Get() == this) {
         engine::SceneManager::sceneLoaded().Add(this, &MainController::OnSceneLoaded);
@@ -76,6 +97,7 @@ void MainController::Awake() {
 }
 
 void MainController::Start() {
+    hasStarted_ = true;
     MainController* registered = Instance();
     if (registered != nullptr && registered != this) {
         engine::Destroy(gameObject());
@@ -92,24 +114,45 @@ void MainController::Start() {
     data->LanguageIndex = saveData.LanguageIndex;
 }
 
+bool MainController::GamePaused() const {
+    if (IsPause || engine::Application::TimesHidden() != timesHiddenSeen_)
+        return true;
+    const PopupHost* ui = uiController.Get();
+    return ui != nullptr && ui->PausingPopupShown();
+}
+
 void MainController::Update() {
+    if (engine::Application::TimesHidden() != timesHiddenSeen_) {
+        timesHiddenSeen_ = engine::Application::TimesHidden();
+        // Back from elsewhere the player needs a moment: the game waits under the settings,
+        // as on a phone. A screen that offers no settings has nothing running to lose.
+        PopupHost* ui = uiController.Get();
+        if (ui && !ui->PausingPopupShown() && ui->SettingsOffered())
+            ui->ShowSettingsPopup();
+    }
     if (engine::Input::GetKeyDown(engine::Key::Back) ||
         engine::Input::GetKeyDown(engine::Key::Escape))
         OnBack();
+    if (const bool paused = GamePaused(); paused != wasPaused_) {
+        wasPaused_ = paused;
+        OnGamePause.Raise(paused);
+    }
 }
 
 void MainController::OnBack() {
+    // A scene on its way out takes no more orders: a second Back would act on the next one.
+    const std::int64_t frame = engine::Time::FrameCount();
+    if (SceneTransition::Switching() || frame == lastBackFrame_)
+        return;
+    lastBackFrame_ = frame;
     PopupHost* ui = uiController.Get();
-    // Top first, as the persistent canvas stacks them.
-    Popup* const stack[] = {helpPopup.Get(), ui ? ui->settingsPopup.Get() : nullptr,
-                            lossPopup.Get(), winPopup.Get()};
-    for (Popup* popup : stack) {
-        if (popup != nullptr && popup->IsShown()) {
-            popup->OnBack();
-            return;
-        }
+    if (ui == nullptr)
+        return;
+    if (Popup* top = ui->TopShownPopup()) {
+        top->OnBack();
+        return;
     }
-    if (ui && ui->SettingsOffered())
+    if (ui->SettingsOffered())
         ui->ShowSettingsPopup();
 }
 
@@ -148,7 +191,27 @@ void MainController::OnExitClickButton() {
     engine::SceneManager::LoadScene(Preloader::SCENE_MAP);
 }
 
+int MainController::Match3LevelReached() {
+    const int reached = engine::KeyValueStore::GetInt(kMatch3LevelReached, 1);
+    return std::clamp(reached, 1, kMatch3PlaceLastLevel);
+}
+
+void MainController::NoteMatch3LevelWon(int level) {
+    if (level < 1 || level >= kMatch3PlaceLastLevel || level + 1 <= Match3LevelReached())
+        return;
+    engine::KeyValueStore::SetInt(kMatch3LevelReached, level + 1);
+    try {
+        engine::KeyValueStore::Flush();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("MainController: the level reached was not kept: ") +
+                           e.what());
+    }
+}
+
 void MainController::StartMatch3Game(int level) {
+    // The match-3 place goes on from the level the player has reached there.
+    if (level == 1)
+        level = Match3LevelReached();
     switch (level) {
         case 1:
             engine::SceneManager::LoadScene(Preloader::SCENE_MATCH3_GAME_LEVEL_1);
@@ -199,6 +262,11 @@ void MainController::LoadScene() {
 void MainController::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode mode) {
     if (scene == nullptr || mode != engine::LoadSceneMode::Single)
         return;
+    // Every popup belongs to the scene it was opened over; the new one starts clear. (The
+    // scene that made the popups is not one of these: they hide themselves as they start.)
+    PopupHost* ui = uiController.Get();
+    if (ui != nullptr && hasStarted_)
+        ui->HideAllPopups();
     std::vector<Information> pages;
     if (winPopup)
         winPopup->OnClickNextLevel.Remove(this, &MainController::LoadScene);
@@ -221,14 +289,6 @@ void MainController::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode m
             helpPopup->SetInformation(pages);
     } else if (helpButton) {
         helpButton->SetActive(false);
-    }
-    // A help popup left open across the load must not go on showing the last scene's pages:
-    // it starts over on the new scene's, or closes when the new scene has none.
-    if (helpPopup && helpPopup->IsShown()) {
-        if (hasHelp)
-            helpPopup->Reset();
-        else
-            helpPopup->Hide();
     }
 
     if (winPopup)
@@ -276,6 +336,7 @@ void MainController::OnMatch3GameWin(int score) {
         !data->SavingScenes->Contains(name)) {
         data->SavingScenes->Add(name);
     }
+    NoteMatch3LevelWon(Match3LevelOf(name));
     if (SoundManager* sound = SoundManager::Instance())
         sound->PlayWinSound();
     if (data != nullptr)

@@ -3,6 +3,7 @@
 // and owns what every scene shares: the save system, the record loaded at start and the
 // current language table. Scenes reach it through Instance().
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,14 +51,18 @@ class MainController : public engine::ComponentT<MainController> {
     engine::Event<int> OnChangeCountHearts;
     /// Raised after the current table has changed.
     engine::Event<> OnChangeLanguage;
+    /// Raised when the game scene starts (true) or stops (false) standing still under a popup,
+    /// in the frame it happens: what a player had under way (a pull) is let go then.
+    engine::Event<bool> OnGamePause;
 
     std::shared_ptr<ISaveSystem> saveSystem;
     SaveData saveData;
-    /// True while the settings popup is open; it drives SettingsPause() below.
+    /// True while the settings popup is open; with the other pausing popups it drives
+    /// SettingsPause() below.
     bool IsPause = false;
-    /// The group the settings popup pauses: paused exactly while the controller's IsPause is
-    /// set. Game components join it where they are set up, withholding the moments they skip
-    /// under the settings (engine/core/PauseGroup.h).
+    /// The group paused while GamePaused(): it freezes the whole active scene then. Game
+    /// components that ask it themselves (a sensor's event, a button's listener) join it
+    /// (engine/core/PauseGroup.h).
     static engine::PauseGroup& SettingsPause();
 
     engine::Ref<NextLevelPopup> winPopup;
@@ -83,7 +88,12 @@ class MainController : public engine::ComponentT<MainController> {
     /// Time back to normal, and the active scene again / the map, without transition.
     void OnAgainClickButton();
     void OnExitClickButton();
-    /// Direct loads of the game scenes; a match-3 level outside 1..5 does nothing.
+    /// The level the match-3 place starts at: one past the last level won there (1 at first).
+    static int Match3LevelReached();
+    /// A win of a level of the match-3 place moves the level reached on; kept at once.
+    static void NoteMatch3LevelWon(int level);
+    /// Direct loads of the game scenes; a match-3 level outside 1..5 does nothing. Level 1 is
+    /// the match-3 place: it starts at the level reached.
     void StartMatch3Game(int level);
     void StartColorSortPuzzleGame();
     void StartCatapultGame();
@@ -96,8 +106,11 @@ class MainController : public engine::ComponentT<MainController> {
     /// Watches for the back key (Escape on a keyboard).
     void Update() override;
     /// Back: the topmost open popup handles it; with none open the settings open, where the
-    /// settings button is offered.
+    /// settings button is offered. Once a frame, and not while the scene is being left.
     void OnBack();
+    /// The game scene stands still: a popup that pauses it is open, or the window was hidden
+    /// and the settings have not been shown for it yet.
+    bool GamePaused() const;
 
     const char* TypeName() const override { return "MainController"; }
     void Describe(engine::StateWriter& out) const override;
@@ -116,4 +129,8 @@ class MainController : public engine::ComponentT<MainController> {
     const Localization* TableFor(int languageIndex) const;
 
     static engine::Ref<MainController> _instance;
+    int timesHiddenSeen_ = 0;
+    bool hasStarted_ = false;
+    bool wasPaused_ = false;
+    std::int64_t lastBackFrame_ = -1;
 };

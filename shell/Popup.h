@@ -14,4 +14,7 @@ class Popup : public engine::Component {
     virtual bool IsShown() const = 0;
     /// The back key (or gesture) while this popup is the topmost one: by default it closes.
     virtual void OnBack() { Hide(); }
+    /// Whether the game under it stands still while it is open: a player reading it must not
+    /// lose anything meanwhile. A result popup does not: the game under it is already over.
+    virtual bool PausesGame() const { return false; }
 };

@@ -35,14 +35,32 @@ class HelpPagesPopup : public Popup {
     virtual void Reset() = 0;
 };
 
-/// The persistent popup host the games show their results through.
+/// The persistent popup host the games show their results through. Every popup registers
+/// with it in stacking order, the lowest first: Back goes to the topmost one open, and the
+/// game under it stands still while one that pauses the game is open.
 class PopupHost : public engine::Component {
   public:
     engine::Ref<Popup> settingsPopup;  // may be absent
+
+    /// Adds the popup above those registered before it (again: no change).
+    void RegisterPopup(Popup* popup);
+    /// The topmost open popup, or none.
+    Popup* TopShownPopup() const;
+    /// Some open popup pauses the game.
+    bool PausingPopupShown() const;
+    /// Closes every open popup: none outlives the scene it was opened over.
+    void HideAllPopups();
 
     virtual void ShowWinPopup(int score) = 0;
     virtual void ShowLossPopup(int score, engine::Sprite* counts = nullptr) = 0;
     virtual void ShowSettingsPopup() = 0;
     /// The settings button is on screen, so back may open the settings.
     virtual bool SettingsOffered() const = 0;
+
+  protected:
+    /// For a copy of the host: its popups are the copies of the original's.
+    void RemapPopups(const engine::ObjectMap& map);
+
+  private:
+    std::vector<engine::Ref<Popup>> popups_;
 };

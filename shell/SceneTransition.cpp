@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ChangedFrameDrawer.h"
 
 engine::Ref<SceneTransition> SceneTransition::instance;
 bool SceneTransition::shouldPlayOpeningAnimation = false;
@@ -28,6 +29,12 @@ void SceneTransition::SwitchToScene(const std::string& sceneName) {
     }
 }
 
+bool SceneTransition::Switching() {
+    const SceneTransition* current = instance.Get();
+    return current != nullptr && current->loadingSceneOperation &&
+           !current->loadingSceneOperation->IsDone();
+}
+
 void SceneTransition::OnAnimationOver() {
     shouldPlayOpeningAnimation = true;
     if (loadingSceneOperation) {
@@ -39,9 +46,12 @@ void SceneTransition::Start() {
     instance = this;
     componentAnimator = gameObject()->GetComponent<engine::Animator>();
     if (shouldPlayOpeningAnimation) {
-        if (engine::Animator* animator = componentAnimator.Get()) {
-            animator->SetTrigger("sceneOpening");
-        }
+        // The curtain opens once the pictures behind it are made: made in the first frame they
+        // are drawn, they would stop the opening for a tenth of a second and more.
+        engine::ChangedFrameDrawer::WhenPicturesReady([animator = componentAnimator]() {
+            if (animator)
+                animator->SetTrigger("sceneOpening");
+        });
         shouldPlayOpeningAnimation = false;
     }
 }

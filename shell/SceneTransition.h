@@ -28,6 +28,8 @@ class SceneTransition : public engine::ComponentT<SceneTransition> {
 
     /// Closes the current scene and loads `sceneName` behind the curtain.
     static void SwitchToScene(const std::string& sceneName);
+    /// A switch has begun and its scene is not in yet: the scene on screen is on its way out.
+    static bool Switching();
     /// The closing animation has ended: let the loaded scene in.
     void OnAnimationOver();
 

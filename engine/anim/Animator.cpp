@@ -7,6 +7,7 @@
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -45,7 +46,7 @@ void Tick() {
         snapshot.emplace_back(a, a->GetInstanceId());
     const float dt = Time::DeltaTime();
     for (auto& [a, id] : snapshot) {
-        if (!Object::IsAlive(id) || !a->IsActiveAndEnabled())
+        if (!Object::IsAlive(id) || !a->IsActiveAndEnabled() || PauseGroup::Frozen(a))
             continue;
         a->Advance(dt);
     }

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -44,6 +46,12 @@ void NoteMembers() {
     detail::pauseGroupsHaveMembers = !S().members.empty();
 }
 
+void NoteFreezes() {
+    detail::pauseGroupsFreeze = false;
+    for (const auto& [name, group] : S().groups)
+        detail::pauseGroupsFreeze = detail::pauseGroupsFreeze || group->FreezesActiveScene();
+}
+
 bool Gates(PauseGate set, PauseGate moment) {
     return (static_cast<unsigned>(set) & static_cast<unsigned>(moment)) != 0;
 }
@@ -67,8 +75,10 @@ void EnsureResetHook() {
         st.members.clear();
         NoteMembers();
         st.sweeping = false;  // Reset removed the sweep; the next join adds it again
-        for (auto& [name, group] : st.groups)
+        for (auto& [name, group] : st.groups) {
             group->DriveBy(nullptr);
+            group->FreezeActiveScene(false);
+        }
     });
 }
 
@@ -137,7 +147,46 @@ bool PauseGroup::IsPaused(const Component* c) {
     return m && m->group->Paused();
 }
 
+void PauseGroup::FreezeActiveScene(bool on) {
+    freezes_ = on;
+    NoteFreezes();
+}
+
+const Scene* PauseGroup::FrozenScene() {
+    if (!detail::pauseGroupsFreeze)
+        return nullptr;
+    for (const auto& [name, group] : S().groups) {
+        if (group->freezes_ && group->Paused())
+            return SceneManager::GetActiveScene();
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The scene test first: objects kept across loads never ask the groups' predicates.
+bool InFrozenScene(const GameObject* go) {
+    return go != nullptr && go->GetScene() == SceneManager::GetActiveScene() &&
+           PauseGroup::FrozenScene() != nullptr;
+}
+
+}  // namespace
+
+bool PauseGroup::Frozen(const Object* o) {
+    if (!o || !detail::pauseGroupsFreeze)
+        return false;
+    if (const auto* c = dynamic_cast<const Component*>(o))
+        return InFrozenScene(c->gameObject());
+    return InFrozenScene(dynamic_cast<const GameObject*>(o));
+}
+
+bool PauseGroup::Frozen(const Component* c) {
+    return c != nullptr && detail::pauseGroupsFreeze && InFrozenScene(c->gameObject());
+}
+
 bool PauseGroup::MemberWithholds(const Component* c, PauseGate moment) {
+    if (Frozen(c))
+        return true;
     const Member* m = Find(c);
     return m && Gates(m->gates, moment) && m->group->Paused();
 }

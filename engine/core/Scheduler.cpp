@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -241,6 +243,18 @@ bool Scheduler::IsRunning(RoutineHandle handle) {
     return it != m.end() && !it->second->stopped && !OwnerGone(*it->second);
 }
 
+double Scheduler::SecondsToNextDue() {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& t : S().tasks) {
+        if (t->stopped || OwnerGone(*t))
+            continue;
+        if (!t->waiting || t->wait.kind != Wait::Kind::Seconds)
+            return 0.0;
+        soonest = std::min(soonest, std::max(0.0, t->due - Time::GameTime()));
+    }
+    return soonest;
+}
+
 std::size_t Scheduler::RunningCount() {
     std::size_t n = 0;
     for (const auto& t : S().tasks) {
@@ -270,6 +284,12 @@ void Scheduler::Tick() {
             continue;
         if (OwnerGone(t)) {
             t.stopped = true;
+            continue;
+        }
+        if (t.waiting && t.owner && PauseGroup::Frozen(t.owner)) {
+            // Standing still: the wait keeps what it had left when the freeze began.
+            t.due += Time::DeltaTime();
+            t.waitFrame = Time::FrameCount();
             continue;
         }
         if (!t.waiting || !WaitOver(t))

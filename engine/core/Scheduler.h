@@ -83,6 +83,9 @@ class Scheduler {
     static void StopAll(Component* owner);
     static bool IsRunning(RoutineHandle handle);
     static std::size_t RunningCount();
+    /// Seconds of scaled game time until the first waiting task is due: 0 when one waits for
+    /// frames or a condition (it is looked at every frame), infinity when none waits.
+    static double SecondsToNextDue();
 
     // Driven by the World.
     static void Tick();

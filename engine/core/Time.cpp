@@ -83,6 +83,8 @@ struct AppState {
     bool mobile = false;
     int targetFrameRate = -1;
     bool quit = false;
+    bool hidden = false;
+    int timesHidden = 0;
 };
 AppState& A() {
     static AppState state;
@@ -107,6 +109,17 @@ void Application::Quit() {
 }
 bool Application::QuitRequested() {
     return A().quit;
+}
+void Application::SetHidden(bool hidden) {
+    if (hidden && !A().hidden)
+        ++A().timesHidden;
+    A().hidden = hidden;
+}
+bool Application::Hidden() {
+    return A().hidden;
+}
+int Application::TimesHidden() {
+    return A().timesHidden;
 }
 void Application::Reset() {
     A() = AppState{};

@@ -33,6 +33,12 @@ class Application {
     static void SetTargetFrameRate(int fps);
     static void Quit();
     static bool QuitRequested();
+    /// The window or page went out of sight (true) or came back (false).
+    static void SetHidden(bool hidden);
+    static bool Hidden();
+    /// How many times it went out of sight: a reader that compares it with the count it saw
+    /// last misses no hiding, even one that ended between two frames.
+    static int TimesHidden();
     static void Reset();
 };
 

@@ -353,8 +353,10 @@ void World::Step(float unscaledDt) {
         }
         m.fixedAccumulator -= step;
         Time::SetFixedPhase(true);
-        m.ForEachComponent(
-            [](Component* c) { Guarded("FixedUpdate", c, [c] { c->FixedUpdate(); }); });
+        m.ForEachComponent([](Component* c) {
+            if (!PauseGroup::Frozen(c))
+                Guarded("FixedUpdate", c, [c] { c->FixedUpdate(); });
+        });
         m.RunSystems(Phase::FixedStep);
         Time::SetFixedPhase(false);
     }
@@ -367,7 +369,10 @@ void World::Step(float unscaledDt) {
     });
     Scheduler::Tick();
     m.RunSystems(Phase::AfterUpdate);
-    m.ForEachComponent([](Component* c) { Guarded("LateUpdate", c, [c] { c->LateUpdate(); }); });
+    m.ForEachComponent([](Component* c) {
+        if (!PauseGroup::Frozen(c))
+            Guarded("LateUpdate", c, [c] { c->LateUpdate(); });
+    });
 
     Internals::FlushDestroyed();
     m.ProcessDelayedDestroys();

@@ -9,6 +9,7 @@
 
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -503,7 +504,8 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 world) {
 
 void Physics2D::Simulate() {
     PhysicsState& p = P();
-    if (!p.world)
+    // The bodies belong to the game scene: a frozen one keeps them where they are.
+    if (!p.world || PauseGroup::FrozenScene() != nullptr)
         return;
     PhysicsAccess::SyncIn();
     p.world->Step(Time::FixedDeltaTime(), 8, 3);

@@ -1,8 +1,10 @@
 #include "engine/render/ChangedFrameDrawer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -267,20 +269,23 @@ Rect Reach(RenderDevice& device, const Recording& r, const Command& c) {
     }
 }
 
+SpriteDraw SpriteOf(const Recording& r, const Command& c) {
+    SpriteDraw s;
+    s.path = std::string(TextOf(r, c));
+    s.dest = RectOf(c.rect);
+    s.rotationDegrees = c.rotation;
+    s.pivot = {c.pivot[0], c.pivot[1]};
+    s.tint = ColorOf(c.color);
+    s.flipX = (c.flags & kFlipX) != 0;
+    s.flipY = (c.flags & kFlipY) != 0;
+    return s;
+}
+
 void PlayCommand(RenderDevice& device, const Recording& r, const Command& c) {
     switch (c.kind) {
-        case kSprite: {
-            SpriteDraw s;
-            s.path = std::string(TextOf(r, c));
-            s.dest = RectOf(c.rect);
-            s.rotationDegrees = c.rotation;
-            s.pivot = {c.pivot[0], c.pivot[1]};
-            s.tint = ColorOf(c.color);
-            s.flipX = (c.flags & kFlipX) != 0;
-            s.flipY = (c.flags & kFlipY) != 0;
-            device.DrawSprite(s);
+        case kSprite:
+            device.DrawSprite(SpriteOf(r, c));
             break;
-        }
         case kFill:
             device.FillRect(RectOf(c.rect), ColorOf(c.color));
             break;
@@ -317,8 +322,129 @@ bool ChangedFrameDrawer::Recording::SameAs(const Recording& other) const {
            SameBits(commands, other.commands) && SameBits(points, other.points);
 }
 
-ChangedFrameDrawer::ChangedFrameDrawer() = default;
-ChangedFrameDrawer::~ChangedFrameDrawer() = default;
+namespace {
+
+// Whether a drawer shows frames, and what waits for the pictures a curtain hides.
+int drawers = 0;
+std::vector<std::function<void()>>& WaitingForPictures() {
+    static auto* waiting = new std::vector<std::function<void()>>();
+    return *waiting;
+}
+
+void RunWaitingForPictures() {
+    std::vector<std::function<void()>> ready;
+    ready.swap(WaitingForPictures());
+    for (auto& fn : ready)
+        fn();
+}
+
+// How long a frame under a curtain spends making the pictures beneath it: the frame itself
+// draws only the curtain, so it stays well inside a display's frame.
+constexpr double kPrepareSeconds = 0.010;
+// The most frames the scene beneath a curtain is drawn in before the curtain opens.
+constexpr int kBeneathFrames = 20;
+// The most frames a curtain waits for the pictures behind it.
+constexpr int kMostCoveredFrames = 180;
+
+}  // namespace
+
+ChangedFrameDrawer::ChangedFrameDrawer() {
+    ++drawers;
+}
+
+ChangedFrameDrawer::~ChangedFrameDrawer() {
+    // Nothing would call them any more: a curtain must not stay closed for want of it.
+    if (--drawers == 0)
+        RunWaitingForPictures();
+}
+
+void ChangedFrameDrawer::WhenPicturesReady(std::function<void()> ready) {
+    if (drawers == 0) {
+        ready();
+        return;
+    }
+    WaitingForPictures().push_back(std::move(ready));
+}
+
+std::size_t ChangedFrameDrawer::CoveringCommand(const Recording& r, Vector2 screen) {
+    std::size_t cover = kNowhere;
+    bool clipped = false;
+    for (std::size_t i = 0; i < r.commands.size(); ++i) {
+        const Command& c = r.commands[i];
+        if (c.kind == kClip || c.kind == kClearClip)
+            clipped = c.kind == kClip;
+        if (c.kind == kFill && !clipped && c.color[3] >= 1.0f && c.rect[0] <= 0.0f &&
+            c.rect[1] <= 0.0f && c.rect[0] + c.rect[2] >= screen.x &&
+            c.rect[1] + c.rect[3] >= screen.y)
+            cover = i;
+    }
+    return cover;
+}
+
+void ChangedFrameDrawer::AskForPictures(RenderDevice& device, const Recording& r, std::size_t cover,
+                                        bool makeTexts) {
+    for (std::size_t i = 0; i < cover; ++i) {
+        const Command& c = r.commands[i];
+        // Asking where a text lands has the device render it.
+        if (c.kind == kText && makeTexts)
+            device.TextBounds(TextOf(r, c), {c.rect[0], c.rect[1]}, StyleOf(c));
+        if (c.kind == kSprite)
+            device.PreparePicture(SpriteOf(r, c));
+    }
+}
+
+void ChangedFrameDrawer::PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover,
+                                     bool draw, bool makeTexts) {
+    if (!draw) {
+        AskForPictures(device, r, cover, makeTexts);
+        return;
+    }
+    device.BeginFrame(ColorOf(r.clear));
+    AskForPictures(device, r, cover, makeTexts);
+    for (std::size_t i = cover; i < r.commands.size(); ++i)
+        PlayCommand(device, r, r.commands[i]);
+    if (r.ended)
+        device.EndFrame();
+}
+
+bool ChangedFrameDrawer::DrawBeneath(RenderDevice& device, const Recording& r, std::size_t cover,
+                                     double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t i = 0;
+    if (SnapshotHoldsStartOf(device, r) && snapshot_.count <= cover &&
+        device.BeginFrameFromSnapshot()) {
+        i = snapshot_.count;
+    } else {
+        device.BeginFrame(ColorOf(r.clear));
+    }
+    AskForPictures(device, r, cover, false);
+    // The copy is kept where no clip is active, as a frame starting from it needs none.
+    bool clipped = false;
+    while (i < cover) {
+        const Command& c = r.commands[i++];
+        PlayCommand(device, r, c);
+        if (c.kind == kClip || c.kind == kClearClip)
+            clipped = c.kind == kClip;
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        if (!clipped && spent.count() >= seconds)
+            break;
+    }
+    const bool kept = !clipped && device.KeepSnapshot();
+    if (kept) {
+        ++snapshotsTaken_;
+        snapshot_.held = true;
+        snapshot_.recording = r;
+        snapshot_.count = i;
+        snapshot_.scene = SceneManager::GetActiveScene();
+        snapshot_.device = &device;
+    }
+    // Commands left out before the curtain are covered by it all the same.
+    for (std::size_t j = cover; j < r.commands.size(); ++j)
+        PlayCommand(device, r, r.commands[j]);
+    if (r.ended)
+        device.EndFrame();
+    return kept;
+}
 
 bool ChangedFrameDrawer::DrawIfChanged(bool force) {
     RenderDevice* device = RenderDevice::Current();
@@ -341,8 +467,58 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
     const bool keeps = device->KeepsLastFrame();
     const bool comparable = valid_ && !force && device == lastDevice_ && size.x == lastSize_.x &&
                             size.y == lastSize_.y && (keeps || !lastKept_);
-    if (comparable && next_.SameAs(last_))
+    // Under a curtain that covers the screen nothing beneath it shows: only the curtain is
+    // drawn, and the pictures beneath are made ahead, a slice a frame, so that the scene the
+    // curtain opens on has them all (WhenPicturesReady). The pixels are the whole frame's.
+    const std::size_t cover = next_.begun ? CoveringCommand(next_, size) : kNowhere;
+    const bool covered = cover != kNowhere && cover > 0;
+    const bool same = comparable && next_.SameAs(last_);
+    // Once the pictures are made, the scene beneath is drawn into the device's kept copy of a
+    // frame's start, a slice a frame: the curtain then opens over that copy, and its first
+    // frame costs no more than the others.
+    bool beneathDone = !covered;
+    bool drewBeneath = false;
+    if (covered) {
+        // The frame that first finds pictures to make is usually the one that built the new
+        // scene: making starts with the next.
+        const bool started = coveredFrames_++ > 0;
+        const bool held = SnapshotHoldsStartOf(*device, next_) && snapshot_.count >= cover;
+        beneathDone = held || beneathFailed_;
+        if (started && !device->PicturesPending() && !beneathDone) {
+            // Something beneath that changes every frame early in the draw would make every
+            // slice start again: after a while the curtain opens all the same.
+            beneathFailed_ = !DrawBeneath(*device, next_, cover, kPrepareSeconds) ||
+                             ++beneathFrames_ >= kBeneathFrames;
+            drewBeneath = true;
+            beneathDone = beneathFailed_ ||
+                          (SnapshotHoldsStartOf(*device, next_) && snapshot_.count >= cover);
+        } else {
+            PlayCovered(*device, next_, cover, !same, started);
+            if (started)
+                device->PreparePictures(kPrepareSeconds);
+        }
+    } else {
+        coveredFrames_ = 0;
+        beneathFrames_ = 0;
+        beneathFailed_ = false;
+        if (device->PicturesPending())
+            device->PreparePictures(kPrepareSeconds);
+    }
+    // Pictures that keep changing under the curtain (one being scaled) are never all made:
+    // the curtain does not wait for them for ever.
+    if ((!device->PicturesPending() && beneathDone) || coveredFrames_ > kMostCoveredFrames)
+        RunWaitingForPictures();
+    if (same && !drewBeneath)
         return false;
+    if (covered) {
+        drawn_ = Drawn::Whole;
+        std::swap(last_, next_);
+        valid_ = true;
+        lastDevice_ = device;
+        lastSize_ = size;
+        lastKept_ = device->KeepsLastFrame();
+        return true;
+    }
     PixelRect region;
     const bool part = comparable && keeps && ChangedPart(*device, size, region);
     if (part && (region.width <= 0 || region.height <= 0)) {

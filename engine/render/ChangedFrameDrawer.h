@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class ChangedFrameDrawer {
 
     /// The next call draws whatever it records.
     void Invalidate() { valid_ = false; }
+
+    /// Calls `ready` once the pictures that a curtain covering the screen hides are made, after
+    /// a frame has been drawn; at once where no drawer shows frames (off-screen, tests).
+    static void WhenPicturesReady(std::function<void()> ready);
 
     // How often a frame started from the device's copy of an unchanged start, and how often
     // such a copy was taken: for tests and the benchmark.
@@ -79,6 +84,18 @@ class ChangedFrameDrawer {
     class Recorder;
     class SnapshotPlayer;
     void Play(RenderDevice& device, const Recording& recording) const;
+    // The last command that fills the whole screen opaquely, unclipped; kNowhere when none.
+    static std::size_t CoveringCommand(const Recording& r, Vector2 screen);
+    // Asks the device to make the pictures before `cover` (and their texts, with `makeTexts`).
+    static void AskForPictures(RenderDevice& device, const Recording& r, std::size_t cover,
+                               bool makeTexts);
+    // AskForPictures and, when `draw`, a frame of the commands from `cover` on.
+    static void PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover, bool draw,
+                            bool makeTexts);
+    // A frame that draws the commands before `cover` on from the kept copy for about
+    // `seconds`, keeps a copy where it stopped, then draws the rest; false when no copy could
+    // be kept.
+    bool DrawBeneath(RenderDevice& device, const Recording& r, std::size_t cover, double seconds);
     void PlayFromSnapshot(RenderDevice& device, bool reset);
     // The index of the first command that differs, at most `limit`.
     static std::size_t FirstDifference(const Recording& a, const Recording& b,
@@ -113,6 +130,11 @@ class ChangedFrameDrawer {
     std::int64_t snapshotsTaken_ = 0;
     Drawn drawn_ = Drawn::Nothing;
     PixelRect region_;
+    // Frames in a row under a curtain covering the screen, and whether the device could not
+    // keep a copy of what lies beneath it.
+    int coveredFrames_ = 0;
+    int beneathFrames_ = 0;
+    bool beneathFailed_ = false;
 };
 
 }  // namespace engine

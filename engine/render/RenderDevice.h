@@ -101,6 +101,18 @@ class RenderDevice {
     /// Lets the kept copy go.
     virtual void DropSnapshot() {}
 
+    /// A picture the screen does not show yet but will (it lies under a curtain): the device
+    /// may make it ahead, in slices, through PreparePictures. Called inside a frame; a picture
+    /// already made counts as drawn in it, so it is kept.
+    virtual void PreparePicture(const SpriteDraw& sprite) { (void)sprite; }
+    /// Makes pictures asked for by PreparePicture for about `seconds`; false when none is left.
+    virtual bool PreparePictures(double seconds) {
+        (void)seconds;
+        return false;
+    }
+    /// Whether pictures asked for are still to be made.
+    virtual bool PicturesPending() const { return false; }
+
     /// Writes the last finished frame as a PNG file; false (with a log line) on failure.
     virtual bool Screenshot(const std::string& pngPath) = 0;
     /// Why the last Screenshot failed (empty when it did not, or the device cannot tell).

@@ -25,6 +25,21 @@ float SequenceCore::PassDuration() const {
     return end;
 }
 
+ObjectId SequenceCore::FirstTarget() const {
+    for (const Item& it : items_) {
+        if (!it.tween)
+            continue;
+        if (!it.tween->target.IsNull())
+            return it.tween->target;
+        if (it.tween->IsSequence()) {
+            const ObjectId inner = static_cast<const SequenceCore&>(*it.tween).FirstTarget();
+            if (!inner.IsNull())
+                return inner;
+        }
+    }
+    return {};
+}
+
 bool SequenceCore::Contains(const TweenCore* t) const {
     if (t == this)
         return true;

@@ -28,6 +28,9 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
     std::function<void()> onStart;
     std::function<void()> onComplete;
     ObjectId target{};  // the object whose destruction kills the tween; null = none
+    // The scene that was active when it was made, for one without a target of its own: only
+    // compared with a frozen scene, never followed.
+    const void* madeInScene = nullptr;
 
     // State.
     bool killed = false;
@@ -125,6 +128,8 @@ class SequenceCore final : public TweenCore {
     void MarkKilled() override;
     /// True when `t` is this sequence or holds it at any depth.
     bool Contains(const TweenCore* t) const;
+    /// The target of its first tween that has one, at any depth; null when none has.
+    ObjectId FirstTarget() const;
 
   protected:
     void Capture() override {}

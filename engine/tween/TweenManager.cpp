@@ -3,11 +3,28 @@
 #include "engine/core/Component.h"
 #include "engine/core/ErrorPolicy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PauseGroup.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenCore.h"
 
 namespace engine::detail {
+
+namespace {
+
+// A tween stands still with the scene of what it moves; a sequence with the scene of what its
+// tweens move; one that moves nothing of a scene with the scene it was made in.
+bool Frozen(const TweenCore& t) {
+    ObjectId id = t.target;
+    if (id.IsNull() && t.IsSequence())
+        id = static_cast<const SequenceCore&>(t).FirstTarget();
+    if (!id.IsNull())
+        return PauseGroup::Frozen(Object::Find(id));
+    return t.madeInScene != nullptr && t.madeInScene == PauseGroup::FrozenScene();
+}
+
+}  // namespace
 
 TweenManager& TweenManager::Get() {
     static TweenManager manager;
@@ -35,6 +52,7 @@ void TweenManager::EnsureSystem() {
 
 void TweenManager::Add(std::shared_ptr<TweenCore> t) {
     EnsureSystem();
+    t->madeInScene = SceneManager::GetActiveScene();
     list_.push_back(std::move(t));
 }
 
@@ -42,6 +60,7 @@ void TweenManager::Tick(float dt) {
     if (dirty_)
         Sweep();
     const std::int64_t frame = Time::FrameCount();
+    const bool freezing = PauseGroup::FrozenScene() != nullptr;
     ticking_ = true;
     // Tweens made by callbacks during this update are appended and wait for the next one.
     // Nothing is erased from the list while it is walked, so the raw pointers stay valid.
@@ -55,6 +74,8 @@ void TweenManager::Tick(float dt) {
             dirty_ = true;
             continue;
         }
+        if (freezing && Frozen(*t))
+            continue;
         if (t->playPending) {
             t->playPending = false;
             if (t->onPlay) {

@@ -183,6 +183,25 @@ std::vector<Atom> Atomise(const std::vector<RichRun>& runs) {
             i = j;
         }
     }
+    // An underline joins underlined words; it does not run on under the spaces at the edges of
+    // its words ("<u>Name: </u>phrase" underlines "Name:" alone).
+    const auto underlinedWord = [&atoms](std::size_t k, int step) {
+        for (auto n = static_cast<std::ptrdiff_t>(k) + step;
+             n >= 0 && n < static_cast<std::ptrdiff_t>(atoms.size()); n += step) {
+            const Atom& a = atoms[static_cast<std::size_t>(n)];
+            if (a.kind == Atom::Kind::Word)
+                return a.style.underline;
+            if (a.kind == Atom::Kind::Newline)
+                return false;
+        }
+        return false;
+    };
+    for (std::size_t k = 0; k < atoms.size(); ++k) {
+        Atom& a = atoms[k];
+        if (a.kind == Atom::Kind::Space && a.style.underline &&
+            !(underlinedWord(k, -1) && underlinedWord(k, 1)))
+            a.style.underline = false;
+    }
     return atoms;
 }
 

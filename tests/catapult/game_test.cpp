@@ -262,11 +262,12 @@ TEST_F(GameTest, WinningTwiceRecordsThePlaceOnceAndPaysTwice) {
 }
 
 TEST_F(GameTest, BlotsLandOnShuffledPointsInThePaintOfTheirProjectileAndGoWithTheNextGame) {
-    Load({{3, 1}}, 3);
-    // Level 0; then the shuffle: j = 3 takes 1, j = 2 takes 0, j = 1 takes 1.
+    // Level 0, drawn as the scene begins; then the shuffle: j = 3 takes 1, j = 2 takes 0,
+    // j = 1 takes 1.
     // [0 1 2 3] -> [0 3 2 1] -> [2 3 0 1] -> [2 3 0 1] (j = 1 swaps entry 1 with itself)
     engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>(
         std::vector<int>{0, 1, 0, 1, /* second game */ 0, 0, 0, 0}));
+    Load({{3, 1}}, 3);
     manager->StartGame(0);
     Play({Hit, Hit, Hit});
     ASSERT_TRUE(Shown(winPopup));
@@ -414,13 +415,17 @@ TEST_F(GameTest, NothingHappensBeforeAGameIsSetUpOrWhilePaused) {
 }
 
 TEST_F(GameTest, EveryLevelOfThePoolCanBeDrawn) {
-    Load({{1, 1}, {2, 2}, {3, 3}});
-    // The scripted source refuses a draw outside the range asked for.
+    // The scripted source refuses a draw outside the range asked for. The first level is drawn
+    // as the scene begins, the next at the next start.
     engine::Random::SetSource(
-        std::make_unique<engine::ScriptedRandom>(std::vector<int>{2, 0, 0, 0}));
+        std::make_unique<engine::ScriptedRandom>(std::vector<int>{2, 0, 0, 0, 1, 0, 0, 0}));
+    Load({{1, 1}, {2, 2}, {3, 3}});
     manager->StartGame(0);
     EXPECT_EQ(manager->HitsToWin(), 3);
     EXPECT_EQ(manager->AvailableShots(), 3);
+    manager->StartGame(0);
+    EXPECT_EQ(manager->HitsToWin(), 2);
+    EXPECT_EQ(manager->AvailableShots(), 2);
 }
 
 TEST_F(GameTest, AgainReloadsTheSceneAndExitOpensTheMapBothWithTimeRunning) {

@@ -87,6 +87,31 @@ TEST_F(LauncherTest, OnlyAPressOnTheProjectileStartsAPull) {
     }
 }
 
+TEST_F(LauncherTest, APressWithinTheReachAroundTheProjectileStartsAPull) {
+    // 90 pixels of a 1080-pixel screen: 60 on this 1280x720 one, where the ball's own circle
+    // is about 22 pixels across its radius.
+    rig.catapult->pressReach = 90.0f;
+    const engine::Vector2 centre = Pixel(kPivot);
+    struct Case {
+        engine::Vector2 offset;  // pixels from the ball's centre
+        CatapultState expected;
+    };
+    const Case cases[] = {
+        {{58.0f, 0.0f}, CatapultState::UserPulling},  {{0.0f, -58.0f}, CatapultState::UserPulling},
+        {{40.0f, 40.0f}, CatapultState::UserPulling}, {{62.0f, 0.0f}, CatapultState::Idle},
+        {{45.0f, 45.0f}, CatapultState::Idle},
+    };
+    for (const Case& c : cases) {
+        rig.catapult->catapultState = CatapultState::Idle;
+        const engine::Vector2 at = centre + c.offset;
+        engine::ScriptedPointer::Press(at);
+        Frames(1);
+        EXPECT_EQ(rig.catapult->catapultState, c.expected) << c.offset.x << "," << c.offset.y;
+        engine::ScriptedPointer::Release(at);
+        Frames(1);
+    }
+}
+
 TEST_F(LauncherTest, IdleKeepsTheProjectileGluedToTheWaitPoint) {
     projectile->SetPosition({5.0f, 5.0f, 0.0f});
     rig.wait->SetPosition({-1.0f, -1.0f, 0.0f});
@@ -252,7 +277,7 @@ TEST_F(LauncherTest, TheArmSwingTakesTheShortWayRoundOnBothSidesOfUpright) {
     }
 }
 
-TEST_F(LauncherTest, WhilePausedTheCatapultReadsNoInputAndMovesNothing) {
+TEST_F(LauncherTest, WhilePausedTheCatapultReadsNoInputAndAPullIsLetGoWithoutAShot) {
     controller->IsPause = true;
     Press(kPivot);
     Frames(1);
@@ -261,15 +286,21 @@ TEST_F(LauncherTest, WhilePausedTheCatapultReadsNoInputAndMovesNothing) {
     Frames(1);
 
     controller->IsPause = false;
-    PullTo({kPivot.x - 1.0f, kPivot.y});
-    const Vector3 held = projectile->Position();
+    Frames(1);
+    const Vector3 rest = projectile->Position();
+    PullTo({kPivot.x - 2.5f, kPivot.y});
+    ASSERT_EQ(rig.catapult->catapultState, CatapultState::UserPulling);
     controller->IsPause = true;
     Move({kPivot.x - 2.0f, kPivot.y - 1.0f});
     Frames(1);
     Release({kPivot.x - 2.0f, kPivot.y - 1.0f});
     Frames(2);
-    EXPECT_EQ(projectile->Position(), held);
-    EXPECT_EQ(rig.catapult->catapultState, CatapultState::UserPulling);
+    EXPECT_EQ(projectile->Position(), rest);
+    EXPECT_EQ(rig.catapult->catapultState, CatapultState::Idle);
+    controller->IsPause = false;
+    Frames(2);
+    EXPECT_EQ(rig.catapult->catapultState, CatapultState::Idle) << "no shot once it resumes";
+    EXPECT_TRUE(Effects().empty());
 }
 
 TEST_F(LauncherTest, ADisabledCatapultDoesNothing) {

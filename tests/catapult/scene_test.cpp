@@ -52,6 +52,25 @@ class SceneTest : public CatapultTest {
         }
     }
 
+    // Pulls the loaded ball `pull` scales back, `degrees` below the pivot's left, lets go and
+    // waits for its flight to be judged a hit (or for five seconds).
+    void Throw(float pull, float degrees) {
+        const Catapult* catapult = manager->catapult.Get();
+        const Vector2 pivot = catapult->CataputlTransform->Position().XY();
+        const float s = catapult->ScalerTranform->LocalScale().x;
+        const float up = degrees * engine::math::kDeg2Rad;
+        const Vector2 to = pivot - Vector2{std::cos(up), std::sin(up)} * (pull * s);
+        Press(pivot);
+        Frames(1);
+        Move(to);
+        Frames(1);
+        Release(to);
+        Frames(1);
+        ASSERT_EQ(catapult->catapultState, CatapultState::ProjectileFly);
+        for (int i = 0; i < 300 && manager->Hits() == 0; ++i)
+            Frames(1);
+    }
+
     GameManager* manager = nullptr;
 };
 
@@ -99,37 +118,32 @@ TEST_F(SceneTest, EveryLevelFitsTheTemplatesPointsAndIconsOfTheScene) {
 TEST_F(SceneTest, TheStartButtonBeginsAndAnAimedPullHitsTheEaselInEveryLevel) {
     for (int level = 0; level < 3; ++level) {
         SCOPED_TRACE(level);
-        // The level, then the blot points' shuffle (six points: five draws) left as it is.
+        // The level, drawn as the scene begins, then the blot points' shuffle (six points: five
+        // draws) left as it is.
         engine::Random::SetSource(
             std::make_unique<engine::ScriptedRandom>(std::vector<int>{level, 5, 4, 3, 2, 1}));
         // Each level in a fresh scene, as the again button gives it.
-        if (level > 0) {
-            ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
-            camera = engine::Camera::main();
-            manager = engine::FindObjectOfType<GameManager>();
-            Frames(1);
-        }
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
+        camera = engine::Camera::main();
+        manager = engine::FindObjectOfType<GameManager>();
+        Frames(1);
+        // Its counts show before the start: the hits, the hearts and the shots row.
+        const CatapultLevelConfig& drawn = manager->levels[static_cast<std::size_t>(level)];
+        EXPECT_EQ(manager->countShots->text(), "0/" + std::to_string(drawn.HitsToWin()));
+        EXPECT_EQ(engine::FindGameObject("HeartCount")->GetComponent<engine::Label>()->text(),
+                  std::to_string(drawn.CountHits()));
+        int dots = 0;
+        for (const auto& icon : manager->availableShotsViews)
+            dots += icon->ActiveSelf() ? 1 : 0;
+        EXPECT_EQ(dots, drawn.CountHits());
         ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
         EXPECT_FALSE(engine::FindGameObject("StartPanel"));
         ASSERT_EQ(manager->HitsToWin(),
                   manager->levels[static_cast<std::size_t>(level)].HitsToWin());
         Seconds(0.6f);
         ASSERT_EQ(GameManager::CurrentGameState, CatapultGameState::Playing);
-        const Catapult* catapult = manager->catapult.Get();
-        const Vector2 pivot = catapult->CataputlTransform->Position().XY();
-        // A pull of 1.4 scales, launching 50 degrees up: a lob over every obstacle set.
-        const float s = catapult->ScalerTranform->LocalScale().x;
-        const float up = 50.0f * engine::math::kDeg2Rad;
-        const Vector2 to = pivot - Vector2{std::cos(up), std::sin(up)} * (1.4f * s);
-        Press(pivot);
-        Frames(1);
-        Move(to);
-        Frames(1);
-        Release(to);
-        Frames(1);
-        ASSERT_EQ(catapult->catapultState, CatapultState::ProjectileFly);
-        for (int i = 0; i < 300 && manager->Hits() == 0; ++i)
-            Frames(1);
+        // A pull of 1.25 scales, launching 50 degrees up: a lob over every obstacle set.
+        ASSERT_NO_FATAL_FAILURE(Throw(1.25f, 50.0f));
         EXPECT_EQ(manager->Hits(), 1);
         EXPECT_EQ(manager->countShots->text(), "1/" + std::to_string(manager->HitsToWin()));
         // The obstacles rest, so the shot is judged at once rather than after the timeout.
@@ -138,6 +152,28 @@ TEST_F(SceneTest, TheStartButtonBeginsAndAnAimedPullHitsTheEaselInEveryLevel) {
                   static_cast<int>(manager->projectilesPrefabs.size()) - 1);
         EXPECT_EQ(manager->AvailableShots(),
                   manager->levels[static_cast<std::size_t>(level)].CountHits());
+    }
+}
+
+// The length of the pull aims: thrown at the same angle, a short pull falls short, a middling
+// one hits and the full one flies over.
+TEST_F(SceneTest, ThePullsLengthDecidesWhetherALobReachesTheEasel) {
+    struct Case {
+        float pull;  // in catapult scales
+        bool hits;
+    };
+    for (const Case c : {Case{1.1f, false}, Case{1.25f, true}, Case{1.5f, false}}) {
+        SCOPED_TRACE(c.pull);
+        engine::Random::SetSource(
+            std::make_unique<engine::ScriptedRandom>(std::vector<int>{0, 5, 4, 3, 2, 1}));
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
+        camera = engine::Camera::main();
+        manager = engine::FindObjectOfType<GameManager>();
+        Frames(1);
+        ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+        Seconds(0.6f);
+        ASSERT_NO_FATAL_FAILURE(Throw(c.pull, 50.0f));
+        EXPECT_EQ(manager->Hits(), c.hits ? 1 : 0);
     }
 }
 

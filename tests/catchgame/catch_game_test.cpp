@@ -174,7 +174,9 @@ TEST_F(CatchSceneTest, WhatReachesTheFloorCostsALifeOnlyWhenItWasGood) {
         EXPECT_FALSE(item->ActiveSelf()) << "returned to its pool";
         EXPECT_EQ(game->lives, c.lives);
         EXPECT_EQ(Text(game->textLives), std::to_string(c.lives));
-        EXPECT_TRUE(EffectClips().empty()) << "a miss plays no catch sound";
+        // A lost heart is heard; a bad item let fall is simply gone.
+        EXPECT_EQ(EffectClips(),
+                  c.good ? std::vector<std::string>{"miss"} : std::vector<std::string>{});
     }
     EXPECT_EQ(game->goodItemsPools[1]->CountInactive(), 1);
     EXPECT_EQ(game->badItemsPools[1]->CountInactive(), 1);
@@ -220,7 +222,7 @@ TEST_F(CatchSceneTest, TheTenthGoodCatchWinsRecordsTheScenePaysTenThousandAndSav
     EXPECT_EQ(announced, 10250);
     EXPECT_EQ(data->SavingScenes->Count(), 1);
     EXPECT_TRUE(data->SavingScenes->Contains("ArcanoidScene"));
-    EXPECT_EQ(EffectClips(), (std::vector<std::string>{"catch", "win"}));
+    EXPECT_EQ(EffectClips(), (std::vector<std::string>{"catch", "coin", "win"}));
     EXPECT_TRUE(WinShown());
     EXPECT_EQ(WinNumber(), "10000");
     EXPECT_FALSE(LossShown());
@@ -317,31 +319,6 @@ TEST_P(CatchEndTest, AfterTheEndCatchesMissesAndSpawnsAreIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(WonOrLost, CatchEndTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Won" : "Lost"; });
-
-TEST_F(CatchSceneTest, WhileTheSettingsArePausingNothingFallsScoresOrCostsButTheBasketMoves) {
-    Begin();
-    PressStart();
-    engine::GameObject* item = Spawn(true, 0, kOverBasket);
-    ASSERT_NE(item, nullptr);
-    auto* element = item->GetComponent<ArcanoidGameElement>();
-    MainController::Instance()->IsPause = true;
-
-    game->nextSpawn = 0.0f;
-    Frames(5);
-    EXPECT_EQ(ActiveItems().size(), 1u) << "no spawn";
-    EXPECT_FLOAT_EQ(game->nextSpawn, 0.0f) << "the countdown waits too";
-    game->OnBasketGetElement(element);
-    EXPECT_TRUE(item->ActiveSelf()) << "a catch leaves the item where it is";
-    game->OnBottomCatch(element);
-    EXPECT_FALSE(item->ActiveSelf()) << "a miss still returns the item to its pool";
-    EXPECT_EQ(game->goodScore, 0);
-    EXPECT_EQ(game->lives, 5);
-
-    const float x = movement->gameObject()->Position().x;
-    movement->MoveRight();
-    Frames(6);
-    EXPECT_NEAR(movement->gameObject()->Position().x, x + 6 * movement->speed / 60.0f, 1e-3f);
-}
 
 TEST_F(CatchSceneTest, PauseTogglesTheClockAndTheOtherControlsLeaveWithTimeRunning) {
     struct Case {

@@ -1,5 +1,4 @@
-// The catch game under the settings popup: play stands still, but what falls past the floor
-// still goes back to its pool.
+// The catch game under the settings popup stands still as under its own pause.
 
 #include <gtest/gtest.h>
 
@@ -12,23 +11,35 @@
 namespace catch_test {
 namespace {
 
-TEST_F(CatchSceneTest, ItemsPassingTheFloorUnderTheSettingsReturnToTheirPoolsAtNoCost) {
+TEST_F(CatchSceneTest, UnderTheSettingsItemsHangWhereTheyAreAndFallOnOnceTheyClose) {
     Begin();
     PressStart();
     engine::GameObject* good = Spawn(true, 0, 5.0f);
     engine::GameObject* bad = Spawn(false, 1, -5.0f);
     ASSERT_NE(good, nullptr);
     ASSERT_NE(bad, nullptr);
+    const float goodY = good->Position().y;
+    const float x = movement->gameObject()->Position().x;
     UIController::Instance()->ShowSettingsPopup();
     ASSERT_TRUE(MainController::Instance()->IsPause);
 
+    game->nextSpawn = 0.0f;
+    movement->MoveRight();
+    Seconds(3.2f);
+    EXPECT_TRUE(good->ActiveSelf());
+    EXPECT_TRUE(bad->ActiveSelf());
+    EXPECT_FLOAT_EQ(good->Position().y, goodY) << "it hangs in the air";
+    EXPECT_FLOAT_EQ(movement->gameObject()->Position().x, x) << "the basket waits too";
+    EXPECT_EQ(ActiveItems().size(), 2u) << "no spawn";
+    EXPECT_EQ(game->lives, 5);
+
+    // Closed, the game goes on from there: the good item is missed and costs its life.
+    MainController::Instance()->uiController->settingsPopup->Hide();
+    movement->MoveStop();
+    game->nextSpawn = 100.0f;
     Seconds(3.2f);
     EXPECT_FALSE(good->ActiveSelf());
-    EXPECT_FALSE(bad->ActiveSelf());
-    EXPECT_EQ(game->goodItemsPools[0]->CountInactive(), 1);
-    EXPECT_EQ(game->badItemsPools[1]->CountInactive(), 1);
-    EXPECT_EQ(game->lives, 5) << "a miss while the settings are open costs nothing";
-    EXPECT_TRUE(ActiveItems().empty());
+    EXPECT_LT(game->lives, 5);
 }
 
 }  // namespace

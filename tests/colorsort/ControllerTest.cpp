@@ -71,12 +71,12 @@ TEST_F(ControllerTest, RowsStandByTheLayoutRuleAndOnlyARowOfFiveIsCentred) {
     }
 }
 
-TEST_F(ControllerTest, TheLevelIsDrawnFromAllButTheLastLayout) {
+TEST_F(ControllerTest, TheLevelIsDrawnFromEveryLayout) {
     struct Case {
         int layouts;
         int upperEnd;  // excluded
     };
-    for (const Case& c : {Case{3, 2}, Case{2, 1}, Case{1, 0}}) {
+    for (const Case& c : {Case{3, 3}, Case{2, 2}, Case{1, 1}}) {
         SCOPED_TRACE(std::to_string(c.layouts) + " layouts");
         auto asked = std::make_shared<std::vector<std::pair<int, int>>>();
         engine::Random::SetSource(std::make_unique<RecordingRandom>(asked));
@@ -88,11 +88,13 @@ TEST_F(ControllerTest, TheLevelIsDrawnFromAllButTheLastLayout) {
         EXPECT_EQ(asked->front(), std::make_pair(0, c.upperEnd));
         EXPECT_EQ(Puzzle()->bottles.size(), 3u);
     }
-    // A drawn index picks its layout: the second of three.
-    engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>(std::vector<int>{1}));
+    // A drawn index picks its layout: the second of three, and the last one too.
+    engine::Random::SetSource(std::make_unique<engine::ScriptedRandom>(std::vector<int>{1, 2}));
     Puzzle()->levels = {Layout(3), Layout(4), Layout(5)};
     Puzzle()->CreateAndFillBottles(9);
     EXPECT_EQ(Puzzle()->bottles.size(), 4u);
+    Puzzle()->CreateAndFillBottles(9);
+    EXPECT_EQ(Puzzle()->bottles.size(), 5u);
 }
 
 TEST_F(ControllerTest, ABuildFillsFromTheLayoutAndReplacesTheEarlierRow) {
@@ -306,8 +308,9 @@ TEST_F(ControllerTest, SolvingThePuzzleStopsTimeRecordsPaysSavesAndShowsTheWin) 
         EXPECT_EQ(saved.SavingScenes->Items(), c.after);
         EXPECT_TRUE(WinShown());
         const std::vector<std::string> effects = Effects();
-        ASSERT_FALSE(effects.empty());
-        EXPECT_EQ(effects.back(), "win");
+        ASSERT_GE(effects.size(), 2u);
+        EXPECT_EQ(effects[effects.size() - 2], "win");
+        EXPECT_EQ(effects.back(), "coin");
         data->OnChangeCountMoney.Remove(token);
 
         // A second end report after the win changes nothing.

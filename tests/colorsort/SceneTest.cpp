@@ -134,7 +134,7 @@ TEST(ColorSortLayoutFile, ABrokenLayoutNamesTheFileAndTheField) {
 
 // A phone turned mid-game: the row spreads over the new width, but only once nothing moves, so
 // a lifting bottle or a coin in the air keeps its course; a lifted bottle stays lifted.
-TEST_F(SceneTest, TurningTheScreenSpreadsTheRowAgainOnceNothingMoves) {
+TEST_F(SceneTest, TurningTheScreenUprightStandsTheRowInTwoOnceNothingMoves) {
     auto& row = Puzzle()->bottles;
     ASSERT_EQ(row.size(), 5u);
     const float wide = HalfWidth();
@@ -152,18 +152,32 @@ TEST_F(SceneTest, TurningTheScreenSpreadsTheRowAgainOnceNothingMoves) {
     EXPECT_FLOAT_EQ(At(0)->gameObject()->Position().x, liftingX) << "moved while lifting";
 
     Seconds(0.5f);
+    // Three above, two below, each row evenly spread and in the view, apart from each other.
+    const float rise = Puzzle()->uprightRowRise;
+    ASSERT_GT(rise, 0.0f);
+    const float xs[] = {-2.0f / 3, 0.0f, 2.0f / 3, -1.0f / 3, 1.0f / 3};
     for (std::size_t i = 0; i < row.size(); ++i) {
         SCOPED_TRACE(i);
         const engine::Vector3 at = row[i]->gameObject()->Position();
-        EXPECT_NEAR(at.x, shares[i] * narrow, 1e-4f);
+        EXPECT_NEAR(at.x, xs[i] * narrow, 1e-4f);
         EXPECT_LT(std::abs(at.x) + 0.7f, narrow) << "outside the upright view";
+        if (i > 0) {
+            EXPECT_NEAR(at.y, restY + (i < 3 ? rise : 0.0f), 1e-4f);
+        }
     }
-    EXPECT_GT(At(0)->gameObject()->Position().y, restY + 0.5f) << "the lifted bottle came down";
+    EXPECT_GT(At(0)->gameObject()->Position().y, restY + rise + 0.5f)
+        << "the lifted bottle came down";
+    // Put down again, it rests on its upper row.
+    Puzzle()->DeselectBottle();
+    Seconds(0.5f);
+    EXPECT_NEAR(At(0)->gameObject()->Position().y, restY + rise, 1e-4f);
 
     backend->Resize({1280.0f, 720.0f});
     Seconds(0.2f);
-    for (std::size_t i = 0; i < row.size(); ++i)
+    for (std::size_t i = 0; i < row.size(); ++i) {
         EXPECT_NEAR(row[i]->gameObject()->Position().x, shares[i] * wide, 1e-4f) << i;
+        EXPECT_NEAR(row[i]->gameObject()->Position().y, restY, 1e-4f) << i;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/PauseGroup.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -211,6 +213,41 @@ TEST_F(PauseGroupTest, ResetForgetsMembersAndPredicatesButKeepsTheGroup) {
     group().DriveBy([] { return paused; });
     EXPECT_FALSE(group().Has(fresh));
     EXPECT_EQ(Frame(), (Journal{"fresh.Start", "fresh.Update", "fresh.LateUpdate"}));
+}
+
+TEST_F(PauseGroupTest, AFrozenSceneStandsStillWithItsWaitsKeptWhileKeptObjectsRunOn) {
+    noteFixed = true;
+    Beat* game = Make("game");
+    Beat* kept = Make("kept");
+    DontDestroyOnLoad(kept->gameObject());
+    group().FreezeActiveScene(true);
+    Frame();
+    ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
+    int calls = 0;
+    Scheduler::Invoke(
+        game, [&calls] { ++calls; }, 0.25f);
+    int frames = 0;
+    Scheduler::Start(game, Routine().Repeat([&frames] {
+        ++frames;
+        return Wait::NextFrame();
+    }));
+    Frame();  // 0.1 s of the wait gone, one frame counted
+    const int framesBefore = frames;
+
+    paused = true;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Frame(), (Journal{"kept.FixedUpdate", "kept.Update", "kept.LateUpdate"}));
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(frames, framesBefore) << "no frame counted while frozen";
+
+    paused = false;
+    Frame();
+    EXPECT_EQ(calls, 0) << "0.15 s of the wait were left when it froze";
+    EXPECT_GT(frames, framesBefore);
+    Frame();
+    EXPECT_EQ(calls, 1);
+    group().FreezeActiveScene(false);
 }
 
 }  // namespace

@@ -159,6 +159,73 @@ TEST_F(OffscreenPlatform, APictureFarLargerThanTheScreenIsRasterisedCappedAndLan
     }
 }
 
+// A large picture is made a band of rows at a time; the bands meet where the whole raster has
+// the same rows: shapes, strokes and a gradient crossing them, in a box of its own units.
+TEST_F(OffscreenPlatform, ALargePictureMadeInBandsHasTheWholeRastersPixels) {
+    std::string svg = folder_ / "large.svg";
+    std::ofstream(svg)
+        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="-50 10 100 100">)svg"
+           R"svg(<defs><linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%">)svg"
+           R"svg(<stop offset="0%" stop-color="#2050e0"/><stop offset="100%" stop-color="#f0d040"/>)svg"
+           R"svg(</linearGradient></defs><rect x="-50" y="10" width="100" height="100" fill="url(#g)"/>)svg"
+           R"svg(<circle cx="0" cy="60" r="31.3" fill="#c03020" stroke="#102010" stroke-width="1.7"/>)svg"
+           R"svg(<path d="M -45 15 L 40 104 L -20 100 Z" fill="#30a060" fill-opacity="0.6"/></svg>)svg";
+    constexpr int kSide = 1152;  // 5 MiB of raster: two bands
+    platform_.reset();
+    std::string error;
+    platform_ = sdl::SdlPlatform::Create(sdl::PlatformConfig::Offscreen(kSide, kSide), error);
+    ASSERT_NE(platform_, nullptr) << error;
+    Device().BeginFrame(Color::Black());
+    SpriteDraw d;
+    d.path = svg;
+    d.dest = {0, 0, static_cast<float>(kSide), static_cast<float>(kSide)};
+    Device().DrawSprite(d);
+    Device().EndFrame();
+    EXPECT_EQ(Device().CachedBytes(), static_cast<std::size_t>(kSide) * kSide * 4);
+    EXPECT_EQ(Device().PicturesMadeInBands(), 1);
+    std::vector<std::uint32_t> drawn;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(Device().ReadPixels(drawn, w, h));
+    ASSERT_EQ(w, kSide);
+    ASSERT_EQ(h, kSide);
+
+    SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
+    SDL_Surface* loaded = IMG_LoadSizedSVG_RW(rw, kSide, kSide);
+    SDL_RWclose(rw);
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* flat = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(flat->w, kSide);
+    auto whole = [&](int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(flat->pixels) +
+                                                      y * flat->pitch)[x];
+    };
+    auto apart = [](std::uint32_t a, std::uint32_t b) {
+        int most = 0;
+        for (int shift : {0, 8, 16, 24})
+            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) -
+                                           static_cast<int>((b >> shift) & 255)));
+        return most;
+    };
+    int differing = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x)
+            differing += whole(x, y) != drawn[static_cast<std::size_t>(y) * kSide + x];
+    }
+    // Away from edges the bands give the whole raster's colours, on the rows where they meet
+    // too (the gradient, the circle's inside); along a slanted edge the rasteriser starts its
+    // walk anew in each band, which moves the edge's smoothing by a fraction of a pixel.
+    EXPECT_LT(differing, kSide * kSide / 200);
+    for (int y : {0, 575, 576, 577, kSide - 1}) {
+        for (int x : {30, kSide / 2, kSide - 30}) {
+            EXPECT_LE(apart(whole(x, y), drawn[static_cast<std::size_t>(y) * kSide + x]), 2)
+                << x << "," << y;
+        }
+    }
+    SDL_FreeSurface(flat);
+}
+
 TEST_F(OffscreenPlatform, AScenesPicturesAreLetGoBeforeTheNextSceneMakesItsFirst) {
     auto picture = [&](const std::string& name, const char* colour) {
         std::string path = folder_ / name;
@@ -491,6 +558,42 @@ TEST_F(AudioDeviceTest, WithoutAMixerClipsKeepTheirLengthWavAndOgg) {
     EXPECT_FALSE(device.IsPlaying(1));
 }
 
+// With nothing to play the output is closed (its thread would wake for every silent buffer);
+// the next sound opens it again, and a muted loop is held as playing without opening it.
+TEST_F(AudioDeviceTest, TheOutputClosesWhenQuietAndOpensForTheNextSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl::SdlAudioDevice device;
+    ASSERT_TRUE(device.MixerOpen());
+    ClipId clip = device.LoadClip(wav_).id;
+    auto settleFor = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
+            device.Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    device.Play(1, clip, true, 1.0f, false);
+    settleFor(2.5);
+    EXPECT_FALSE(device.Suspended()) << "a loop plays on";
+    device.SetMuted(1, true);
+    EXPECT_TRUE(device.IsPlaying(1)) << "a muted loop still counts as playing";
+    settleFor(2.5);
+    EXPECT_TRUE(device.Suspended());
+    EXPECT_TRUE(device.IsPlaying(1));
+
+    device.SetMuted(1, false);
+    EXPECT_FALSE(device.Suspended());
+    EXPECT_TRUE(device.IsPlaying(1));
+    device.Stop(1);
+    EXPECT_FALSE(device.IsPlaying(1));
+    settleFor(2.5);
+    ASSERT_TRUE(device.Suspended());
+    device.Play(2, clip, false, 1.0f, false);
+    EXPECT_FALSE(device.Suspended());
+    EXPECT_TRUE(device.IsPlaying(2));
+    device.PlayOneShot(3, clip, 1.0f, false);
+    EXPECT_TRUE(device.MixerOpen());
+}
+
 // Bytes the disk driver wrote that are not silence.
 std::size_t LoudBytes(const std::string& file, std::size_t from, std::size_t to) {
     std::ifstream in(file, std::ios::binary);
@@ -551,13 +654,25 @@ TEST_F(AudioDeviceTest, AStreamIsTheMixersMusicAtItsChannelsVolumeOneChannelAtAT
     AudioDevice::SetMissingClipHook(nullptr);
     EXPECT_EQ(reported, folder_ / "later.ogg") << "a page fetches what could not be opened";
 
+    auto settleFor = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
+            device.Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
     device.Play(1, stream.id, true, 0.5f, false);
     EXPECT_TRUE(device.IsPlaying(1));
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    settleFor(2.5);
+    EXPECT_FALSE(device.Suspended()) << "streamed music keeps the output open";
     device.SetMuted(1, true);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
-    EXPECT_TRUE(device.IsPlaying(1)) << "muted music runs on";
+    EXPECT_TRUE(device.IsPlaying(1)) << "muted music is held as playing";
+    EXPECT_FALSE(Mix_PlayingMusic());
+    settleFor(2.5);
+    EXPECT_TRUE(device.Suspended());
     device.SetMuted(1, false);
+    EXPECT_TRUE(Mix_PlayingMusic()) << "unmuted, it streams again on an opened output";
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
     device.SetVolume(1, 1.0f);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
     device.SetVolume(2, 0.25f);

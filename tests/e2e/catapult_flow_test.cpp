@@ -79,12 +79,12 @@ TEST(CatapultFlow, APlayerWinsTheCatapultGameWithAimedPullsAndGoesOnToItsDialog)
     EXPECT_EQ(game.Component("CountShots", "Label").value("text", ""),
               "0/" + std::to_string(hitsToWin));
 
-    // A pull of 1.4 scales, launching 50 degrees up: a lob over the obstacles onto the easel.
+    // A pull of 1.25 scales, launching 50 degrees up: a lob over the obstacles onto the easel.
     const auto [px, py] = game.Position("CatapultPivot");
     const double s = 1.2;
     const double up = 50.0 * 3.14159265358979 / 180.0;
-    const double tx = px - std::cos(up) * 1.4 * s;
-    const double ty = py - std::sin(up) * 1.4 * s;
+    const double tx = px - std::cos(up) * 1.25 * s;
+    const double ty = py - std::sin(up) * 1.25 * s;
     for (int shot = 1; shot <= hitsToWin; ++shot) {
         SCOPED_TRACE(shot);
         game.Ask("press " + screen.Pixel(px, py));

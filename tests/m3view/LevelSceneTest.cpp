@@ -194,7 +194,7 @@ TEST_F(LevelSceneTest, WinsPayTheScoreAndRecordOnlyTheLastTwoLevels) {
     }
 }
 
-TEST_F(LevelSceneTest, ALossPaysTheScoreAndShowsTheLossPopupWithoutSound) {
+TEST_F(LevelSceneTest, ALossPaysTheScoreAndShowsTheLossPopupWithTheCoinsHeard) {
     Load("Match3Game_Level_2");
     Data()->SetMoney(30);
     const std::size_t effectsBefore = EffectClips().size();
@@ -203,7 +203,8 @@ TEST_F(LevelSceneTest, ALossPaysTheScoreAndShowsTheLossPopupWithoutSound) {
     EXPECT_EQ(BinarySaveSystem().Load().Money, 150);
     EXPECT_EQ(dynamic_cast<LossPopup&>(*controller->lossPopup).scoreText->text(), "120");
     EXPECT_TRUE(controller->lossPopup->gameObject()->ActiveInHierarchy());
-    EXPECT_EQ(EffectClips().size(), effectsBefore);
+    ASSERT_EQ(EffectClips().size(), effectsBefore + 1);
+    EXPECT_EQ(EffectClips().back(), "coin");
     EXPECT_TRUE(Data()->SavingScenes->Items().empty());
 }
 

@@ -253,10 +253,12 @@ TEST_F(DialogTest, FigureNamesFollowALanguageChange) {
     RunUntilLine(dialog, 0);
     EXPECT_EQ(label->text(), "<u><b>Barsik: </u></b>phrase l0");
     controller->SelectLocalization(1);
+    EXPECT_EQ(label->text(), "<u><b>[2] Barsik: </u></b>[2] phrase l0") << "the line said again";
     dialog->OnNextClick();
     EXPECT_EQ(label->text(), "<u><b>[2] Mom: </u></b>[2] phrase l1");
+    const std::size_t listeners = controller->OnChangeLanguage.Count();
     engine::DestroyImmediate(names);
-    EXPECT_EQ(controller->OnChangeLanguage.Count(), 0u);
+    EXPECT_EQ(controller->OnChangeLanguage.Count(), listeners - 1);
 }
 
 }  // namespace

@@ -61,15 +61,18 @@ TEST_F(LabelTest, DrawsStyledRunsOfTheSpeakerLine) {
     Label* label = MakeLabel("<u><b>Ана: </u></b>Сәлам!", TextAlignment::TopLeft);
     label->SetColor(engine::Color::FromRgb(0x102030));
     const auto& texts = Draw();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].text, "Ана: ");
+    // The name and colon underlined, the space after them bold only, then the phrase.
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "Ана:");
     EXPECT_TRUE(texts[0].style.bold);
     EXPECT_TRUE(texts[0].style.underline);
-    EXPECT_EQ(texts[1].text, "Сәлам!");
-    EXPECT_FALSE(texts[1].style.bold || texts[1].style.underline);
+    EXPECT_EQ(texts[1].text, " ");
+    EXPECT_TRUE(texts[1].style.bold && !texts[1].style.underline);
+    EXPECT_EQ(texts[2].text, "Сәлам!");
+    EXPECT_FALSE(texts[2].style.bold || texts[2].style.underline);
     // Five characters of bold (0.6 x 24 px) before the phrase, counted in letters, not bytes.
-    EXPECT_NEAR(texts[1].topLeft.x - texts[0].topLeft.x, 5 * 14.4f, 0.01f);
-    EXPECT_EQ(texts[1].style.color, engine::Color::FromRgb(0x102030));
+    EXPECT_NEAR(texts[2].topLeft.x - texts[0].topLeft.x, 5 * 14.4f, 0.01f);
+    EXPECT_EQ(texts[2].style.color, engine::Color::FromRgb(0x102030));
 }
 
 TEST_F(LabelTest, FollowsTheCanvasScaleAndTheRichColour) {

@@ -142,17 +142,43 @@ TEST(RichTextLayout, BreaksAtSpacesToFitTheWidth) {
 }
 
 TEST(RichTextLayout, PiecesKeepTheirStyleAndPlace) {
+    // The underline stops at the colon: the space after it is bold but not underlined.
     const auto lines = LayoutFixed("<u><b>Name: </u></b>phrase", 0);
     ASSERT_EQ(lines.size(), 1u);
-    ASSERT_EQ(lines[0].pieces.size(), 2u);
+    ASSERT_EQ(lines[0].pieces.size(), 3u);
     const auto& name = lines[0].pieces[0];
-    const auto& phrase = lines[0].pieces[1];
-    EXPECT_EQ(name.text, "Name: ");
+    const auto& space = lines[0].pieces[1];
+    const auto& phrase = lines[0].pieces[2];
+    EXPECT_EQ(name.text, "Name:");
     EXPECT_TRUE(name.style.bold && name.style.underline);
+    EXPECT_EQ(space.text, " ");
+    EXPECT_TRUE(space.style.bold && !space.style.underline);
     EXPECT_FLOAT_EQ(phrase.x, 6 * 12.0f);
     EXPECT_FALSE(phrase.style.bold || phrase.style.underline);
     EXPECT_FLOAT_EQ(lines[0].width, 6 * 12.0f + 6 * 10.0f);
     EXPECT_FLOAT_EQ(lines[0].height, 20.0f);
+}
+
+TEST(RichTextLayout, AnUnderlineJoinsItsWordsButLeavesTheSpacesAtItsEdges) {
+    struct Case {
+        const char* markup;
+        std::vector<std::string> underlined;
+    };
+    const Case cases[] = {
+        {"<u>two words</u> after", {"two words"}},
+        {"before <u> padded </u> after", {"padded"}},
+        {"<u>a </u><u>b</u>", {"a b"}},
+    };
+    for (const Case& c : cases) {
+        const auto lines = LayoutFixed(c.markup, 0);
+        ASSERT_EQ(lines.size(), 1u) << c.markup;
+        std::vector<std::string> underlined;
+        for (const auto& piece : lines[0].pieces) {
+            if (piece.style.underline)
+                underlined.push_back(piece.text);
+        }
+        EXPECT_EQ(underlined, c.underlined) << c.markup;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "catchgame/ArcanoidGame.h"
 #include "catchgame/ArcanoidGameElement.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PauseGroup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -152,6 +153,14 @@ TEST_P(BackKeyTest, OpensNoSettingsWhereTheGameOffersNone) {
     Press(GetParam());
     EXPECT_FALSE(Settings()->IsShown());
     EXPECT_FALSE(controller->IsPause);
+
+    // Its language list closes on back, as the one in the settings does.
+    Tap("LanguageDropdown");
+    auto* list = engine::FindGameObject("LanguageDropdown")->GetComponent<engine::Dropdown>();
+    ASSERT_TRUE(list->IsExpanded());
+    Press(GetParam());
+    EXPECT_FALSE(list->IsExpanded());
+    EXPECT_EQ(ActiveScene(), "ChangeLanguage");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, BackKeyTest,
@@ -160,27 +169,29 @@ INSTANTIATE_TEST_SUITE_P(Keys, BackKeyTest,
                              return info.param == engine::Key::Back ? "Back" : "Escape";
                          });
 
-TEST_F(PersistentPopupsTest, AnOpenHelpPopupFollowsTheSceneOrCloses) {
+TEST_F(PersistentPopupsTest, NoPopupOutlivesItsSceneAndTheHelpThenShowsTheNewScenesPages) {
     Go("MapScene");
     Tap("HelpButton");
     Tap("HelpNextButton");
     ASSERT_EQ(Help()->currentSpriteIndex, 1);
     ASSERT_EQ(HelpTitleKey(), "help_map_2");
-    ASSERT_FALSE(Active(Help()->nextButton));
 
-    // Still open in the next scene: its pages from the first, with the buttons to match.
+    // The next scene starts clear; its help opens on its own first page.
     Go("CatapultScene");
-    EXPECT_TRUE(Help()->IsShown());
+    EXPECT_FALSE(Help()->IsShown());
+    Tap("HelpButton");
     EXPECT_EQ(Help()->currentSpriteIndex, 0);
     EXPECT_EQ(HelpTitleKey(), "help_catapult_1");
     EXPECT_TRUE(Active(Help()->nextButton));
     EXPECT_FALSE(Active(Help()->previousButton));
-    Tap("HelpNextButton");
-    EXPECT_EQ(HelpTitleKey(), "help_catapult_2");
 
-    // A scene without help closes it.
-    Go("StartScreen");
-    EXPECT_FALSE(Help()->IsShown());
+    // Whatever was open over the game goes with it: the help and the settings alike.
+    Tap("HelpCloseButton");
+    Tap("SettingsButton");
+    ASSERT_TRUE(Settings()->IsShown());
+    Go("MapScene");
+    EXPECT_FALSE(Settings()->IsShown());
+    EXPECT_FALSE(engine::PauseGroup::Named("Settings").Paused());
 }
 
 TEST_F(PersistentPopupsTest, LeavingAPausedGameThroughTheSettingsStartsTheClockForTheMap) {

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/KeyValueStore.h"
 #include "shell/SceneTransition.h"
 
 /// Starts the world afresh and returns the new data folder ("/tmp/tovrel-<tag>-XXXXXX").
@@ -24,6 +25,7 @@ inline std::string BeginGameSceneWorld(const std::string& tag) {
     if (mkdtemp(dir.data()) == nullptr)
         throw std::runtime_error("cannot make a data folder for the test: " + dir);
     engine::DataFolder::SetOverride(dir);
+    engine::KeyValueStore::Unload();  // the settings of this folder, not of an earlier one
     SceneTransition::shouldPlayOpeningAnimation = false;
     return dir;
 }
@@ -33,6 +35,7 @@ template <class Backend>
 void EndGameSceneWorld(Backend& backend, const std::string& dir) {
     engine::World::Reset();
     backend.reset();
+    engine::KeyValueStore::Unload();
     engine::DataFolder::Reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "TweenFixture.h"
+#include "engine/core/PauseGroup.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 
 using engine::Ease;
@@ -330,3 +333,36 @@ TEST_F(SequenceTest, EndlessItemsPlayOneLoopInASequence) {
 }
 
 }  // namespace
+
+// Under a popup the game scene stands still: a sequence moving its objects, and one that
+// moves nothing but was made in it, wait where they are; what is kept across loads runs on.
+TEST_F(SequenceTest, UnderAFreezeASequenceStandsStillWithItsSceneAndKeptObjectsRunOn) {
+    bool paused = false;
+    engine::PauseGroup& group = engine::PauseGroup::Named("SequenceFreeze");
+    group.DriveBy([&paused] { return paused; });
+    group.FreezeActiveScene(true);
+    GameObject* game = Make("game");
+    GameObject* kept = Make("kept");
+    engine::DontDestroyOnLoad(kept);
+    Sequence moving = Sequence::Create();
+    moving.Append(Tween::MoveLocal(game, {1, 0, 0}, 1.0f).SetEase(Ease::Linear));
+    int called = 0;
+    Sequence timer = Sequence::Create();
+    timer.AppendInterval(0.5f).AppendCallback([&called] { ++called; });
+    Tween::MoveLocal(kept, {1, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    Run(0.25f);
+    const float at = game->LocalPosition().x;
+    ASSERT_GT(at, 0.0f);
+
+    paused = true;
+    Run(2.0f);
+    EXPECT_FLOAT_EQ(game->LocalPosition().x, at);
+    EXPECT_EQ(called, 0);
+    EXPECT_FLOAT_EQ(kept->LocalPosition().x, 1.0f) << "kept objects run on";
+
+    paused = false;
+    Run(0.5f);
+    EXPECT_NEAR(game->LocalPosition().x, at + 0.5f, 0.02f);
+    EXPECT_EQ(called, 1);
+    group.FreezeActiveScene(false);
+}

@@ -155,6 +155,15 @@ export class Game {
   }
   async waitScene(name, timeoutMs = 30000) {
     await this.until(`scene ${name}`, async () => (await this.scene()) === name, timeoutMs);
+    await this.curtainOpen(timeoutMs);
+  }
+  // A scene arrives behind the closed curtain, which opens once the scene's pictures are made.
+  async curtainOpen(timeoutMs = 30000) {
+    await this.until('the curtain to open', async () => {
+      const curtain = ((await this.object('SceneTransition')).components || [])
+        .find((x) => x.type === 'CanvasGroup');
+      return !curtain || !curtain.blocksRaycasts;
+    }, timeoutMs);
   }
 
   // A real touch (touchstart, touchend) at the centre of the named object's tap area.

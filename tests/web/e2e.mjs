@@ -114,6 +114,7 @@ async function main() {
       }, 120000);
 
       // The map, then the colour sort.
+      await game.curtainOpen();
       await game.waitFrames(30);
       await game.touch('ColorRiver');
       await game.waitScene('WaterColorSortPuzzleScene', 30000);

@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kInitialMixChannels = 32;
 constexpr int kMaxMixChannels = 256;
+// How long the output stays open with nothing playing: sounds come in runs (a tap, its answer),
+// and opening a device takes a few milliseconds.
+constexpr double kQuietBeforeClosing = 2.0;
 
 bool OpenMixer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -127,10 +130,57 @@ SdlAudioDevice::~SdlAudioDevice() {
             Mix_FreeMusic(c.music);
     }
     if (open_) {
-        Mix_CloseAudio();
+        if (!suspended_)
+            Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     Mix_Quit();
+}
+
+void SdlAudioDevice::Settle() {
+#if defined(__EMSCRIPTEN__)
+    // A page may start sound only in answer to a tap: an output closed there would come back
+    // silent.
+    return;
+#endif
+    if (!open_ || suspended_)
+        return;
+    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+        quietSince_ = -1.0;
+        return;
+    }
+    const double now = Now();
+    if (quietSince_ < 0.0) {
+        quietSince_ = now;
+    } else if (now - quietSince_ >= kQuietBeforeClosing) {
+        Mix_CloseAudio();
+        suspended_ = true;
+        quietSince_ = -1.0;
+    }
+}
+
+bool SdlAudioDevice::Resume() {
+    if (!suspended_)
+        return open_;
+    suspended_ = false;
+    // The same request as at the start, on the same driver: the clips, converted to what was
+    // obtained then, still fit.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        Log::Warning(std::string("the sound output did not open again (") + Mix_GetError() +
+                     "): playing silently");
+        open_ = false;
+        return false;
+    }
+    Mix_AllocateChannels(static_cast<int>(mix_.size()));
+    std::fill(mix_.begin(), mix_.end(), MixOwner{});
+    // Closing ended the music stream too.
+    streamOwner_ = -1;
+    for (auto& [id, ch] : channels_) {
+        ch.main = -1;
+        ch.streaming = false;
+        ch.oneShots.clear();
+    }
+    return true;
 }
 
 double SdlAudioDevice::Now() const {
@@ -264,10 +314,16 @@ void SdlAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, boo
     HaltMain(ch);
     ch.silentEnd = 0.0;
     ch.silentLoop = false;
+    ch.loop = 0;
     if (clip <= 0 || clip > static_cast<ClipId>(clips_.size()))
         return;
     const Clip& c = clips_[clip - 1];
-    if (!open_) {
+    if (open_ && loop) {
+        ch.loop = clip;
+        if (muted)
+            return;
+    }
+    if (!Resume()) {
         ch.silentLoop = loop;
         ch.silentEnd = Now() + c.length;
         return;
@@ -300,7 +356,7 @@ void SdlAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, boo
 void SdlAudioDevice::PlayOneShot(int channel, ClipId clip, float volume, bool muted) {
     Channel& ch = At(channel);
     ch.muted = muted;
-    if (!open_ || clip <= 0 || clip > static_cast<ClipId>(clips_.size()))
+    if (!open_ || clip <= 0 || clip > static_cast<ClipId>(clips_.size()) || !Resume())
         return;
     int m = TakeMixChannel(channel, false);
     if (m < 0)
@@ -328,6 +384,7 @@ void SdlAudioDevice::Stop(int channel) {
     ch.oneShots.clear();
     ch.silentEnd = 0.0;
     ch.silentLoop = false;
+    ch.loop = 0;
 }
 
 bool SdlAudioDevice::IsPlaying(int channel) const {
@@ -337,6 +394,8 @@ bool SdlAudioDevice::IsPlaying(int channel) const {
     const Channel& ch = it->second;
     if (!open_)
         return ch.silentLoop || Now() < ch.silentEnd;
+    if (ch.loop != 0 && ch.muted)
+        return true;
     if (ch.streaming)
         return Mix_PlayingMusic() != 0;
     return ch.main >= 0 && mix_[ch.main].channel == channel && mix_[ch.main].main &&
@@ -351,6 +410,13 @@ void SdlAudioDevice::SetVolume(int channel, float volume) {
 
 void SdlAudioDevice::SetMuted(int channel, bool muted) {
     Channel& ch = At(channel);
+    if (open_ && ch.loop != 0 && muted != ch.muted) {
+        if (!muted) {
+            Play(channel, ch.loop, true, ch.volume, false);
+            return;
+        }
+        HaltMain(ch);
+    }
     ch.muted = muted;
     ApplyVolume(ch);
 }

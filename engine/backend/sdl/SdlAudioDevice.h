@@ -2,7 +2,9 @@
 // Sound output through SDL2_mixer. An engine channel (one AudioSource) owns at most one mixer
 // channel for its main clip and any number for overlapping one-shots; mixer channels are taken
 // from a shared pool that grows on demand. Muting sets a channel's mixer volume to zero, so the
-// sound keeps running and comes back at the point time has reached.
+// sound keeps running and comes back at the point time has reached; a muted loop (music) is
+// only held instead, reported as playing, and starts again from its beginning when unmuted: it
+// has no end the game could wait for, and a silent loop would keep the sound output awake.
 //
 // A stream (LoadStream) is the mixer's one music stream: decoded from its file bit by bit in the
 // audio callback, looped by the mixer without a gap, its volume the music volume. The engine
@@ -36,6 +38,11 @@ class SdlAudioDevice final : public AudioDevice {
 
     /// Whether a mixer is open (possibly on the silent driver).
     bool MixerOpen() const { return open_; }
+    /// Closes the sound output once nothing has played for a while: its thread otherwise wakes
+    /// for every buffer, silent or not. The next sound opens it again. Call once a frame.
+    void Settle();
+    /// Whether the output is closed for want of anything to play.
+    bool Suspended() const { return suspended_; }
 
     ClipInfo LoadClip(const std::string& path) override;
     ClipInfo LoadStream(const std::string& path) override;
@@ -62,6 +69,8 @@ class SdlAudioDevice final : public AudioDevice {
         // Without a mixer: when the main clip would end (game-independent wall time).
         bool silentLoop = false;
         double silentEnd = 0.0;
+        // The loop this channel plays, held while muted (0: none).
+        ClipId loop = 0;
     };
     struct MixOwner {
         int channel = -1;  // engine channel, -1 when free
@@ -75,8 +84,12 @@ class SdlAudioDevice final : public AudioDevice {
     void ApplyVolume(const Channel& ch);
     Channel& At(int channel) { return channels_[channel]; }
     double Now() const;
+    // Opens the output again after Settle closed it; false when it cannot be opened.
+    bool Resume();
 
     bool open_ = false;
+    bool suspended_ = false;
+    double quietSince_ = -1.0;  // when the mixer was last seen playing nothing, -1 when playing
     int freq_ = 0;
     int channelsOut_ = 0;
     int bytesPerSample_ = 0;

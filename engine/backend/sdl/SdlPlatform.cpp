@@ -5,6 +5,7 @@
 
 #include "engine/backend/sdl/RendererChoice.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
 namespace engine::sdl {
@@ -162,6 +163,14 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
                     break;
             }
             break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                Application::SetHidden(true);
+            else if (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED)
+                Application::SetHidden(false);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
@@ -219,6 +228,8 @@ bool SdlPlatform::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         HandleEvent(e);
+    if (audio_)
+        audio_->Settle();
     return !quit_;
 }
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -56,8 +59,9 @@ bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
     return true;
 }
 
-// Whether no pixel lets anything behind it show through.
-bool Opaque(SDL_Surface* surface) {
+// Whether no pixel of the first `width` x `height` (all when negative) lets anything behind it
+// show through.
+bool Opaque(SDL_Surface* surface, int width = -1, int height = -1) {
     if (!surface->format->Amask)
         return surface->format->palette == nullptr && !SDL_HasColorKey(surface);
     if (surface->format->BytesPerPixel != 4)
@@ -66,11 +70,13 @@ bool Opaque(SDL_Surface* surface) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return false;
     bool opaque = true;
-    for (int y = 0; opaque && y < surface->h; ++y) {
+    const int w = width < 0 ? surface->w : std::min(width, surface->w);
+    const int h = height < 0 ? surface->h : std::min(height, surface->h);
+    for (int y = 0; opaque && y < h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
                                             static_cast<std::ptrdiff_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
+        for (int x = 0; x < w; ++x) {
             if ((row[x] & mask) != mask) {
                 opaque = false;
                 break;
@@ -172,6 +178,84 @@ class FramePixels {
     SDL_Surface* view_;
 };
 
+// A picture larger than this is rasterised a band of rows at a time straight into its texture:
+// made whole it would be held twice while it is uploaded (the raster and the texture), and for
+// a background on an upright phone that is the game's largest allocation.
+constexpr std::size_t kBandBytes = 4u << 20;
+// Pictures made ahead (under a curtain) go in smaller bands: a frame makes a few of them.
+constexpr std::size_t kPrepareBandBytes = 1u << 20;
+
+// The outermost element of an SVG file and the drawing's size and viewed box in it.
+struct SvgRoot {
+    std::string text;
+    std::size_t tagBegin = 0;  // "<svg"
+    std::size_t tagEnd = 0;    // just past its ">"
+    float width = 0, height = 0;
+    float box[4] = {0, 0, 0, 0};
+};
+
+bool NumberAttribute(const std::string& tag, const char* name, float& value) {
+    const std::regex pattern(std::string("\\s") + name + "\\s*=\\s*\"\\s*([-+0-9.eE]+)\\s*(px)?\"");
+    std::smatch m;
+    if (!std::regex_search(tag, m, pattern))
+        return false;
+    value = std::strtof(m[1].str().c_str(), nullptr);
+    return true;
+}
+
+// False when the file cannot be read or gives its size in anything but pixels.
+bool ReadSvgRoot(const std::string& file, SvgRoot& root) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw)
+        return false;
+    const Sint64 size = SDL_RWsize(rw);
+    root.text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    const bool read = !root.text.empty() &&
+                      SDL_RWread(rw, root.text.data(), 1, root.text.size()) == root.text.size();
+    SDL_RWclose(rw);
+    root.tagBegin = read ? root.text.find("<svg") : std::string::npos;
+    if (root.tagBegin == std::string::npos)
+        return false;
+    const std::size_t close = root.text.find('>', root.tagBegin);
+    if (close == std::string::npos)
+        return false;
+    root.tagEnd = close + 1;
+    const std::string tag = root.text.substr(root.tagBegin, root.tagEnd - root.tagBegin);
+    if (!NumberAttribute(tag, "width", root.width) || !NumberAttribute(tag, "height", root.height))
+        return false;
+    static const std::regex viewBox(
+        "\\sviewBox\\s*=\\s*\"\\s*([-+0-9.eE]+)[\\s,]+([-+0-9.eE]+)[\\s,]+([-+0-9.eE]+)[\\s,]+([-+"
+        "0-9.eE]+)\\s*\"");
+    std::smatch m;
+    if (std::regex_search(tag, m, viewBox)) {
+        for (int i = 0; i < 4; ++i)
+            root.box[i] = std::strtof(m[i + 1].str().c_str(), nullptr);
+    } else {
+        root.box[2] = root.width;
+        root.box[3] = root.height;
+    }
+    // Only a box drawn at one scale both ways maps a band of rows onto a band of the box.
+    const float sx = root.box[2] > 0 ? root.width / root.box[2] : 0.0f;
+    const float sy = root.box[3] > 0 ? root.height / root.box[3] : 0.0f;
+    return root.width > 0 && root.height > 0 && sx > 0 && std::fabs(sx - sy) <= 1e-6f * sx;
+}
+
+// The same drawing cut to the rows [first, first + rows) of its raster at `scale`.
+std::string BandOf(const SvgRoot& root, int first, int rows, float scale) {
+    static const std::regex sizes("\\s(width|height|viewBox)\\s*=\\s*\"[^\"]*\"");
+    std::string tag = root.text.substr(root.tagBegin + 4, root.tagEnd - root.tagBegin - 4);
+    tag = std::regex_replace(tag, sizes, "");
+    const float perPixel = root.box[3] / root.height / scale;  // box units a raster row spans
+    char attributes[256];
+    std::snprintf(attributes, sizeof attributes,
+                  " width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"", root.width,
+                  static_cast<double>(rows) / scale, root.box[0],
+                  root.box[1] + static_cast<double>(first) * perPixel, root.box[2],
+                  static_cast<double>(rows) * perPixel);
+    return root.text.substr(0, root.tagBegin) + "<svg" + attributes + tag +
+           root.text.substr(root.tagEnd);
+}
+
 int ClampFontSize(int size) {
     return std::clamp(size, kMinFontSize, kMaxFontSize);
 }
@@ -187,6 +271,24 @@ std::size_t CodePoints(std::string_view utf8) {
 }
 
 }  // namespace
+
+// A picture being made a band of rows at a time, into its texture.
+struct SdlRenderDevice::BandWork {
+    SvgRoot root;
+    std::string key;
+    SDL_Texture* texture = nullptr;
+    float scale = 1.0f;
+    int width = 0;
+    int height = 0;
+    int rows = 0;
+    int y = 0;  // the first row still to make
+    bool opaque = true;
+    ~BandWork() {
+        if (texture)
+            SDL_DestroyTexture(texture);
+    }
+    bool Done() const { return y >= height; }
+};
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer)
     : renderer_(renderer), regularFont_(kDefaultRegular), boldFont_(kDefaultBold) {
@@ -380,8 +482,8 @@ void SdlRenderDevice::LogOnce(const std::string& key, const std::string& message
 
 SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string& path, int w,
                                                                int h) {
-    bool svg = EndsWithNoCase(path, ".svg");
-    std::string key = svg ? path + "@" + std::to_string(w) + "x" + std::to_string(h) : path;
+    const bool svg = EndsWithNoCase(path, ".svg");
+    std::string key = SpriteKey(path, w, h);
     auto it = sprites_.find(key);
     if (it != sprites_.end()) {
         it->second.lastFrame = frame_;
@@ -393,6 +495,12 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
         ReleaseEarlierScenesPictures();
     std::string full = ResolveArt(path);
     PictureAllocations allocations;
+    CachedTexture entry;
+    entry.lastFrame = frame_;
+    if (svg) {
+        if (CachedTexture* banded = RasteriseInBands(key, full, w, h))
+            return banded;
+    }
     SDL_Surface* surface = nullptr;
     if (svg) {
         if (SDL_RWops* rw = SDL_RWFromFile(full.c_str(), "rb")) {
@@ -402,8 +510,6 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
     } else {
         surface = IMG_Load(full.c_str());
     }
-    CachedTexture entry;
-    entry.lastFrame = frame_;
     if (!surface) {
         LogOnce("sprite:" + path, "cannot load picture '" + full + "': " + IMG_GetError());
     } else {
@@ -425,13 +531,166 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
     return &(sprites_[key] = entry);
 }
 
+std::unique_ptr<SdlRenderDevice::BandWork> SdlRenderDevice::StartBands(const std::string& file,
+                                                                       int w, int h,
+                                                                       std::size_t bandBytes) {
+    auto work = std::make_unique<BandWork>();
+    if (!ReadSvgRoot(file, work->root))
+        return nullptr;
+    // The size the whole raster would have: the drawing scaled to fit, its aspect kept.
+    const SvgRoot& root = work->root;
+    work->scale = std::min(static_cast<float>(w) / root.width, static_cast<float>(h) / root.height);
+    work->width = static_cast<int>(std::ceil(root.width * work->scale));
+    work->height = static_cast<int>(std::ceil(root.height * work->scale));
+    if (work->width <= 0 || work->height <= 0)
+        return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(work->width) * work->height * 4;
+    if (bytes <= bandBytes)
+        return nullptr;
+    const int bands = static_cast<int>((bytes + bandBytes - 1) / bandBytes);
+    work->rows = (work->height + bands - 1) / bands;
+    work->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      work->width, work->height);
+    if (!work->texture)
+        return nullptr;
+    return work;
+}
+
+bool SdlRenderDevice::NextBand(BandWork& work) {
+    const int n = std::min(work.rows, work.height - work.y);
+    const std::string band = BandOf(work.root, work.y, n, work.scale);
+    SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
+    // Twice the width: the band's height alone sets the scale, as the whole one's would.
+    SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, 2 * work.width, n) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
+    if (!raster)
+        return false;
+    FramePixels pixels(raster);
+    SDL_Surface* p = pixels.get();
+    const SDL_Rect rect{0, work.y, work.width, n};
+    if (p->w < work.width || p->h < n || p->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_UpdateTexture(work.texture, &rect, p->pixels, p->pitch) != 0)
+        return false;
+    work.opaque = work.opaque && Opaque(p, work.width, n);
+    work.y += n;
+    return true;
+}
+
+SdlRenderDevice::CachedTexture* SdlRenderDevice::KeepBands(BandWork& work) {
+    CachedTexture entry;
+    entry.lastFrame = frame_;
+    entry.texture = work.texture;
+    work.texture = nullptr;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    entry.width = work.width;
+    entry.height = work.height;
+    entry.bytes = static_cast<std::size_t>(entry.width) * entry.height * 4;
+    entry.opaque = work.opaque;
+    spriteBytes_ += entry.bytes;
+    ++madeInBands_;
+    return &(sprites_[work.key] = entry);
+}
+
+SdlRenderDevice::CachedTexture* SdlRenderDevice::RasteriseInBands(const std::string& key,
+                                                                  const std::string& file, int w,
+                                                                  int h) {
+    std::unique_ptr<BandWork> work = StartBands(file, w, h, kBandBytes);
+    if (!work)
+        return nullptr;
+    work->key = key;
+    while (!work->Done()) {
+        if (!NextBand(*work))
+            return nullptr;
+    }
+    return KeepBands(*work);
+}
+
+std::string SdlRenderDevice::SpriteKey(const std::string& path, int w, int h) {
+    return EndsWithNoCase(path, ".svg") ? path + "@" + std::to_string(w) + "x" + std::to_string(h)
+                                        : path;
+}
+
+bool SdlRenderDevice::RasterSize(const SpriteDraw& sprite, int& w, int& h) const {
+    const Rect& d = sprite.dest;
+    if (!(d.width > 0.0f) || !(d.height > 0.0f) || sprite.tint.a <= 0.0f)
+        return false;
+    const int cap = RasterCap(FrameWidth(), FrameHeight());
+    w = std::min(RasterSide(d.width), cap);
+    h = std::min(RasterSide(d.height), cap);
+    return true;
+}
+
+void SdlRenderDevice::PreparePicture(const SpriteDraw& sprite) {
+    int w = 0;
+    int h = 0;
+    if (!RasterSize(sprite, w, h))
+        return;
+    std::string key = SpriteKey(sprite.path, w, h);
+    if (auto it = sprites_.find(key); it != sprites_.end()) {
+        it->second.lastFrame = frame_;
+        return;
+    }
+    if (work_ && work_->key == key)
+        return;
+    for (const PendingPicture& p : pending_) {
+        if (p.key == key)
+            return;
+    }
+    pending_.push_back({std::move(key), sprite.path, w, h});
+}
+
+bool SdlRenderDevice::PreparePictures(double seconds) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    auto spent = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    };
+    PictureAllocations allocations;
+    // A step is not begun when one like the last would end past the time given.
+    double step = 0.0;
+    while ((work_ || !pending_.empty()) && spent() + step < seconds) {
+        const double before = spent();
+        if (work_) {
+            // A band that cannot be made leaves the picture to be made whole when drawn.
+            if (!NextBand(*work_)) {
+                work_.reset();
+            } else if (work_->Done()) {
+                KeepBands(*work_);
+                work_.reset();
+            }
+            step = spent() - before;
+            continue;
+        }
+        PendingPicture next = std::move(pending_.front());
+        pending_.pop_front();
+        if (sprites_.count(next.key))
+            continue;
+        if (EndsWithNoCase(next.path, ".svg")) {
+            work_ = StartBands(ResolveArt(next.path), next.w, next.h, kPrepareBandBytes);
+            if (work_) {
+                work_->key = next.key;
+                continue;
+            }
+        }
+        SpriteTexture(next.path, next.w, next.h);
+        step = spent() - before;
+    }
+    return PicturesPending();
+}
+
+bool SdlRenderDevice::PicturesPending() const {
+    return work_ != nullptr || !pending_.empty();
+}
+
 void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
     const Rect& d = sprite.dest;
-    if (!(d.width > 0.0f) || !(d.height > 0.0f) || sprite.tint.a <= 0.0f || clippedAway_)
+    int w = 0;
+    int h = 0;
+    if (clippedAway_ || !RasterSize(sprite, w, h))
         return;
-    const int cap = RasterCap(FrameWidth(), FrameHeight());
-    CachedTexture* t = SpriteTexture(sprite.path, std::min(RasterSide(d.width), cap),
-                                     std::min(RasterSide(d.height), cap));
+    CachedTexture* t = SpriteTexture(sprite.path, w, h);
     if (!t || !t->texture)
         return;
     SDL_Color tint = ToSdl(sprite.tint);
@@ -559,24 +818,47 @@ void SdlRenderDevice::DrawLargerThanFrame(const CachedTexture& t, const SDL_FRec
         CopyScaled(t.texture, {0, 0, t.width, t.height}, dst);
         return;
     }
+    SDL_Rect src;
+    SDL_FRect part;
+    if (OnScreenTexels(t.width, t.height, dst, 0, src, part))
+        CopyScaled(t.texture, src, part);
+}
+
+bool SdlRenderDevice::OnScreenTexels(int width, int height, const SDL_FRect& dst, int flip,
+                                     SDL_Rect& src, SDL_FRect& part) const {
+    const float fw = static_cast<float>(FrameWidth());
+    const float fh = static_cast<float>(FrameHeight());
     const float left = std::max(dst.x, 0.0f);
     const float top = std::max(dst.y, 0.0f);
     const float right = std::min(dst.x + dst.w, fw);
     const float bottom = std::min(dst.y + dst.h, fh);
     if (!(right > left) || !(bottom > top))
-        return;
-    const float sx = static_cast<float>(t.width) / dst.w;
-    const float sy = static_cast<float>(t.height) / dst.h;
-    const int x0 = std::clamp(static_cast<int>(std::floor((left - dst.x) * sx)), 0, t.width);
-    const int x1 = std::clamp(static_cast<int>(std::ceil((right - dst.x) * sx)), x0, t.width);
-    const int y0 = std::clamp(static_cast<int>(std::floor((top - dst.y) * sy)), 0, t.height);
-    const int y1 = std::clamp(static_cast<int>(std::ceil((bottom - dst.y) * sy)), y0, t.height);
+        return false;
+    const float sx = static_cast<float>(width) / dst.w;
+    const float sy = static_cast<float>(height) / dst.h;
+    // A mirrored picture's first texels land at the far edge of its rectangle.
+    const bool flipX = (flip & SDL_FLIP_HORIZONTAL) != 0;
+    const bool flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+    const float fromX = flipX ? dst.x + dst.w - right : left - dst.x;
+    const float toX = flipX ? dst.x + dst.w - left : right - dst.x;
+    const float fromY = flipY ? dst.y + dst.h - bottom : top - dst.y;
+    const float toY = flipY ? dst.y + dst.h - top : bottom - dst.y;
+    // A texel more on each side: the part's edges, in floats, must not fall short of the
+    // screen's by a rounding, or the renderer, cutting them to whole pixels, leaves a line.
+    const int x0 = std::clamp(static_cast<int>(std::floor(fromX * sx)) - 1, 0, width);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(toX * sx)) + 1, x0, width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(fromY * sy)) - 1, 0, height);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(toY * sy)) + 1, y0, height);
     if (x1 <= x0 || y1 <= y0)
-        return;
-    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-    const SDL_FRect part{dst.x + static_cast<float>(x0) / sx, dst.y + static_cast<float>(y0) / sy,
-                         static_cast<float>(x1 - x0) / sx, static_cast<float>(y1 - y0) / sy};
-    CopyScaled(t.texture, src, part);
+        return false;
+    src = {x0, y0, x1 - x0, y1 - y0};
+    const float pw = static_cast<float>(x1 - x0) / sx;
+    const float ph = static_cast<float>(y1 - y0) / sy;
+    part = {
+        flipX ? dst.x + dst.w - static_cast<float>(x1) / sx : dst.x + static_cast<float>(x0) / sx,
+        flipY ? dst.y + dst.h - static_cast<float>(y1) / sy : dst.y + static_cast<float>(y0) / sy,
+        pw, ph};
+    return true;
 }
 
 int SdlRenderDevice::FrameWidth() const {
@@ -613,8 +895,19 @@ bool SdlRenderDevice::DrawBackdrop(SDL_Texture* picture, const float (&dest)[4],
         const bool clipped = SDL_RenderIsClipEnabled(renderer_);
         SDL_SetRenderTarget(renderer_, b.texture);
         const SDL_FRect dst{dest[0], dest[1], dest[2], dest[3]};
-        SDL_RenderCopyExF(renderer_, picture, nullptr, &dst, rotation, &centre,
-                          static_cast<SDL_RendererFlip>(flip));
+        // The renderer scales into a temporary picture of the whole rectangle before cutting
+        // it to the screen: a background cropped to an upright screen would take several
+        // times the screen's memory for that. Only its texels that land on the screen go in.
+        int pw = 0;
+        int ph = 0;
+        SDL_Rect src;
+        SDL_FRect part;
+        const bool whole = rotation != 0.0f ||
+                           SDL_QueryTexture(picture, nullptr, nullptr, &pw, &ph) != 0 ||
+                           !OnScreenTexels(pw, ph, dst, flip, src, part);
+        // Unturned, a part needs no centre of its own: the renderer takes the part's.
+        SDL_RenderCopyExF(renderer_, picture, whole ? nullptr : &src, whole ? &dst : &part,
+                          rotation, whole ? &centre : nullptr, static_cast<SDL_RendererFlip>(flip));
         SDL_SetRenderTarget(renderer_, frame);
         SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
         b.picture = picture;

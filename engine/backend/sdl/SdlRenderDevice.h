@@ -7,6 +7,7 @@
 // frame may redraw only a part of the screen.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,9 @@ class SdlRenderDevice final : public RenderDevice {
     bool BeginFrameFromSnapshot() override;
     bool BeginFrameInFromSnapshot(const PixelRect& region) override;
     void DropSnapshot() override;
+    void PreparePicture(const SpriteDraw& sprite) override;
+    bool PreparePictures(double seconds) override;
+    bool PicturesPending() const override;
     /// The last finished frame's pixels, ARGB row by row; false when they cannot be read.
     bool ReadPixels(std::vector<std::uint32_t>& argb, int& width, int& height);
 
@@ -74,6 +78,8 @@ class SdlRenderDevice final : public RenderDevice {
     std::size_t TextTextureCount() const { return texts_.size(); }
     std::size_t CachedBytes() const { return spriteBytes_ + textBytes_; }
     std::int64_t FramesFromSnapshot() const { return framesFromSnapshot_; }
+    /// Pictures large enough to be rasterised a band of rows at a time.
+    std::int64_t PicturesMadeInBands() const { return madeInBands_; }
     /// Draws into a frame texture, as with an accelerated renderer, even where the window could
     /// be drawn into: that path checked off-screen. Call before the first frame.
     void UseFrameTexture() { direct_ = false; }
@@ -113,6 +119,10 @@ class SdlRenderDevice final : public RenderDevice {
     };
     int FrameWidth() const;
     void DrawLargerThanFrame(const CachedTexture& t, const SDL_FRect& dst);
+    // The texels of a `width`x`height` picture drawn at `dst` (mirrored by `flip`) that land on
+    // the frame, to the next whole texel, and the rectangle they are drawn at; false when none.
+    bool OnScreenTexels(int width, int height, const SDL_FRect& dst, int flip, SDL_Rect& src,
+                        SDL_FRect& part) const;
     int FrameHeight() const;
     bool DrawBackdrop(SDL_Texture* picture, const float (&dest)[4], float rotation,
                       const SDL_FPoint& centre, int flip, std::uint32_t tint);
@@ -128,6 +138,18 @@ class SdlRenderDevice final : public RenderDevice {
     void CopyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     static int OnRenderReset(void* device, SDL_Event* event);
     CachedTexture* SpriteTexture(const std::string& path, int w, int h);
+    // A large SVG rasterised a band of rows at a time into its texture, as it would be whole,
+    // and cached under `key`; nullptr when it is small or cannot be made so (made whole then).
+    CachedTexture* RasteriseInBands(const std::string& key, const std::string& file, int w, int h);
+    struct BandWork;
+    // Nothing when the picture is not an SVG of over `bandBytes` that can be cut in bands.
+    std::unique_ptr<BandWork> StartBands(const std::string& file, int w, int h,
+                                         std::size_t bandBytes);
+    bool NextBand(BandWork& work);
+    CachedTexture* KeepBands(BandWork& work);
+    static std::string SpriteKey(const std::string& path, int w, int h);
+    // The raster a sprite is drawn from; false when it draws nothing.
+    bool RasterSize(const SpriteDraw& sprite, int& w, int& h) const;
     CachedTexture* TextTexture(std::string_view utf8, const TextStyle& style);
     TTF_Font* Font(const TextStyle& style);
     void Evict();
@@ -172,6 +194,7 @@ class SdlRenderDevice final : public RenderDevice {
     bool SnapshotFits();
     Snapshot snapshot_;
     std::int64_t framesFromSnapshot_ = 0;
+    std::int64_t madeInBands_ = 0;
     // A frame that redraws only `region_`: the recorded clip (clipOn_, clip_) as SDL would apply
     // it to a whole frame, and whether it leaves nothing of the region (clippedAway_).
     bool partial_ = false;
@@ -185,6 +208,15 @@ class SdlRenderDevice final : public RenderDevice {
     int scratchH_ = 0;
     // The renderer lost its textures, the frame among them: the next frame is drawn whole.
     bool lost_ = false;
+    // Pictures to make ahead, and the one being made a band at a time.
+    struct PendingPicture {
+        std::string key;
+        std::string path;
+        int w = 0;
+        int h = 0;
+    };
+    std::deque<PendingPicture> pending_;
+    std::unique_ptr<BandWork> work_;
     std::string screenshotFailure_;
 };
 

@@ -1,6 +1,8 @@
 # Two commands for people: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
-CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Ninja, which the dependencies bring, for a new build folder; a folder keeps the generator it
+# was made with (cmake refuses another one).
+CMAKE_GEN = -G "$$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' $(1)/CMakeCache.txt 2>/dev/null | grep . || echo Ninja)"
 WERROR := ON
 # How long `make test` fuzzes each reader of files and streams (scripts/fuzz.sh runs longer).
 FUZZ_SECONDS ?= 5
@@ -19,15 +21,22 @@ test-deps:
 	@scripts/install-deps.sh --test
 
 build: deps
-	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF -DTOVREL_BENCH=OFF
+	cmake -S . -B build/release $(call CMAKE_GEN,build/release) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF -DTOVREL_BENCH=OFF
 	cmake --build build/release -j $(JOBS)
 
-play: build
+# Over ssh or on a text console there is no screen for the window: say so rather than play
+# unseen (or on the machine's own screen). SDL_VIDEODRIVER set by hand, or --headless, still go.
+play:
+	@if [ -z "$${DISPLAY}$${WAYLAND_DISPLAY}$${SDL_VIDEODRIVER}" ] && ! printf '%s' '$(ARGS)' | grep -q -- --headless; then \
+	  echo "make play: no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are unset)." >&2; \
+	  echo "  Play on the machine's desktop, over 'ssh -X', or try it with ARGS=--headless." >&2; \
+	  exit 1; fi
+	@$(MAKE) --no-print-directory build
 	build/release/app/tovrel-tales $(ARGS)
 
 # The Debian package, built with Debian's hardening flags: build/package/tovrel-tales_<version>_<arch>.deb
 package: deps
-	cmake -S . -B build/package $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF -DTOVREL_BENCH=OFF \
+	cmake -S . -B build/package $(call CMAKE_GEN,build/package) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF -DTOVREL_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
 	cmake --build build/package -j $(JOBS) --target package
@@ -47,17 +56,17 @@ includes:
 	@scripts/check-includes.sh
 
 test: test-deps format-check includes portable
-	cmake -S . -B build/debug $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTOVREL_WERROR=$(WERROR) -DTOVREL_BENCH=OFF
+	cmake -S . -B build/debug $(call CMAKE_GEN,build/debug) -DCMAKE_BUILD_TYPE=Debug -DTOVREL_WERROR=$(WERROR) -DTOVREL_BENCH=OFF
 	cmake --build build/debug -j $(JOBS)
 	cd build/debug && ctest -j $(JOBS) --output-on-failure --timeout 300
-	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTOVREL_WERROR=$(WERROR) -DTOVREL_SANITIZE=ON -DTOVREL_BENCH=OFF
+	cmake -S . -B build/asan $(call CMAKE_GEN,build/asan) -DCMAKE_BUILD_TYPE=Debug -DTOVREL_WERROR=$(WERROR) -DTOVREL_SANITIZE=ON -DTOVREL_BENCH=OFF
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 600
 	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_SECONDS)
 	@$(MAKE) --no-print-directory test-web
 
 bench: deps
-	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF -DTOVREL_BENCH=ON
+	cmake -S . -B build/release $(call CMAKE_GEN,build/release) -DCMAKE_BUILD_TYPE=Release -DTOVREL_TESTS=OFF -DTOVREL_BENCH=ON
 	cmake --build build/release -j $(JOBS) --target tovrel-bench
 	build/release/bench/tovrel-bench $(ARGS)
 

@@ -50,11 +50,6 @@ void CollectActive(engine::GameObject* go, std::vector<engine::Ref<engine::GameO
         CollectActive(child, out);
 }
 
-PopupHost* Popups() {
-    MainController* controller = MainController::Instance();
-    return controller ? controller->uiController.Get() : nullptr;
-}
-
 }  // namespace
 
 void GameManager::Awake() {
@@ -164,8 +159,7 @@ void GameManager::Update() {
             CurrentGameState = CatapultGameState::ProjectileMovingToCatapult;
             break;
         case CatapultGameState::Lost:
-            if (PopupHost* ui = Popups())
-                ui->ShowLossPopup(hits, hitsIcon);
+            MainController::RecordLoss(hits, 0, hitsIcon);
             CurrentGameState = CatapultGameState::ProjectileMovingToCatapult;
             break;
     }
@@ -245,7 +239,6 @@ void GameManager::OnProjectileHitEasel(engine::GameObject* /*projectile*/) {
     isHit = true;
     ++hits;
     ShowCountShots();
-    engine::Log::Info("OnProjectileHitEasel");
 }
 
 void GameManager::CheckCountShots() {
@@ -275,30 +268,7 @@ void GameManager::CheckCountShots() {
 void GameManager::Win() {
     if (catapult)
         catapult->catapultState = CatapultState::Idle;
-    const int reward = hits * COINS_PER_HIT;
-    if (PopupHost* ui = Popups())
-        ui->ShowWinPopup(reward);
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->PlayWinSound();
-    if (GameData* data = GameData::Instance()) {
-        const engine::Scene* scene = engine::SceneManager::GetActiveScene();
-        if (scene && data->SavingScenes && !data->SavingScenes->Contains(scene->Name()))
-            data->SavingScenes->Add(scene->Name());
-        data->AddMoney(reward);
-    }
-    if (MainController* controller = MainController::Instance())
-        controller->Save();
-}
-
-void GameManager::OnAgainClickButton() {
-    engine::Time::SetTimeScale(1.0f);
-    if (const engine::Scene* scene = engine::SceneManager::GetActiveScene())
-        engine::SceneManager::LoadScene(scene->BuildIndex());
-}
-
-void GameManager::OnExitClickButton() {
-    engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(SceneNames::MAP);
+    MainController::RecordWin(hits * COINS_PER_HIT);
 }
 
 void GameManager::ShowCountShots() {

@@ -54,9 +54,6 @@ class GameManager : public engine::ComponentT<GameManager> {
 
     /// Sets up a new game (the argument is not used).
     void StartGame(int index);
-    /// Time back to normal, and this scene again / the map.
-    void OnAgainClickButton();
-    void OnExitClickButton();
     /// A projectile reached the easel.
     void OnProjectileHitEasel(engine::GameObject* projectile);
 

@@ -22,11 +22,6 @@ void PlayEffect(engine::AudioClip* clip) {
         sound->PlaySound(clip);
 }
 
-PopupHost* Popups() {
-    MainController* controller = MainController::Instance();
-    return controller != nullptr ? controller->uiController.Get() : nullptr;
-}
-
 void ReturnToPool(ArcanoidGameElement* element) {
     if (std::shared_ptr<ArcanoidItemPool> pool = element->objectPool.lock())
         pool->Release(engine::Ref<engine::GameObject>(element->gameObject()));
@@ -146,8 +141,7 @@ void ArcanoidGame::SpendLive() {
     --lives;
     if (lives <= 0) {
         engine::Time::SetTimeScale(0.0f);
-        if (PopupHost* popups = Popups())
-            popups->ShowLossPopup(goodScore, goodScoreIcon);
+        MainController::RecordLoss(goodScore, 0, goodScoreIcon);
         endGame = true;
     }
     if (textLives)
@@ -160,19 +154,7 @@ void ArcanoidGame::Collect() {
     engine::Time::SetTimeScale(0.0f);
     endGame = true;
 
-    const int earned = goodScore * 1000;
-    if (GameData* data = GameData::Instance()) {
-        const std::string scene = engine::SceneManager::GetActiveScene()->Name();
-        if (!data->SavingScenes->Contains(scene))
-            data->SavingScenes->Add(scene);
-        data->AddMoney(earned);
-    }
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->PlayWinSound();
-    if (MainController* controller = MainController::Instance())
-        controller->Save();
-    if (PopupHost* popups = Popups())
-        popups->ShowWinPopup(earned);
+    MainController::RecordWin(goodScore * 1000);
 }
 
 void ArcanoidGame::ShowScore() const {
@@ -187,16 +169,6 @@ void ArcanoidGame::Pause() {
 void ArcanoidGame::OnClickNextLevel() {
     Pause();
     engine::Log::Info("Next level");
-}
-
-void ArcanoidGame::OnAgainClickButton() {
-    engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(SceneNames::ARCANOID);
-}
-
-void ArcanoidGame::OnExitClickButton() {
-    engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(SceneNames::MAP);
 }
 
 void ArcanoidGame::OnDestroy() {

@@ -59,8 +59,6 @@ class ArcanoidGame : public engine::ComponentT<ArcanoidGame> {
     /// Stops the game clock, or starts it again.
     void Pause();
     void OnClickNextLevel();
-    void OnAgainClickButton();
-    void OnExitClickButton();
     /// The pools' way of making an item: a copy of the template under `parent`.
     engine::GameObject* CreateNewGameElement(const engine::GameObject* item,
                                              engine::GameObject* parent);

@@ -43,7 +43,15 @@ configure_file("${tovrel_packaging}/changelog.in" "${tovrel_made}/changelog" @ON
 # Debian keeps documentation compressed, without time stamps (gzip -n) so builds repeat.
 find_program(TOVREL_GZIP gzip REQUIRED)
 set(tovrel_gzipped "")
-foreach(doc IN ITEMS "${tovrel_made}/changelog" "${tovrel_packaging}/tovrel-tales.6")
+# The manual's options are the program's own --help.
+add_custom_command(
+  OUTPUT "${tovrel_made}/tovrel-tales.6"
+  COMMAND "${CMAKE_SOURCE_DIR}/scripts/man-page.sh" $<TARGET_FILE:tovrel-tales>
+          "${tovrel_packaging}/tovrel-tales.6.in" "${tovrel_made}/tovrel-tales.6"
+  DEPENDS tovrel-tales "${tovrel_packaging}/tovrel-tales.6.in" "${CMAKE_SOURCE_DIR}/scripts/man-page.sh"
+  COMMENT "Manual page tovrel-tales.6"
+  VERBATIM)
+foreach(doc IN ITEMS "${tovrel_made}/changelog" "${tovrel_made}/tovrel-tales.6")
   get_filename_component(doc_name "${doc}" NAME)
   set(out "${tovrel_made}/${doc_name}.gz")
   add_custom_command(

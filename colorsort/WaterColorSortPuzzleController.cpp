@@ -128,7 +128,6 @@ void WaterColorSortPuzzleController::CreateAndFillBottles(int /*level*/) {
 }
 
 void WaterColorSortPuzzleController::CreateStandartLevel() {
-    engine::Log::Info("CreateStandartLevel");
     bottles.clear();
     shares_.clear();
     restYs_.clear();
@@ -209,32 +208,7 @@ void WaterColorSortPuzzleController::OnCompleteMoving() {
     engine::Time::SetTimeScale(0.0f);
     endGame = true;
 
-    GameData* data = GameData::Instance();
-    MainController* controller = MainController::Instance();
-    if (data) {
-        const std::string& scene = engine::SceneManager::GetActiveScene()->Name();
-        if (!data->SavingScenes->Contains(scene))
-            data->SavingScenes->Add(scene);
-    }
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->PlayWinSound();
-    if (data)
-        data->AddMoney(score);
-    if (controller) {
-        controller->Save();
-        if (PopupHost* ui = controller->UIController())
-            ui->ShowWinPopup(score);
-    }
-}
-
-void WaterColorSortPuzzleController::OnAgainClickButton() {
-    engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(SceneNames::WATER_COLOR_SORT_PUZZLE);
-}
-
-void WaterColorSortPuzzleController::OnExitClickButton() {
-    engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(SceneNames::MAP);
+    MainController::RecordWin(score);
 }
 
 void WaterColorSortPuzzleController::PlaySound(engine::AudioClip* clip) const {

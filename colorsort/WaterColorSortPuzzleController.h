@@ -49,9 +49,6 @@ class WaterColorSortPuzzleController : public engine::ComponentT<WaterColorSortP
     /// Every bottle that holds anything is full and of one colour.
     bool IsGameOver() const;
     void OnCompleteMoving();
-    /// Time back to normal, and this scene again / the map, without transition.
-    void OnAgainClickButton();
-    void OnExitClickButton();
 
     /// Runs the win test once every animation has ended after a pour, and keeps the row spread
     /// over the view when the screen turns.

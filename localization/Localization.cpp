@@ -1,5 +1,6 @@
 #include "localization/Localization.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -90,4 +91,63 @@ const Localization* Localization::Load(const std::string& tableName) {
         it = loaded.emplace(tableName, std::move(table)).first;
     }
     return it->second.get();
+}
+
+std::vector<std::string> Localization::LanguageNamesIn(const std::string& folder) {
+    std::map<int, std::pair<std::string, std::string>> byIndex;  // index -> name, file
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        const engine::JsonFile file = engine::LoadJsonFile(entry.path().string());
+        const auto index = file.root.find("languageIndex");
+        if (index == file.root.end())
+            continue;
+        if (!index->is_number_integer())
+            engine::ThrowFieldError(file.name, "languageIndex", "expected a whole number");
+        const int at = index->get<int>();
+        const std::string name = engine::RequireField<std::string>(file.root, "name", file.name);
+        if (!byIndex.emplace(at, std::make_pair(name, file.name)).second)
+            engine::ThrowFieldError(file.name, "languageIndex",
+                                    std::to_string(at) + " is also " + byIndex[at].second + "'s");
+    }
+    if (error)
+        throw engine::AssetError(folder, "", "cannot list the language tables: " + error.message());
+    std::vector<std::string> names;
+    for (const auto& [at, table] : byIndex) {
+        if (at != static_cast<int>(names.size()))
+            throw engine::AssetError(folder, "",
+                                     "no language table has the languageIndex " +
+                                         std::to_string(names.size()) + " (" + table.second +
+                                         " has " + std::to_string(at) + ")");
+        names.push_back(table.first);
+    }
+    if (names.empty())
+        throw engine::AssetError(folder, "", "no language table (one with a \"languageIndex\")");
+    return names;
+}
+
+const std::vector<const Localization*>& Localization::Languages() {
+    static std::map<std::string, std::vector<const Localization*>> byFolder;
+    const std::string folder = engine::AssetFolder::Path() + "/localization";
+    auto it = byFolder.find(folder);
+    if (it == byFolder.end()) {
+        std::vector<const Localization*> tables;
+        for (const std::string& name : LanguageNamesIn(folder))
+            tables.push_back(Load(name));
+        it = byFolder.emplace(folder, std::move(tables)).first;
+    }
+    return it->second;
+}
+
+int Localization::LanguagePosition(int languageIndex, std::size_t count) {
+    const int n = static_cast<int>(count);
+    return languageIndex >= 0 && languageIndex < n ? languageIndex : n - 1;
+}
+
+std::vector<std::string> Localization::LanguageNames() {
+    std::vector<std::string> names;
+    for (const Localization* table : Languages())
+        names.push_back(table->GetLocalization("language_name"));
+    return names;
 }

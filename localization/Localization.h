@@ -1,13 +1,16 @@
 #pragma once
-// One language: keys to display texts and keys to voice clips. The game holds two of these
-// (see MainController) and looks every text and voice up in the current one.
+// One language: keys to display texts and keys to voice clips. The game offers every language
+// table it finds (Languages()) and looks every text and voice up in the current one.
 //
 // The tables are JSON assets in assets/localization/<name>.json:
-//   { "name": "russian", "voice": "ru",
+//   { "name": "russian", "voice": "ru", "languageIndex": 0,
 //     "localizedTexts": [ { "Key": "button_play", "Text": "Играть" }, ... ],
 //     "localizedAudio": [ { "Key": "greeting", "Speak": "Привет, друг!" }, ... ] }
 // "Speak" is what the build speaks into the clip (cmake/Voices.cmake); the game loads the clip
-// from <sound folder>/voices/<name>/<Key>.ogg.
+// from <sound folder>/voices/<name>/<Key>.ogg. "languageIndex" makes the table a language the
+// player can choose: the saved language index that selects it, so the choices keep their
+// numbers when a language is added. A table without it (the "map_<name>" companions) is no
+// language of its own.
 
 #include <set>
 #include <string>
@@ -33,6 +36,18 @@ class Localization {
     /// The table assets/localization/<tableName>.json, read once and kept for the whole run.
     /// Throws engine::AssetError naming the file and the field.
     static const Localization* Load(const std::string& tableName);
+    /// The languages: the tables of assets/localization/ that carry a "languageIndex", in its
+    /// order, loaded. Read once per asset folder. Throws engine::AssetError naming the file when
+    /// the indices do not run 0, 1, 2 ... or there is no language at all.
+    static const std::vector<const Localization*>& Languages();
+    /// The names of the language tables in `folder`, by their "languageIndex".
+    static std::vector<std::string> LanguageNamesIn(const std::string& folder);
+    /// Which of `count` languages saved index `languageIndex` selects: itself when there is such
+    /// a language, else the last one (a save of two languages knew 0 and "any other").
+    static int LanguagePosition(int languageIndex, std::size_t count);
+    /// Each language's own name for itself ("language_name"), in the order of Languages().
+    static std::vector<std::string> LanguageNames();
+
     /// Reads a table from any file; its clips are looked for in `voiceFolder`.
     static Localization FromFile(const std::string& path, const std::string& voiceFolder);
 

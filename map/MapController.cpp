@@ -50,6 +50,13 @@ bool MapController::Paused() const {
     return engine::PauseGroup::IsPaused(this);
 }
 
+void MapController::OpenPlace(const SceneNames::Flow& place) {
+    if (place.level > 0)
+        OnMatch3Click(place.level);
+    else
+        OnPlaceClick(place.name);
+}
+
 void MapController::OnPlaceClick(const std::string& sceneName) {
     if (Paused())
         return;
@@ -69,20 +76,6 @@ void MapController::OnMatch3Click(int level) {
         return;
     if (MainController* controller = MainController::Instance())
         controller->StartMatch3Game(level);
-}
-
-void MapController::OnColorSortClick() {
-    if (Paused())
-        return;
-    if (MainController* controller = MainController::Instance())
-        controller->StartColorSortPuzzleGame();
-}
-
-void MapController::OnCatapultClick() {
-    if (Paused())
-        return;
-    if (MainController* controller = MainController::Instance())
-        controller->StartCatapultGame();
 }
 
 void MapController::OnLockedPlaceTap(engine::GameObject* cloud) {

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "shell/SceneNames.h"
 
 namespace engine {
 class AudioClip;
@@ -32,10 +33,11 @@ class MapController : public engine::ComponentT<MapController> {
     /// Runs the shake of a tapped cloud.
     void Update() override;
 
+    /// A place's button: a match-3 level starts directly, any other scene with the animated
+    /// switch.
+    void OpenPlace(const SceneNames::Flow& place);
     void OnPlaceClick(const std::string& sceneName);
     void OnMatch3Click(int level);
-    void OnColorSortClick();
-    void OnCatapultClick();
     /// A tap on the cloud over a locked place: it answers with a short sound and a shake.
     void OnLockedPlaceTap(engine::GameObject* cloud);
 

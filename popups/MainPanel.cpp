@@ -26,9 +26,8 @@ void MainPanel::OnClickSettingsButton() {
 void MainPanel::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode /*mode*/) {
     if (!scene || !settingsButton)
         return;
-    const std::string& name = scene->Name();
-    if (name != SceneNames::PRELOADER && name != SceneNames::CHANGE_LANGUAGE &&
-        name != SceneNames::START_SCREEN)
+    const SceneNames::Flow* row = SceneNames::Find(scene->Name());
+    if (row == nullptr || row->kind != SceneNames::SceneKind::Start)
         settingsButton->gameObject()->SetActive(true);
 }
 

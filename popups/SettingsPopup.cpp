@@ -2,10 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
+#include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
-#include "shell/SceneNames.h"
 #include "sound/SoundManager.h"
 
 void SettingsPopup::Start() {
@@ -28,7 +27,10 @@ void SettingsPopup::Show() {
         controller->IsPause = true;
     if (dropdown) {
         const GameData* data = GameData::Instance();
-        dropdown->SetValue(data && data->LanguageIndex != 0 ? 1 : 0);
+        dropdown->SetValue(data != nullptr
+                               ? Localization::LanguagePosition(data->LanguageIndex,
+                                                                Localization::Languages().size())
+                               : 0);
     }
     gameObject()->SetActive(true);
 }
@@ -70,16 +72,6 @@ void SettingsPopup::OnChangeLanguage(int index) {
 void SettingsPopup::OnClickHelpButton(Popup* popup) {
     if (popup)
         popup->Show();
-}
-
-void SettingsPopup::OnClickExitButton() {
-    Hide();
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->StopPlayingVoice();
-    // A game paused by its own button (time scale 0) would hand the map a stopped clock, and
-    // the map's curtain would never finish: leave as the games' own exit buttons do.
-    engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(SceneNames::MAP);
 }
 
 void SettingsPopup::RemapReferences(const engine::ObjectMap& map) {

@@ -11,7 +11,7 @@ class SettingsPopup : public engine::ComponentT<SettingsPopup, Popup> {
   public:
     engine::Ref<engine::Toggle> toggleSound;
     engine::Ref<engine::Toggle> toggleMusic;
-    engine::Ref<engine::Dropdown> dropdown;  // entry 0 the first language, entry 1 the second
+    engine::Ref<engine::Dropdown> dropdown;  // the languages, by saved language index
 
     void Start() override;
     void OnDestroy() override;
@@ -25,7 +25,6 @@ class SettingsPopup : public engine::ComponentT<SettingsPopup, Popup> {
     void OnSoundValueChanged(bool on);
     void OnChangeLanguage(int index);
     void OnClickHelpButton(Popup* popup);
-    void OnClickExitButton();
 
     void RemapReferences(const engine::ObjectMap& map) override;
     const char* TypeName() const override { return "SettingsPopup"; }

@@ -26,7 +26,7 @@
 #include "popups/PlayAreaFit.h"
 #include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
-#include "shell/NextLoadingScene.h"
+#include "shell/MainController.h"
 #include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 
@@ -39,7 +39,7 @@ using engine::Vector3;
 using scenekit::Box;
 
 constexpr unsigned kSky = 0xBFE6F7;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 
 const char* const kLevels[] = {"catapult/level_1.json", "catapult/level_2.json",
                                "catapult/level_3.json"};
@@ -296,22 +296,15 @@ GameManager* BuildManager(Catapult* catapult, Easel* easel,
     return manager;
 }
 
-void BuildGameButtons(GameObject* canvas, GameManager* manager) {
+void BuildGameButtons(GameObject* canvas) {
     const float m = scenekit::kSafeMargin;
     const float row2 = scenekit::kTopBar;
-    engine::Ref<GameManager> owner = manager;
     scenekit::MakeButton(canvas, "RetryButton", "catapult/retry.svg", "",
                          Box::Anchored({1, 1}, {-m, -row2}, {128, 128}), Style(10.0f))
-        ->onClick.Add([owner] {
-            if (owner)
-                owner->OnAgainClickButton();
-        });
+        ->onClick.Add(&MainController::OnAgainClickButton);
     scenekit::MakeButton(canvas, "ExitButton", "catapult/to_map.svg", "",
                          Box::Anchored({1, 1}, {-m - 144, -row2}, {128, 128}), Style(10.0f))
-        ->onClick.Add([owner] {
-            if (owner)
-                owner->OnExitClickButton();
-        });
+        ->onClick.Add(&MainController::OnExitClickButton);
 }
 
 // The game begins when the player says so, after reading what to do.
@@ -368,11 +361,10 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
                             kEaselAt.x + 1.2f - (kCatapultAt.x - 2.5f), 9.4f};
     const Counters counters = BuildCounters(canvas);
     GameManager* manager = BuildManager(catapult, easel, blotPoints, counters, obstaclesPoint);
-    BuildGameButtons(canvas, manager);
+    BuildGameButtons(canvas);
     BuildStartPanel(canvas, manager);
 
-    GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>()->nameNextScene =
-        SceneNames::CATAPULT_CUT_SCENE;
+    scenekit::MakeNextLoadingScene(SceneNames::CATAPULT);
     scenekit::MakeMusic();
     scenekit::MakeTransition();
 }

@@ -23,7 +23,6 @@
 #include "popups/PlayAreaFit.h"
 #include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
-#include "shell/NextLoadingScene.h"
 #include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 
@@ -36,7 +35,7 @@ using engine::Vector3;
 using scenekit::Box;
 
 constexpr unsigned kSky = 0x8FD3F7;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 
 // The playing field in world units. The camera shows 10 units of height and, designed for 16:9,
 // 17.8 of width; the basket and the items keep clear of the move buttons in the lower corners.
@@ -391,8 +390,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
     ArcanoidGame* game = BuildGame(basket, hud);
     BuildStartLayer(canvas, game, basket.movement);
 
-    GameObject* next = GameObject::Create("NextLoadingScene");
-    next->AddComponent<NextLoadingScene>()->nameNextScene = SceneNames::ARCANOID_CUT_SCENE;
+    scenekit::MakeNextLoadingScene(SceneNames::ARCANOID);
 
     scenekit::MakeMusic();
     scenekit::MakeTransition();

@@ -16,7 +16,7 @@
 #include "popups/PlayAreaFit.h"
 #include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
-#include "shell/NextLoadingScene.h"
+#include "shell/MainController.h"
 #include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 
@@ -124,8 +124,7 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     controller->transformCoins = GameSounds::Clip("pour");
     game->AddComponent<ColorSortStart>()->controller = controller;
 
-    GameObject* next = GameObject::Create("NextLoadingScene");
-    next->AddComponent<NextLoadingScene>()->nameNextScene = SceneNames::COLOR_SORT_CUT_SCENE;
+    scenekit::MakeNextLoadingScene(SceneNames::WATER_COLOR_SORT_PUZZLE);
 
     GameObject* canvas = scenekit::MakeCanvas("ColorSortCanvas");
     auto* fit = scenekit::FitterOf(camera);
@@ -138,21 +137,14 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
     // and a lift apart, in a narrower area: the bottles grow to fill a phone's screen.
     controller->uprightRowRise = kUprightRowRise;
     fit->uprightPlayArea = {-3.2f, -3.5f, 6.4f, 6.4f + kUprightRowRise};
-    engine::Ref<WaterColorSortPuzzleController> owner = controller;
     scenekit::MakeButton(canvas, "AgainButton", "ui/button.svg", "button_again",
                          Corner({0.0f, 0.0f}, {scenekit::kSafeMargin, scenekit::kSafeMargin}),
                          scenekit::ButtonCaption(46.0f))
-        ->onClick.Add([owner] {
-            if (owner)
-                owner->OnAgainClickButton();
-        });
+        ->onClick.Add(&MainController::OnAgainClickButton);
     scenekit::MakeButton(canvas, "ExitButton", "ui/button.svg", "button_to_map",
                          Corner({1.0f, 0.0f}, {-scenekit::kSafeMargin, scenekit::kSafeMargin}),
                          scenekit::ButtonCaption(46.0f))
-        ->onClick.Add([owner] {
-            if (owner)
-                owner->OnExitClickButton();
-        });
+        ->onClick.Add(&MainController::OnExitClickButton);
 
     scenekit::MakeMusic();
     scenekit::MakeTransition();

@@ -30,7 +30,7 @@ using engine::Vector3;
 using scenekit::Box;
 
 constexpr unsigned kWall = 0xFCE9C8;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 // The figures stand with their middles at y = 1; the tallest reach 1.68 units below it.
 constexpr float kFeet = -0.8f;
 
@@ -60,7 +60,7 @@ Figure At(Figure f, float x) {
     return f;
 }
 
-// The story in playing order; every dialog returns to the map.
+// The story in playing order; where each dialog leads is in the flow table.
 const std::vector<DialogScene>& Scenes() {
     static const std::vector<DialogScene> scenes = {
         {SceneNames::FIRST_CUT_SCENE,
@@ -244,7 +244,8 @@ void BuildDialog(const DialogScene& scene) {
     GameObject* dialogObject = GameObject::Create("HeroesDialog");
     auto* dialog = dialogObject->AddComponent<HeroesDialog>();
     dialog->heroList = heroes;
-    dialog->nextSceneName = SceneNames::MAP;
+    const SceneNames::Flow* row = SceneNames::Find(scene.name);
+    dialog->nextSceneName = row != nullptr && row->next != nullptr ? row->next : SceneNames::MAP;
     dialog->dialogData = DialogData::Load(scene.name);
     dialog->textMesh = text;
     auto* names = dialogObject->AddComponent<HeroNames>();

@@ -19,14 +19,14 @@ namespace {
 
 using BuildList = std::vector<std::pair<std::string, engine::SceneManager::Builder>>;
 
-// The builders in the order of SceneNames::BUILD_ORDER, so a scene's build index is its place
-// in that table. A builder of a scene the table lacks would have no index: it is reported and
+// The builders in the order of the flow table (shell/SceneNames.h), so a scene's build index is
+// its row there. A builder of a scene the table lacks would have no index: it is reported and
 // left out.
 BuildList InBuildOrder(BuildList builders) {
     BuildList ordered;
-    for (const char* name : SceneNames::BUILD_ORDER) {
+    for (const SceneNames::Flow& row : SceneNames::FLOW) {
         for (auto& entry : builders) {
-            if (entry.second && entry.first == name) {
+            if (entry.second && entry.first == row.name) {
                 ordered.push_back(std::move(entry));
                 entry.second = nullptr;
                 break;

@@ -1,5 +1,6 @@
 #include "scenes/MapScene.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ using engine::Vector2;
 using scenekit::Box;
 
 constexpr unsigned kSky = 0x7EC8F2;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 
 struct Place {
     const char* name;
@@ -32,43 +33,26 @@ struct Place {
     const char* titleKey;
     Vector2 position;  // canvas units from the centre on a screen held sideways
     Vector2 upright;   // the same on an upright screen: the path winds down the screen
-    void (*open)(MapController* map);
 };
 
-// In opening order. Sideways the canvas is at least 1920x1080 units, so every place (within
-// 830 units of the middle and 450 of the horizon) shows on every shape; upright it is at least
-// 1080x1920, and the places wind down the screen below the title.
+// In opening order; the scene each opens is the flow table's (shell/SceneNames.h). Sideways the
+// canvas is at least 1920x1080 units, so every place (within 830 units of the middle and 450 of
+// the horizon) shows on every shape; upright it is at least 1080x1920, and the places wind down
+// the screen below the title.
 const Place kPlaces[] = {
     {"ColorRiver",
      "map/place_river.svg",
      "place_color_river",
      {-700.0f, -110.0f},
-     {-220.0f, 560.0f},
-     [](MapController* m) { m->OnPlaceClick(SceneNames::WATER_COLOR_SORT_PUZZLE); }},
-    {"Workshop",
-     "map/place_workshop.svg",
-     "place_workshop",
-     {-340.0f, 150.0f},
-     {220.0f, 280.0f},
-     [](MapController* m) { m->OnPlaceClick(SceneNames::CATAPULT); }},
-    {"Orchard",
-     "map/place_orchard.svg",
-     "place_orchard",
-     {20.0f, -140.0f},
-     {-220.0f, 0.0f},
-     [](MapController* m) { m->OnPlaceClick(SceneNames::ARCANOID); }},
+     {-220.0f, 560.0f}},
+    {"Workshop", "map/place_workshop.svg", "place_workshop", {-340.0f, 150.0f}, {220.0f, 280.0f}},
+    {"Orchard", "map/place_orchard.svg", "place_orchard", {20.0f, -140.0f}, {-220.0f, 0.0f}},
     {"StoneMeadow",
      "map/place_meadow.svg",
      "place_stone_meadow",
      {380.0f, 150.0f},
-     {220.0f, -280.0f},
-     [](MapController* m) { m->OnMatch3Click(1); }},
-    {"Castle",
-     "map/place_castle.svg",
-     "place_castle",
-     {720.0f, -110.0f},
-     {-220.0f, -560.0f},
-     [](MapController* m) { m->OnMatch3Click(5); }},
+     {220.0f, -280.0f}},
+    {"Castle", "map/place_castle.svg", "place_castle", {720.0f, -110.0f}, {-220.0f, -560.0f}},
 };
 
 scenekit::TextStyle Style(float size, bool bold = false) {
@@ -104,6 +88,8 @@ void AddFlash(engine::Button* button) {
     });
 }
 
+static_assert(std::size(kPlaces) == SceneNames::PlaceCount(), "a picture for every place");
+
 }  // namespace
 
 void BuildMapScene(engine::Scene& /*scene*/) {
@@ -132,17 +118,18 @@ void BuildMapScene(engine::Scene& /*scene*/) {
         scenekit::PlaceByShape(canvas, go, Box::Centered(place.position + offset, size),
                                Box::Centered(place.upright + offset, size));
     };
-    for (const Place& place : kPlaces) {
+    for (std::size_t index = 0; index < std::size(kPlaces); ++index) {
+        const Place& place = kPlaces[index];
         engine::Button* button =
             scenekit::MakeButton(canvas, place.name, place.art, "",
                                  Box::Centered(place.position, {220, 220}), Style(10.0f));
         placed(button->gameObject(), place, {0, 0}, {220, 220});
         AddFlash(button);
         engine::Ref<MapController> owner = map;
-        auto open = place.open;
-        button->onClick.Add([owner, open] {
+        const SceneNames::Flow* opens = SceneNames::AtPlace(static_cast<int>(index));
+        button->onClick.Add([owner, opens] {
             if (owner)
-                open(owner.Get());
+                owner->OpenPlace(*opens);
         });
 
         MapController::ProgressLevel level;

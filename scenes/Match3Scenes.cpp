@@ -23,13 +23,12 @@
 #include "m3view/Gamefield.h"
 #include "m3view/GamefieldBuilder.h"
 #include "m3view/GamefieldCell.h"
-#include "m3view/Match3SceneController.h"
 #include "m3view/SwipeToSwap.h"
 #include "m3view/TaskPanel.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/PlayAreaFit.h"
 #include "scenes/SceneKit.h"
-#include "shell/NextLoadingScene.h"
+#include "shell/MainController.h"
 #include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 
@@ -43,7 +42,7 @@ using scenekit::Box;
 namespace Game = Tovrel::VantleMatch3Game;
 
 constexpr unsigned kSky = 0x8ED1F5;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 // Spacing between cells, in world units beyond the cell's own unit.
 constexpr float kCellGap = 0.05f;
 constexpr int kFieldSide = 8;
@@ -73,20 +72,6 @@ constexpr float kSidewaysLeft = kM + kColumn + kM;
 constexpr float kSidewaysRight = kM + 2 * 128.0f + 16.0f + kGap;
 constexpr float kUprightTop = scenekit::kTopBar + kTargetsH + kGap;
 constexpr float kUprightBottom = kM + kBoosterSide + kGap + kTipH + kGap;
-
-struct Level {
-    const char* scene;
-    const char* nextScene;
-    int number;
-};
-
-const Level kLevels[] = {
-    {SceneNames::MATCH3_GAME_LEVEL_1, SceneNames::MATCH3_GAME_LEVEL_2, 1},
-    {SceneNames::MATCH3_GAME_LEVEL_2, SceneNames::MATCH3_GAME_LEVEL_3, 2},
-    {SceneNames::MATCH3_GAME_LEVEL_3, SceneNames::MATCH3_GAME_LEVEL_4, 3},
-    {SceneNames::MATCH3_GAME_LEVEL_4, SceneNames::MATCH3_CUT_SCENE, 4},
-    {SceneNames::MATCH3_GAME_LEVEL_5, SceneNames::FINAL_CUT_SCENE, 5},
-};
 
 scenekit::TextStyle Style(float size, bool bold = false) {
     scenekit::TextStyle s;
@@ -385,21 +370,21 @@ void BuildBoosters(GameObject* canvas, Game::Gamefield* field) {
     field->boosterMixFieldTip = tips[2];
 }
 
-void BuildCornerButtons(GameObject* canvas, Game::Match3SceneController* sceneController) {
+void BuildCornerButtons(GameObject* canvas) {
     const Vector2 corner{kCornerSide, kCornerSide};
     const Box restartSideways = Box::Anchored({0, 0}, {kM, kM}, corner);
     const Box restartUpright = Box::Anchored(
         {1, 0}, {-kM - kCornerSide - kGap, kM + (kBoosterSide - kCornerSide) / 2}, corner);
     engine::Button* restart = scenekit::MakeButton(canvas, "RestartButton", "match3/restart.svg",
                                                    "", restartSideways, Style(10.0f));
-    restart->onClick.Add(sceneController, &Game::Match3SceneController::OnAgainClickButton);
+    restart->onClick.Add(&MainController::OnAgainClickButton);
     scenekit::PlaceByShape(canvas, restart->gameObject(), restartSideways, restartUpright);
     const Box exitSideways = Box::Anchored({0, 0}, {kM + kCornerSide + kGap, kM}, corner);
     const Box exitUpright =
         Box::Anchored({1, 0}, {-kM, kM + (kBoosterSide - kCornerSide) / 2}, corner);
     engine::Button* exit = scenekit::MakeButton(canvas, "ExitButton", "match3/to_map.svg", "",
                                                 exitSideways, Style(10.0f));
-    exit->onClick.Add(sceneController, &Game::Match3SceneController::OnExitClickButton);
+    exit->onClick.Add(&MainController::OnExitClickButton);
     scenekit::PlaceByShape(canvas, exit->gameObject(), exitSideways, exitUpright);
 }
 
@@ -429,13 +414,9 @@ void BuildTaskPanel(Game::GamefieldBuilder* builder) {
 }  // namespace
 
 void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
-    const Level& info = kLevels[level - 1];
     const auto [camera, field] = BuildField();
-    Game::GamefieldBuilder* builder = BuildLevelData(field, info.number);
-    GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>()->nameNextScene =
-        info.nextScene;
-    auto* sceneController =
-        GameObject::Create("Match3SceneController")->AddComponent<Game::Match3SceneController>();
+    Game::GamefieldBuilder* builder = BuildLevelData(field, level);
+    scenekit::MakeNextLoadingScene(SceneNames::Match3Level(level));
 
     GameObject* canvas = scenekit::MakeCanvas("Match3Canvas");
     auto* fit = scenekit::FitterOf(camera);
@@ -445,7 +426,7 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     BuildTargets(canvas, field);
     BuildMoves(canvas, field);
     BuildBoosters(canvas, field);
-    BuildCornerButtons(canvas, sceneController);
+    BuildCornerButtons(canvas);
     BuildTaskPanel(builder);
     scenekit::MakeMusic();
     scenekit::MakeTransition();
@@ -453,9 +434,11 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
 
 void RegisterMatch3Scenes(
     std::vector<std::pair<std::string, engine::SceneManager::Builder>>& build) {
-    for (const Level& level : kLevels) {
-        const int number = level.number;
-        build.emplace_back(level.scene,
+    for (const SceneNames::Flow& row : SceneNames::FLOW) {
+        if (row.level == 0)
+            continue;
+        const int number = row.level;
+        build.emplace_back(row.name,
                            [number](engine::Scene& scene) { BuildMatch3Scene(scene, number); });
     }
 }

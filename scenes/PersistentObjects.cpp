@@ -24,8 +24,7 @@ engine::AudioSource* MakeChannel(engine::GameObject* parent, const char* name, f
 engine::GameObject* BuildPersistentObjects() {
     engine::GameObject* root = engine::GameObject::Create("MainController");
     auto* controller = root->AddComponent<MainController>();
-    controller->russian = Localization::Load("russian");
-    controller->tatar = Localization::Load("tatar");
+    controller->languages = Localization::Languages();
     root->AddComponent<GameData>();
 
     auto* sound = root->AddComponent<SoundManager>();

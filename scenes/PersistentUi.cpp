@@ -14,6 +14,7 @@
 #include "localization/Localization.h"
 #include "popups/ArrowDropdown.h"
 #include "popups/CoinCountPanel.h"
+#include "popups/Exit.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/HelpPopup.h"
 #include "popups/LossPopup.h"
@@ -34,7 +35,7 @@ using engine::GameObject;
 using engine::Vector2;
 using scenekit::Box;
 
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 // Under the scene transition's curtain (1000), over every scene's own canvas.
 constexpr int kCanvasOrder = 100;
 // The top bar keeps this far from the screen's edges (clear of rounded corners and notches) and
@@ -232,8 +233,7 @@ SettingsPopup* BuildSettingsPopup(GameObject* canvas, GameObject*& settingsPanel
     captionLabel->alignment = engine::TextAlignment::Center;
     captionLabel->SetColor(Color::FromRgb(kInk));
     dropdown->captionText = captionLabel;
-    dropdown->SetOptions({{Localization::Load("russian")->GetLocalization("language_name")},
-                          {Localization::Load("tatar")->GetLocalization("language_name")}});
+    scenekit::OfferLanguages(dropdown);
     engine::Image* arrow = scenekit::MakeImage(field->gameObject(), "Arrow", "ui/arrow.svg",
                                                Box::Centered({160, 0}, {56, 56}));
     field->gameObject()->AddComponent<ArrowDropdown>()->arrow = arrow->gameObject();
@@ -269,8 +269,11 @@ void AddSettingsButtons(GameObject* settingsPanel, SettingsPopup* settings, Help
             if (settings)
                 settings->OnClickHelpButton(helpRef.Get());
         });
-    TextButton(settingsPanel, "SettingsExitButton", "button_to_map", {240, -220})
-        ->onClick.Add(settings, &SettingsPopup::OnClickExitButton);
+    engine::Button* exitButton =
+        TextButton(settingsPanel, "SettingsExitButton", "button_to_map", {240, -220});
+    auto* exit = exitButton->gameObject()->AddComponent<Exit>();
+    exit->popup = settings;
+    exitButton->onClick.Add(exit, &Exit::OnClickExitButton);
     IconButton(settingsPanel, "SettingsCloseButton", "ui/close.svg",
                Box::Centered({450, 350}, {100, 100}))
         ->onClick.Add(settings, &SettingsPopup::Hide);

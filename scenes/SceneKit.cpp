@@ -10,12 +10,16 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "localization/Localization.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/OrientationLayout.h"
 #include "popups/PlayAreaFit.h"
 #include "popups/ScreenCover.h"
+#include "shell/NextLoadingScene.h"
+#include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
 #include "sound/MusicBackground.h"
 
@@ -199,6 +203,21 @@ engine::AnimationClip Fade(float from, float to) {
 }
 
 }  // namespace
+
+void OfferLanguages(engine::Dropdown* dropdown) {
+    std::vector<engine::Dropdown::OptionData> options;
+    for (const std::string& name : Localization::LanguageNames())
+        options.push_back({name});
+    dropdown->SetOptions(std::move(options));
+}
+
+NextLoadingScene* MakeNextLoadingScene(const char* scene) {
+    auto* next = engine::GameObject::Create("NextLoadingScene")->AddComponent<NextLoadingScene>();
+    const SceneNames::Flow* row = scene != nullptr ? SceneNames::Find(scene) : nullptr;
+    if (row != nullptr && row->next != nullptr)
+        next->nameNextScene = row->next;
+    return next;
+}
 
 SceneTransition* MakeTransition() {
     // Above every other canvas, so the curtain covers the popups too.

@@ -11,10 +11,12 @@
 
 namespace engine {
 class Button;
+class Dropdown;
 class GameObject;
 class Image;
 }  // namespace engine
 
+class NextLoadingScene;
 class SceneTransition;
 class MusicBackground;
 class PlayAreaFit;
@@ -50,6 +52,8 @@ struct Box {
 /// Distance of the interface from the edges of the screen's safe area (canvas units), clear of
 /// rounded corners.
 inline constexpr float kSafeMargin = 32.0f;
+/// The game's ink: text and line colour on every scene (0xRRGGBB).
+inline constexpr unsigned kInk = 0x2B2140;
 /// Height of the band the persistent top bar (coins, help, settings) takes at the top.
 inline constexpr float kTopBar = 160.0f;
 
@@ -107,6 +111,12 @@ MusicBackground* MakeMusic();
 /// The curtain of the animated scene switch: a canvas above everything else whose fade covers
 /// the screen while it closes and uncovers it while it opens, about half a second each.
 SceneTransition* MakeTransition();
+
+/// Every language the game has, each in its own words, as the dropdown's options.
+void OfferLanguages(engine::Dropdown* dropdown);
+
+/// The game scene's NextLoadingScene, naming the scene the flow table gives `scene` as its next.
+NextLoadingScene* MakeNextLoadingScene(const char* scene);
 
 /// Seconds of the transition's closing and opening animations.
 inline constexpr float kTransitionSeconds = 0.5f;

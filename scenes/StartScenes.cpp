@@ -24,7 +24,7 @@ using scenekit::TextStyle;
 namespace {
 
 constexpr unsigned kSky = 0x9FD8F0;
-constexpr unsigned kInk = 0x2B2140;
+using scenekit::kInk;
 
 // A line of text across the canvas, within the safe margins, `y` from the middle.
 scenekit::Box Across(float y, float height) {
@@ -91,8 +91,7 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
     captionLabel->alignment = engine::TextAlignment::Center;
     captionLabel->SetColor(Color::FromRgb(kInk));
     dropdown->captionText = captionLabel;
-    dropdown->SetOptions({{Localization::Load("russian")->GetLocalization("language_name")},
-                          {Localization::Load("tatar")->GetLocalization("language_name")}});
+    scenekit::OfferLanguages(dropdown);
 
     engine::Button* play = scenekit::MakeButton(p, "PlayButton", "start/button.svg", "button_play",
                                                 Box::Centered({0.0f, -220.0f}, {520.0f, 140.0f}),

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-engine="engine engine/core engine/io"
+engine="engine engine/core engine/io engine/render engine/ui"
 below_shell="$engine shell/save sound localization"
 shell="$below_shell shell"
 popups="$shell popups"
@@ -17,6 +17,8 @@ rules="
 engine:$engine
 engine/core:$engine
 engine/io:$engine
+engine/render:engine engine/core engine/io engine/render
+engine/ui:$engine
 m3core:engine/core engine/io m3core
 m3game:$engine m3core m3game
 shell/save:engine/core engine/io shell/save

@@ -12,6 +12,8 @@ packages=(
   # The music: scores written as MIDI by a python script, played by fluidsynth with a General
   # MIDI soundfont; every clip is levelled by its loudness, measured by ffmpeg.
   python3 fluidsynth fluidr3mono-gm-soundfont ffmpeg
+  # CPack's Debian generator reads the program's libraries with `file` (make package).
+  file
 )
 mode="${1:-}"
 if [ "$mode" = "--test" ]; then
@@ -37,6 +39,9 @@ fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ -n "$sudo" ] && ! command -v sudo >/dev/null; then
+  sudo=missing
+fi
 export DEBIAN_FRONTEND=noninteractive
 
 # `apt-get source` needs a deb-src twin of the system's Debian source list.
@@ -70,5 +75,10 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
+if [ "$sudo" = missing ]; then
+  echo "install-deps: installing needs root, and this system has no sudo: run this as root once" >&2
+  echo "  (su -c '$0 ${mode}'), or install sudo and add yourself to the sudo group" >&2
+  exit 1
+fi
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
 $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Dropdown.h"
+#include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
@@ -15,7 +16,8 @@ void ChangeLanguageViewController::Start() {
         return;
     }
     // A different value raises the dropdown's notification, which stores the index.
-    dropdown->SetValue(data->LanguageIndex != 0 ? 1 : 0);
+    dropdown->SetValue(
+        Localization::LanguagePosition(data->LanguageIndex, Localization::Languages().size()));
 }
 
 void ChangeLanguageViewController::Update() {

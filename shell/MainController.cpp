@@ -1,6 +1,5 @@
 #include "shell/MainController.h"
 
-#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <string>
@@ -16,7 +15,6 @@
 #include "shell/GameData.h"
 #include "shell/HelpPopupConfig.h"
 #include "shell/NextLoadingScene.h"
-#include "shell/Preloader.h"
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
 #include "shell/save/BinarySaveSystem.h"
@@ -37,29 +35,24 @@ engine::PauseGroup& MainController::SettingsPause() {
 
 namespace {
 
-// The five match-3 levels share one set of help pages, kept under the first level's name.
-const char* const kMatch3Scenes[] = {
-    SceneNames::MATCH3_GAME_LEVEL_1, SceneNames::MATCH3_GAME_LEVEL_2,
-    SceneNames::MATCH3_GAME_LEVEL_3, SceneNames::MATCH3_GAME_LEVEL_4,
-    SceneNames::MATCH3_GAME_LEVEL_5};
-
-bool IsMatch3Scene(const std::string& name) {
-    return std::any_of(std::begin(kMatch3Scenes), std::end(kMatch3Scenes),
-                       [&](const char* level) { return name == level; });
-}
-
 // The record file keeps only the places a win opens (the map counts its entries), so the level
 // a player has reached inside the match-3 place is kept in the settings store beside it.
 constexpr const char* kMatch3LevelReached = "match3_level_reached";
-// The levels before the one that opens the next place are played from the same map place.
-constexpr int kMatch3PlaceLastLevel = 4;
+
+// The levels before the first one whose win is recorded are played on from the same map place.
+constexpr int Match3PlaceLastLevel() {
+    int last = 0;
+    for (const SceneNames::Flow& row : SceneNames::FLOW) {
+        if (row.level > 0 && row.counts && (last == 0 || row.level < last))
+            last = row.level;
+    }
+    return last;
+}
+constexpr int kMatch3PlaceLastLevel = Match3PlaceLastLevel();
 
 int Match3LevelOf(const std::string& name) {
-    for (int i = 0; i < static_cast<int>(std::size(kMatch3Scenes)); ++i) {
-        if (name == kMatch3Scenes[i])
-            return i + 1;
-    }
-    return 0;
+    const SceneNames::Flow* row = SceneNames::Find(name);
+    return row != nullptr ? row->level : 0;
 }
 
 }  // namespace
@@ -181,14 +174,49 @@ void MainController::SelectLocalization(int index) {
     OnChangeLanguage.Raise();
 }
 
+void MainController::RecordWin(int coins) {
+    GameData* data = GameData::Instance();
+    const engine::Scene* active = engine::SceneManager::GetActiveScene();
+    const SceneNames::Flow* row = active != nullptr ? SceneNames::Find(active->Name()) : nullptr;
+    if (data != nullptr && data->SavingScenes && row != nullptr && row->counts &&
+        !data->SavingScenes->Contains(row->name)) {
+        data->SavingScenes->Add(row->name);
+    }
+    if (SoundManager* sound = SoundManager::Instance())
+        sound->PlayWinSound();
+    if (data != nullptr)
+        data->AddMoney(coins);
+    MainController* controller = Instance();
+    if (controller == nullptr)
+        return;
+    controller->Save();
+    if (PopupHost* ui = controller->UIController())
+        ui->ShowWinPopup(coins);
+}
+
+void MainController::RecordLoss(int shown, int coins, engine::Sprite* counts) {
+    MainController* controller = Instance();
+    if (coins != 0) {
+        if (GameData* data = GameData::Instance())
+            data->AddMoney(coins);
+        if (controller != nullptr)
+            controller->Save();
+    }
+    if (controller != nullptr) {
+        if (PopupHost* ui = controller->UIController())
+            ui->ShowLossPopup(shown, counts);
+    }
+}
+
 void MainController::OnAgainClickButton() {
     engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene()->BuildIndex());
+    if (const engine::Scene* active = engine::SceneManager::GetActiveScene())
+        engine::SceneManager::LoadScene(active->BuildIndex());
 }
 
 void MainController::OnExitClickButton() {
     engine::Time::SetTimeScale(1.0f);
-    engine::SceneManager::LoadScene(Preloader::SCENE_MAP);
+    engine::SceneManager::LoadScene(SceneNames::MAP);
 }
 
 int MainController::Match3LevelReached() {
@@ -212,42 +240,13 @@ void MainController::StartMatch3Game(int level) {
     // The match-3 place goes on from the level the player has reached there.
     if (level == 1)
         level = Match3LevelReached();
-    switch (level) {
-        case 1:
-            engine::SceneManager::LoadScene(Preloader::SCENE_MATCH3_GAME_LEVEL_1);
-            break;
-        case 2:
-            engine::SceneManager::LoadScene(Preloader::SCENE_MATCH3_GAME_LEVEL_2);
-            break;
-        case 3:
-            engine::SceneManager::LoadScene(Preloader::SCENE_MATCH3_GAME_LEVEL_3);
-            break;
-        case 4:
-            engine::SceneManager::LoadScene(Preloader::SCENE_MATCH3_GAME_LEVEL_4);
-            break;
-        case 5:
-            engine::SceneManager::LoadScene(Preloader::SCENE_MATCH3_GAME_LEVEL_5);
-            break;
-        default:
-            break;
-    }
-}
-
-void MainController::StartColorSortPuzzleGame() {
-    engine::SceneManager::LoadScene(Preloader::SCENE_WATER_COLOR_SORT_PUZZLE);
-}
-
-void MainController::StartCatapultGame() {
-    engine::SceneManager::LoadScene(Preloader::SCENE_CATAPULT);
-}
-
-void MainController::StartArcanoidGame() {
-    engine::SceneManager::LoadScene(Preloader::SCENE_ARCANOID);
+    if (const char* scene = SceneNames::Match3Level(level))
+        engine::SceneManager::LoadScene(scene);
 }
 
 void MainController::LoadMap() {
     engine::Time::SetTimeScale(1.0f);
-    SceneTransition::SwitchToScene(Preloader::SCENE_MAP);
+    SceneTransition::SwitchToScene(SceneNames::MAP);
 }
 
 void MainController::LoadScene() {
@@ -272,24 +271,17 @@ void MainController::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode m
         winPopup->OnClickNextLevel.Remove(this, &MainController::LoadScene);
     nextLoadingScene = engine::FindObjectOfType<NextLoadingScene>();
 
-    bool hasHelp = false;
-    if (IsMatch3Scene(scene->Name())) {
-        hasHelp = TryGetInfoHelp(SceneNames::MATCH3_GAME_LEVEL_1, pages);
-        if (hasHelp) {
-            if (helpPopup)
-                helpPopup->SetInformation(pages);
-            if (helpButton)
-                helpButton->SetActive(true);
-        }
+    // Scenes the flow table lacks look for pages under their own name.
+    const SceneNames::Flow* row = SceneNames::Find(scene->Name());
+    const char* help = row != nullptr ? row->help : scene->Name().c_str();
+    const bool hasHelp = help != nullptr && TryGetInfoHelp(help, pages);
+    if (hasHelp && helpPopup)
+        helpPopup->SetInformation(pages);
+    // A match-3 level without pages leaves the button as it was.
+    if (helpButton && (hasHelp || row == nullptr || row->level == 0))
+        helpButton->SetActive(hasHelp);
+    if (row != nullptr && row->level > 0)
         Match3GameSceneLoaded();
-    } else if ((hasHelp = TryGetInfoHelp(scene->Name(), pages))) {
-        if (helpButton)
-            helpButton->SetActive(true);
-        if (helpPopup)
-            helpPopup->SetInformation(pages);
-    } else if (helpButton) {
-        helpButton->SetActive(false);
-    }
 
     if (winPopup)
         winPopup->OnClickNextLevel.Add(this, &MainController::LoadScene);
@@ -328,34 +320,12 @@ void MainController::Match3GamefieldUnsubscribe() {
 
 void MainController::OnMatch3GameWin(int score) {
     const engine::Scene* active = engine::SceneManager::GetActiveScene();
-    const std::string name = active != nullptr ? active->Name() : std::string();
-    GameData* data = GameData::Instance();
-    // Only the last two levels open places on the map.
-    if (data != nullptr && data->SavingScenes &&
-        (name == SceneNames::MATCH3_GAME_LEVEL_4 || name == SceneNames::MATCH3_GAME_LEVEL_5) &&
-        !data->SavingScenes->Contains(name)) {
-        data->SavingScenes->Add(name);
-    }
-    NoteMatch3LevelWon(Match3LevelOf(name));
-    if (SoundManager* sound = SoundManager::Instance())
-        sound->PlayWinSound();
-    if (data != nullptr)
-        data->AddMoney(score);
-    Save();
-    if (winPopup) {
-        winPopup->ShowScore(score);
-        winPopup->Show();
-    }
+    NoteMatch3LevelWon(Match3LevelOf(active != nullptr ? active->Name() : std::string()));
+    RecordWin(score);
 }
 
 void MainController::OnMatch3GameLoss(int score) {
-    if (GameData* data = GameData::Instance())
-        data->AddMoney(score);
-    Save();
-    if (lossPopup) {
-        lossPopup->ShowScore(score);
-        lossPopup->Show();
-    }
+    RecordLoss(score, score);
 }
 
 void MainController::PlaySoundMatch3(engine::AudioClip* clip) {
@@ -364,7 +334,10 @@ void MainController::PlaySoundMatch3(engine::AudioClip* clip) {
 }
 
 const Localization* MainController::TableFor(int languageIndex) const {
-    return languageIndex == 0 ? russian : tatar;
+    if (languages.empty())
+        return nullptr;
+    return languages[static_cast<std::size_t>(
+        Localization::LanguagePosition(languageIndex, languages.size()))];
 }
 
 void MainController::Describe(engine::StateWriter& out) const {

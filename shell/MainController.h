@@ -25,6 +25,7 @@ namespace engine {
 class AudioClip;
 class GameObject;
 class PauseGroup;
+class Sprite;
 class Scene;
 enum class LoadSceneMode;
 }  // namespace engine
@@ -41,9 +42,9 @@ class MainController : public engine::ComponentT<MainController> {
     std::vector<const HelpPopupConfig*> helpPopupConfigs;
     engine::Ref<engine::GameObject> helpButton;
 
-    /// Table of language index 0, and of every other index.
-    const Localization* russian = nullptr;
-    const Localization* tatar = nullptr;
+    /// The language tables by saved language index (Localization::Languages()); an index past
+    /// the list selects the last.
+    std::vector<const Localization*> languages;
     /// The current table: every text and voice lookup goes through it.
     const Localization* localization = nullptr;
 
@@ -81,23 +82,29 @@ class MainController : public engine::ComponentT<MainController> {
     /// Writes a new record built from GameData. A failed write is logged and the game goes on:
     /// the previous file stays as it was.
     void Save();
-    /// Selects the table for `index` (0 = russian, else tatar), saves, and tells the labels.
+    /// Selects the table for `index` (see languages), saves, and tells the labels.
     /// Callers set GameData::LanguageIndex to the same index first.
     void SelectLocalization(int index);
 
-    /// Time back to normal, and the active scene again / the map, without transition.
-    void OnAgainClickButton();
-    void OnExitClickButton();
+    /// The end of a won game, for every game alike: records the active scene once if the flow
+    /// table counts it, plays the win sound, pays `coins`, saves and shows the win popup with
+    /// `coins`. Whatever of it is missing (no controller, no popups) is skipped.
+    static void RecordWin(int coins);
+    /// The end of a lost game: pays `coins` and saves when there are any, then shows the loss
+    /// popup with `shown` (and the picture of what it counts).
+    static void RecordLoss(int shown, int coins = 0, engine::Sprite* counts = nullptr);
+
+    /// Time back to normal, and the active scene again / the map, without transition. Every
+    /// game's again and map buttons lead here.
+    static void OnAgainClickButton();
+    static void OnExitClickButton();
     /// The level the match-3 place starts at: one past the last level won there (1 at first).
     static int Match3LevelReached();
     /// A win of a level of the match-3 place moves the level reached on; kept at once.
     static void NoteMatch3LevelWon(int level);
-    /// Direct loads of the game scenes; a match-3 level outside 1..5 does nothing. Level 1 is
-    /// the match-3 place: it starts at the level reached.
+    /// Direct loads of the game scenes; a match-3 level the flow table lacks does nothing.
+    /// Level 1 is the match-3 place: it starts at the level reached.
     void StartMatch3Game(int level);
-    void StartColorSortPuzzleGame();
-    void StartCatapultGame();
-    void StartArcanoidGame();
     /// Time back to normal, then the animated switch to the map.
     void LoadMap();
 

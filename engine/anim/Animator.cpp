@@ -130,10 +130,6 @@ int Animator::FindState(std::string_view name) const {
     return -1;
 }
 
-bool Animator::HasState(const std::string& name) const {
-    return FindState(name) >= 0;
-}
-
 Animator::State* Animator::StateNamed(const std::string& name, const char* what) {
     const int i = FindState(name);
     if (i < 0) {
@@ -164,11 +160,6 @@ void Animator::SetDefaultState(const std::string& name) {
         return;
     }
     default_ = i;
-}
-
-void Animator::SetStateSpeed(const std::string& name, float speed) {
-    if (State* s = StateNamed(name, "speed"))
-        s->speed = speed;
 }
 
 void Animator::AddTransition(const std::string& from, const std::string& to,

@@ -60,7 +60,6 @@ class Animator : public ComponentT<Animator> {
     /// first runs. Adding a name again replaces that state's clip.
     void AddState(const std::string& name, AnimationClip clip = {});
     void SetDefaultState(const std::string& name);
-    void SetStateSpeed(const std::string& name, float speed);
     /// Goes from `from` (or any state) to `to` when `trigger` is fired.
     void AddTransition(const std::string& from, const std::string& to, const std::string& trigger);
     /// Goes from `from` to `to` when `from` (which should not loop) has played to its end.
@@ -96,12 +95,9 @@ class Animator : public ComponentT<Animator> {
     /// Enters the state at once, `normalizedTime` of the way into it. An unknown name is
     /// logged and ignored.
     void Play(const std::string& stateName, int layer = -1, float normalizedTime = 0.0f);
-    bool HasState(const std::string& name) const;
     /// The current state's name; empty before the animator first runs.
     const std::string& CurrentStateName() const;
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
-    float Speed() const { return speed_; }
-    void SetSpeed(float speed) { speed_ = speed; }
 
     /// Advances by `dt` seconds (the frame update calls it with the scaled frame time).
     void Advance(float dt);

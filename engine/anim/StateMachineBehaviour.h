@@ -15,7 +15,6 @@ struct AnimatorStateInfo {
     float length = 0.0f;          // seconds of one pass
     float normalizedTime = 0.0f;  // passes played: 0.5 = half way through the first pass
     bool loop = false;
-    bool IsName(std::string_view n) const { return name == n; }
 };
 
 class StateMachineBehaviour {

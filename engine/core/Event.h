@@ -68,12 +68,6 @@ class Event {
     void Remove(T* target, R (C::*method)(Args...) const) {
         RemoveIdentity(MakeIdentity(target, method));
     }
-    /// Removes every subscription whose target is this object.
-    void RemoveAllOf(const void* target) {
-        const auto of = [target](const SubPtr& s) { return s->id.target == target; };
-        if (list_ && std::any_of(list_->subs.begin(), list_->subs.end(), of))
-            std::erase_if(Writable(), of);
-    }
     void Clear() {
         Release(list_);
         list_ = nullptr;

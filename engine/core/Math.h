@@ -74,7 +74,6 @@ struct Vector3 {
         return {a.x * b.x, a.y * b.y, a.z * b.z};
     }
     static constexpr Vector3 One() { return {1.0f, 1.0f, 1.0f}; }
-    static constexpr Vector3 Zero() { return {0.0f, 0.0f, 0.0f}; }
 };
 
 /// Linear colour with straight (not premultiplied) alpha, each channel 0..1.

@@ -26,7 +26,6 @@ class ScriptedRandom final : public IRandomSource {
     explicit ScriptedRandom(std::vector<int> ints, std::vector<float> floats = {});
     int Range(int minInclusive, int maxExclusive) override;
     float Range(float minInclusive, float maxInclusive) override;
-    std::size_t IntsLeft() const { return ints_.size() - nextInt_; }
 
   private:
     std::vector<int> ints_;

@@ -35,9 +35,6 @@ float NonNegative(float v) {
 float Time::DeltaTime() {
     return T().inFixed ? T().fixedDeltaTime : T().deltaTime;
 }
-float Time::UnscaledDeltaTime() {
-    return T().unscaledDeltaTime;
-}
 double Time::GameTime() {
     return T().gameTime;
 }

@@ -7,9 +7,8 @@ namespace engine {
 
 class Time {
   public:
-    static float DeltaTime();          // scaled duration of this frame
-    static float UnscaledDeltaTime();  // real duration of this frame
-    static double GameTime();          // scaled time since the world started
+    static float DeltaTime();  // scaled duration of this frame
+    static double GameTime();  // scaled time since the world started
     static double UnscaledTime();
     static float TimeScale();
     static void SetTimeScale(float scale);  // negative values are treated as 0

@@ -32,6 +32,7 @@ struct RouterState {
     Ref<GameObject> press;
     Vector2 pressPosition;  // y up
     Ref<GameObject> selected;
+    PointerRouter::PressRecord lastPress;
     std::map<int, WorldTapSource> sources;
     int nextSource = 0;
 };
@@ -227,6 +228,9 @@ void PointerRouter::ProcessFrame() {
                 }
                 r.pressPosition = ToYUp(ev.screen);
                 r.press = target;
+                ++r.lastPress.count;
+                r.lastPress.target =
+                    target ? std::optional<std::string>(target->Name()) : std::nullopt;
                 if (target) {
                     r.selected = target;
                     const PointerEventData e = MakeEvent(ev.screen, target);
@@ -320,6 +324,10 @@ int PointerRouter::AddWorldTapSource(WorldTapSource source) {
 
 void PointerRouter::RemoveWorldTapSource(int id) {
     R().sources.erase(id);
+}
+
+const PointerRouter::PressRecord& PointerRouter::LastPress() {
+    return R().lastPress;
 }
 
 void PointerRouter::Reset() {

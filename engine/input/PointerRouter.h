@@ -13,6 +13,8 @@
 // knowing about physics.
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -50,6 +52,13 @@ class PointerRouter {
 
     /// The object that received the last press (for deselect), or nullptr.
     static GameObject* Selected();
+    /// Presses delivered so far, and the name of the object the last one reached (none when it
+    /// reached nothing): what a press hit as the frame saw it, even if the tap removed it.
+    struct PressRecord {
+        long long count = 0;
+        std::optional<std::string> target;
+    };
+    static const PressRecord& LastPress();
 
     /// Registers a source of world tap areas; it stays registered across World resets.
     static int AddWorldTapSource(WorldTapSource source);

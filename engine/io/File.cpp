@@ -326,21 +326,5 @@ std::string MoveAside(const std::string& path, std::string_view suffix) {
     return target;
 }
 
-std::ofstream CreateOrTruncate(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        throw FileError(path, "cannot open for writing: " + ErrnoText(errno), errno);
-    }
-    return out;
-}
-
-std::ifstream OpenRead(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw FileError(path, "cannot open for reading: " + ErrnoText(errno), errno);
-    }
-    return in;
-}
-
 }  // namespace File
 }  // namespace engine

@@ -108,11 +108,5 @@ int RemoveTemporaries(const std::string& path);
 /// new name.
 std::string MoveAside(const std::string& path, std::string_view suffix = ".unreadable");
 
-/// A text/binary writer on a new or truncated file.
-std::ofstream CreateOrTruncate(const std::string& path);
-
-/// A reader on an existing file; a missing file is an error.
-std::ifstream OpenRead(const std::string& path);
-
 }  // namespace File
 }  // namespace engine

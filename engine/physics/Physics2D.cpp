@@ -408,21 +408,6 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
         b->SetFixedRotation(freeze);
 }
 
-float Rigidbody2D::Mass() const {
-    const b2Body* b = PhysicsAccess::Body(this);
-    return b ? b->GetMass() : 0.0f;
-}
-
-void Rigidbody2D::AddForce(Vector2 force) {
-    if (b2Body* b = PhysicsAccess::Body(this))
-        b->ApplyForceToCenter(ToB2(force), true);
-}
-
-void Rigidbody2D::AddImpulse(Vector2 impulse) {
-    if (b2Body* b = PhysicsAccess::Body(this))
-        b->ApplyLinearImpulseToCenter(ToB2(impulse), true);
-}
-
 // --- Collider2D ---
 
 Collider2D::Collider2D(const Collider2D& o)
@@ -520,10 +505,6 @@ void Physics2D::Simulate() {
             continue;
         Deliver(e.b, e.a, e.begin, e.sensor, -e.relativeVelocity);
     }
-}
-
-int Physics2D::BodyCount() {
-    return P().world ? P().world->GetBodyCount() : 0;
 }
 
 }  // namespace engine

@@ -34,13 +34,8 @@ class Rigidbody2D : public ComponentT<Rigidbody2D> {
     void SetVelocity(Vector2 v);
     float AngularVelocity() const;  // degrees per second
     void SetAngularVelocity(float degreesPerSecond);
-    float GravityScale() const { return gravityScale_; }
     void SetGravityScale(float scale);
-    bool FreezeRotation() const { return freezeRotation_; }
     void SetFreezeRotation(bool freeze);
-    float Mass() const;
-    void AddForce(Vector2 force);
-    void AddImpulse(Vector2 impulse);
 
     const char* TypeName() const override { return "Rigidbody2D"; }
     void OnEnable() override;
@@ -64,7 +59,6 @@ class Collider2D : public Component {
     Collider2D(const Collider2D& o);
     ~Collider2D() override;
 
-    bool IsTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
     Vector2 Offset() const { return offset_; }
     void SetOffset(Vector2 offset);
@@ -135,8 +129,6 @@ class Physics2D {
     static std::vector<Collider2D*> OverlapPointAll(Vector2 world);
     /// Steps the physics world once by the fixed step (the World does this every fixed step).
     static void Simulate();
-    /// Number of bodies in the physics world, for tests and benchmarks.
-    static int BodyCount();
 };
 
 }  // namespace engine

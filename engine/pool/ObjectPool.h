@@ -130,7 +130,6 @@ class ObjectPool {
     int CountActive() const { return active_; }
     /// Objects made by the pool and not yet discarded by it.
     int CountAll() const { return countAll_; }
-    int MaxSize() const { return maxSize_; }
 
   private:
     struct Entry {

@@ -17,7 +17,6 @@ class LineRenderer : public ComponentT<LineRenderer, Renderer> {
     void SetPosition(int index, Vector3 position);
     Vector3 GetPosition(int index) const;
     void SetPositions(const std::vector<Vector3>& positions) { positions_ = positions; }
-    const std::vector<Vector3>& Positions() const { return positions_; }
 
     float startWidth = 0.1f;
     float endWidth = 0.1f;

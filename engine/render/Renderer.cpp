@@ -10,7 +10,6 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SortingLayer.h"
-#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -36,6 +35,10 @@ void Renderer::Describe(StateWriter& out) const {
     out.Field("sortingLayer", sortingLayerName_);
     out.Field("sortingOrder", sortingOrder_);
 }
+
+namespace {
+Renderer::OverlayPass overlayPass = nullptr;
+}  // namespace
 
 void Renderer::DrawFrame() {
     RenderDevice* device = RenderDevice::Current();
@@ -69,8 +72,13 @@ void Renderer::DrawFrame() {
         for (Renderer* r : renderers)
             r->Draw(ctx);
     }
-    Canvas::DrawAll(*device);
+    if (overlayPass)
+        overlayPass(*device);
     device->EndFrame();
+}
+
+void Renderer::SetOverlayPass(OverlayPass pass) {
+    overlayPass = pass;
 }
 
 }  // namespace engine

@@ -40,8 +40,12 @@ class Renderer : public Component {
     void Describe(StateWriter& out) const override;
 
     /// Draws the frame on RenderDevice::Current() (nothing without a device): clears to the main
-    /// camera's background, draws the world and the canvases, and presents.
+    /// camera's background, draws the world and then the overlay (the canvases), and presents.
     static void DrawFrame();
+    /// What every frame draws over the world. The interface above this layer sets it (the
+    /// first canvas does), so the world's pass knows nothing of what lies on top of it.
+    using OverlayPass = void (*)(RenderDevice& device);
+    static void SetOverlayPass(OverlayPass pass);
 
   private:
     std::string sortingLayerName_ = "Default";

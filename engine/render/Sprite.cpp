@@ -131,12 +131,8 @@ Vector2 PixelSizeOrFallback(const std::string& path) {
 
 }  // namespace
 
-Sprite::Sprite(std::string path, Vector2 pixelSize, Vector2 worldSize, float ppu)
-    : path_(std::move(path)),
-      name_(StemOf(path_)),
-      pixelSize_(pixelSize),
-      worldSize_(worldSize),
-      pixelsPerUnit_(ppu) {}
+Sprite::Sprite(std::string path, Vector2 pixelSize, Vector2 worldSize)
+    : path_(std::move(path)), name_(StemOf(path_)), pixelSize_(pixelSize), worldSize_(worldSize) {}
 
 std::string Sprite::ArtRoot() {
     return ArtRootStorage();
@@ -171,7 +167,7 @@ Sprite* Sprite::Load(const std::string& path, float pixelsPerUnit) {
     if (it != cache.end())
         return it->second.get();
     Vector2 px = PixelSizeOrFallback(path);
-    auto sprite = std::make_unique<Sprite>(path, px, px / pixelsPerUnit, pixelsPerUnit);
+    auto sprite = std::make_unique<Sprite>(path, px, px / pixelsPerUnit);
     Sprite* raw = sprite.get();
     cache.emplace(key, std::move(sprite));
     return raw;
@@ -179,8 +175,7 @@ Sprite* Sprite::Load(const std::string& path, float pixelsPerUnit) {
 
 Sprite* Sprite::Create(const std::string& path, Vector2 worldSize) {
     Vector2 px = Sprite::ReadPixelSize(ArtRootStorage() + "/" + path);
-    float ppu = (px.y > 0 && worldSize.y > 0) ? px.y / worldSize.y : 100.0f;
-    Explicit().push_back(std::make_unique<Sprite>(path, px, worldSize, ppu));
+    Explicit().push_back(std::make_unique<Sprite>(path, px, worldSize));
     return Explicit().back().get();
 }
 

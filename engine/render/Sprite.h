@@ -28,19 +28,17 @@ class Sprite {
     Vector2 PixelSize() const { return pixelSize_; }
     /// Size in world units when drawn at scale 1.
     Vector2 WorldSize() const { return worldSize_; }
-    float PixelsPerUnit() const { return pixelsPerUnit_; }
 
     /// Intrinsic size of a picture file in pixels, or {0, 0} when it cannot be read.
     static Vector2 ReadPixelSize(const std::string& fullPath);
 
-    Sprite(std::string path, Vector2 pixelSize, Vector2 worldSize, float ppu);
+    Sprite(std::string path, Vector2 pixelSize, Vector2 worldSize);
 
   private:
     std::string path_;
     std::string name_;
     Vector2 pixelSize_;
     Vector2 worldSize_;
-    float pixelsPerUnit_;
 };
 
 }  // namespace engine

@@ -144,11 +144,6 @@ float TweenDuration(const TweenPtr& p, bool includeLoops) {
     return static_cast<float>(std::max(1, t->loops)) * t->PassDuration();
 }
 
-float TweenElapsed(const TweenPtr& p) {
-    auto t = p.lock();
-    return t ? t->position : 0.0f;
-}
-
 Ease TweenGetEase(const TweenPtr& p) {
     auto t = p.lock();
     return t ? t->ease : kDefaultEase;
@@ -313,12 +308,6 @@ Sequence& Sequence::AppendInterval(float seconds) {
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
     if (auto s = Lock(core_))
         s->AddCallback(s->PassDuration(), std::move(fn));
-    return *this;
-}
-
-Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
-    if (auto s = Lock(core_))
-        s->AddCallback(time, std::move(fn));
     return *this;
 }
 

@@ -66,7 +66,6 @@ void TweenKill(const TweenPtr& t, bool complete);
 bool TweenIsActive(const TweenPtr& t);
 bool TweenIsPlaying(const TweenPtr& t);
 float TweenDuration(const TweenPtr& t, bool includeLoops);
-float TweenElapsed(const TweenPtr& t);
 Ease TweenGetEase(const TweenPtr& t);
 }  // namespace detail
 
@@ -112,8 +111,6 @@ class TweenControls {
     float Duration(bool includeLoops = true) const {
         return detail::TweenDuration(core_, includeLoops);
     }
-    /// Seconds played so far, delay included.
-    float Elapsed() const { return detail::TweenElapsed(core_); }
     Ease GetEase() const { return detail::TweenGetEase(core_); }
 
     const detail::TweenPtr& Core() const { return core_; }
@@ -198,7 +195,6 @@ class Sequence : public TweenControls<Sequence> {
     Sequence& AppendInterval(float seconds);
     /// A call at the current end (does not change where a following Join goes).
     Sequence& AppendCallback(std::function<void()> fn);
-    Sequence& InsertCallback(float time, std::function<void()> fn);
 };
 
 /// The library as a whole.

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -112,6 +113,10 @@ std::vector<Canvas*> Canvas::AllInOrder() {
 void Canvas::Describe(StateWriter& out) const {
     out.Field("sortingOrder", sortingOrder);
     out.Field("scaleFactor", scaleFactor());
+}
+
+void Canvas::Awake() {
+    Renderer::SetOverlayPass(&Canvas::DrawAll);
 }
 
 void Canvas::DrawAll(RenderDevice& device) {

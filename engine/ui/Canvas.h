@@ -58,6 +58,9 @@ class Canvas : public ComponentT<Canvas> {
     /// object without a RectTransform.
     static bool DrawContextOf(const GameObject* go, UiDrawContext& ctx);
 
+    /// Puts the canvases over the world in every frame drawn from now on.
+    void Awake() override;
+
     const char* TypeName() const override { return "Canvas"; }
     void Describe(StateWriter& out) const override;
 };

@@ -85,12 +85,6 @@ void Dropdown::AddOptions(const std::vector<std::string>& texts) {
     RefreshShownValue();
 }
 
-void Dropdown::ClearOptions() {
-    options_.clear();
-    value_ = 0;
-    RefreshShownValue();
-}
-
 void Dropdown::RefreshShownValue() {
     Label* caption = captionText.Get();
     if (!caption)

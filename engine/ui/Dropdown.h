@@ -30,7 +30,6 @@ class Dropdown : public ComponentT<Dropdown, Selectable> {
     const std::vector<OptionData>& options() const { return options_; }
     void SetOptions(std::vector<OptionData> options);
     void AddOptions(const std::vector<std::string>& texts);
-    void ClearOptions();
 
     /// The label that shows the chosen entry (refreshed on every change).
     Ref<Label> captionText;

@@ -7,12 +7,6 @@
 
 namespace engine {
 
-void RectTransform::SetAnchorMin(Vector2 a) {
-    SetLayout(a, anchorMax_, pivot_, sizeDelta_);
-}
-void RectTransform::SetAnchorMax(Vector2 a) {
-    SetLayout(anchorMin_, a, pivot_, sizeDelta_);
-}
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     SetLayout(min, max, pivot_, sizeDelta_);
 }

@@ -31,16 +31,11 @@ class RectTransform : public ComponentT<RectTransform> {
     Vector2 anchorMax() const { return anchorMax_; }
     Vector2 pivot() const { return pivot_; }
     Vector2 sizeDelta() const { return sizeDelta_; }
-    void SetAnchorMin(Vector2 a);
-    void SetAnchorMax(Vector2 a);
     void SetAnchors(Vector2 min, Vector2 max);
     void SetPivot(Vector2 p);
     void SetSizeDelta(Vector2 s);
     /// Anchors, pivot, size and then the anchored position.
     void Place(const RectPlacement& p);
-    /// On a canvas, lay out against the whole screen rather than its safe area (for pictures
-    /// that must reach under the cut-outs). No effect deeper in the tree.
-    bool IgnoresSafeArea() const { return ignoresSafeArea_; }
     void SetIgnoresSafeArea(bool ignore);
 
     Vector2 AnchoredPosition() const;

@@ -63,7 +63,8 @@ TEST_F(StartFailureTest, ABrokenLanguageTableIsNamed) {
     const Case cases[] = {
         {"{\"name\": \"russian\",", "invalid JSON"},
         {"{\"name\": \"russian\", \"voice\": 1e400}", "out of range"},
-        {"{\"name\": \"russian\"}", "localizedTexts"},
+        {"{\"name\": \"russian\", \"languageIndex\": 0}", "localizedTexts"},
+        {"{\"name\": \"russian\", \"languageIndex\": \"first\"}", "languageIndex"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -73,10 +74,11 @@ TEST_F(StartFailureTest, ABrokenLanguageTableIsNamed) {
     }
 }
 
-TEST_F(StartFailureTest, AMissingLanguageTableIsNamed) {
+TEST_F(StartFailureTest, AMissingLanguageTableIsNamedByItsIndex) {
     std::filesystem::remove(assets + "/localization/russian.json");
     EXPECT_EXIT(RunToExit(), ::testing::ExitedWithCode(1),
-                "tovrel-tales: .*localization/russian.json");
+                "tovrel-tales: .*localization: no language table has the languageIndex 0 "
+                "\\(.*tatar.json has 1\\)");
 }
 
 }  // namespace

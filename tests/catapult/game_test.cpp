@@ -243,7 +243,6 @@ TEST_F(GameTest, AHitKeepsTheHeartsAndAMissCostsOne) {
     EXPECT_EQ(manager->AvailableShots(), 2);
     EXPECT_EQ(hearts, (std::vector<int>{3, 2}));
     EXPECT_TRUE(engine::Log::Contains("availableShots:2"));
-    EXPECT_TRUE(engine::Log::Contains("OnProjectileHitEasel"));
     EXPECT_EQ(manager->CountProjectiles(), 2) << "two of four templates used";
 }
 
@@ -435,7 +434,7 @@ TEST_F(GameTest, AgainReloadsTheSceneAndExitOpensTheMapBothWithTimeRunning) {
     const CatapultGameState before = GameManager::CurrentGameState;
     Ref<GameManager> first = manager;
     engine::Time::SetTimeScale(0.0f);
-    manager->OnAgainClickButton();
+    MainController::OnAgainClickButton();
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(1);
     EXPECT_FALSE(first);
@@ -443,7 +442,7 @@ TEST_F(GameTest, AgainReloadsTheSceneAndExitOpensTheMapBothWithTimeRunning) {
     EXPECT_EQ(GameManager::CurrentGameState, before) << "the shared state outlives the scene";
 
     engine::Time::SetTimeScale(0.0f);
-    manager->OnExitClickButton();
+    MainController::OnExitClickButton();
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "MapScene");

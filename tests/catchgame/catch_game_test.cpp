@@ -222,7 +222,8 @@ TEST_F(CatchSceneTest, TheTenthGoodCatchWinsRecordsTheScenePaysTenThousandAndSav
     EXPECT_EQ(announced, 10250);
     EXPECT_EQ(data->SavingScenes->Count(), 1);
     EXPECT_TRUE(data->SavingScenes->Contains("ArcanoidScene"));
-    EXPECT_EQ(EffectClips(), (std::vector<std::string>{"catch", "coin", "win"}));
+    // Every game ends alike: the win sound, then the coins paid.
+    EXPECT_EQ(EffectClips(), (std::vector<std::string>{"catch", "win", "coin"}));
     EXPECT_TRUE(WinShown());
     EXPECT_EQ(WinNumber(), "10000");
     EXPECT_FALSE(LossShown());
@@ -338,7 +339,7 @@ TEST_F(CatchSceneTest, PauseTogglesTheClockAndTheOtherControlsLeaveWithTimeRunni
 
     engine::Time::SetTimeScale(0.0f);
     const engine::Ref<ArcanoidGame> first = game;
-    game->OnAgainClickButton();
+    MainController::OnAgainClickButton();
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(1);
     EXPECT_EQ(ActiveScene(), "ArcanoidScene");
@@ -346,7 +347,7 @@ TEST_F(CatchSceneTest, PauseTogglesTheClockAndTheOtherControlsLeaveWithTimeRunni
 
     game = engine::FindObjectOfType<ArcanoidGame>();
     engine::Time::SetTimeScale(0.0f);
-    game->OnExitClickButton();
+    MainController::OnExitClickButton();
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(1);
     EXPECT_EQ(ActiveScene(), "MapScene");

@@ -42,7 +42,7 @@ void ColorSortTest::SetUp() {
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(SceneNames::CHANGE_LANGUAGE));
     Frames(1);
     ASSERT_NE(MainController::Instance(), nullptr);
-    MainController::Instance()->StartColorSortPuzzleGame();
+    engine::SceneManager::LoadScene(SceneNames::WATER_COLOR_SORT_PUZZLE);
     Frames(2);
     ASSERT_EQ(ActiveScene(), SceneNames::WATER_COLOR_SORT_PUZZLE);
     ASSERT_NE(Puzzle(), nullptr);

@@ -127,7 +127,6 @@ TEST_F(ControllerTest, TheStandardRowIsFixedKeepsTheOldBottlesAndNeverEnds) {
     BuildRow({{B}});
     engine::Ref<Bottle> old = At(0);
     Puzzle()->CreateStandartLevel();
-    EXPECT_EQ(LogLines("CreateStandartLevel"), 1);
     ASSERT_EQ(Puzzle()->bottles.size(), 5u);
     EXPECT_EQ(Row(), (std::vector<Stack>{{G, G, G, G}, {G}, {S, S, S, S}, {S}, {}}));
     const float w = HalfWidth();
@@ -340,7 +339,7 @@ TEST_F(ControllerTest, AgainAndExitRestartTimeAndLoadTheirScenesDirectly) {
                           Case{"ExitButton", SceneNames::MAP}}) {
         SCOPED_TRACE(c.button);
         if (ActiveScene() != SceneNames::WATER_COLOR_SORT_PUZZLE) {
-            MainController::Instance()->StartColorSortPuzzleGame();
+            engine::SceneManager::LoadScene(SceneNames::WATER_COLOR_SORT_PUZZLE);
             Frames(2);
         }
         engine::Time::SetTimeScale(0.0f);

@@ -388,4 +388,13 @@ TEST_F(Session, TheGameStartsUnderAutomationAndEndsWithItsInput) {
     EXPECT_EQ(app_->Leftover(), "");
 }
 
+// Before the first frame the persistent popups have not hidden themselves yet: the answer is
+// what the tap reaches in its frame, the language choice under them.
+TEST_F(Session, ATapBeforeTheFirstFrameAnswersWhatItReached) {
+    Start();
+    EXPECT_EQ(AskOk("tap 640 420")["hit"], "LanguageDropdown");
+    // It did reach the dropdown: its list is open.
+    EXPECT_EQ(AskOk("tapon Item 1: Татарча")["hit"], "Item 1: Татарча");
+}
+
 }  // namespace

@@ -21,14 +21,13 @@
 #include "engine/io/DataFolder.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "localization/Localization.h"
 #include "m3view/Gamefield.h"
 #include "m3view/GamefieldBuilder.h"
-#include "m3view/Match3SceneController.h"
 #include "m3view/TargetsUI.h"
 #include "m3view/TaskPanel.h"
-#include "popups/DialogSettins.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/HelpPopup.h"
 #include "popups/LossPopup.h"
@@ -73,6 +72,13 @@ class LevelSceneTest : public ::testing::Test {
     static std::string Active() { return engine::SceneManager::GetActiveScene()->Name(); }
     static void Frames(int n) { engine::NullBackend::RunFrames(n); }
     static void Seconds(float s) { engine::NullBackend::RunSeconds(s); }
+    /// The button's own action, whatever covers it (the task panel covers the corner buttons).
+    static void Click(const std::string& name) {
+        engine::GameObject* go = engine::FindGameObject(name);
+        ASSERT_NE(go, nullptr) << name;
+        ASSERT_NE(go->GetComponent<engine::Button>(), nullptr) << name;
+        go->GetComponent<engine::Button>()->onClick.Raise();
+    }
     static Game::Gamefield* Field() { return engine::FindObjectOfType<Game::Gamefield>(); }
     static GameData* Data() { return GameData::Instance(); }
     std::vector<std::string> EffectClips() const {
@@ -355,20 +361,21 @@ TEST_F(LevelSceneTest, NextButtonAfterManyLoadsOpensTheNamedSceneOnce) {
 
 TEST_F(LevelSceneTest, RetryReloadsTheLevelAndExitOpensTheMap) {
     Load("Match3Game_Level_3");
-    auto* before = engine::FindObjectOfType<Game::Match3SceneController>();
-    ASSERT_NE(before, nullptr);
+    const engine::Ref<Game::Gamefield> before = Field();
+    ASSERT_TRUE(before);
     engine::Time::SetTimeScale(0.0f);
-    before->OnAgainClickButton();
+    Click("RestartButton");
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(2);
     EXPECT_EQ(Active(), "Match3Game_Level_3");
-    EXPECT_NE(engine::FindObjectOfType<Game::Match3SceneController>(), before);
+    EXPECT_FALSE(before) << "a fresh level";
+    EXPECT_TRUE(Field());
 
     // This time the level runs before the player leaves it.
     ASSERT_TRUE(engine::ScriptedPointer::TapOn("TaskOkButton"));
     ASSERT_FALSE(Field()->gamefieldCells.empty());
     engine::Time::SetTimeScale(0.0f);
-    engine::FindObjectOfType<Game::Match3SceneController>()->OnExitClickButton();
+    Click("ExitButton");
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(2);
     EXPECT_EQ(Active(), "MapScene");
@@ -377,8 +384,8 @@ TEST_F(LevelSceneTest, RetryReloadsTheLevelAndExitOpensTheMap) {
     EXPECT_TRUE(engine::Tweens::AutoPlays(engine::GameObject::Create("OnTheMap")));
 }
 
-// Panels that animate without being played (a settings panel sliding in, the separate target
-// panel scaling in) used to stand still when opened during a level; they play as anywhere else.
+// Panels that animate without being played (a panel sliding in, the separate target panel
+// scaling in) used to stand still when opened during a level; they play as anywhere else.
 TEST_F(LevelSceneTest, PanelsOutsideTheFieldAnimateByThemselvesDuringALevel) {
     controller->StartMatch3Game(1);
     Frames(2);
@@ -387,9 +394,8 @@ TEST_F(LevelSceneTest, PanelsOutsideTheFieldAnimateByThemselvesDuringALevel) {
 
     auto* settingsObject = engine::GameObject::Create("Settings");
     auto* rect = settingsObject->AddComponent<engine::RectTransform>();
-    rect->SetAnchoredPosition({12, -30});
-    settingsObject->AddComponent<DialogSettins>();
-    EXPECT_EQ(rect->AnchoredPosition(), (engine::Vector2{-1200, 3000}));
+    rect->SetAnchoredPosition({-1200, 3000});
+    engine::Tween::AnchorPos(rect, {12, -30}, 0.5f);
 
     auto* targetsObject = engine::GameObject::Create("TargetsPanel");
     targetsObject->SetLocalScale({0.0f, 0.0f, 0.0f});

@@ -111,9 +111,8 @@ class SceneBuildTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        controller->russian = Localization::Load("russian");
-        controller->tatar = Localization::Load("tatar");
-        controller->localization = controller->russian;
+        controller->languages = Localization::Languages();
+        controller->localization = controller->languages.at(0);
         ui = BuildPersistentUi(persistent);
         engine::DontDestroyOnLoad(persistent);
         std::vector<std::pair<std::string, engine::SceneManager::Builder>> build = {

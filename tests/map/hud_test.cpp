@@ -11,7 +11,6 @@
 #include "popups/AlignMatch3Field.h"
 #include "popups/CameraScreenResolution.h"
 #include "popups/CoinCountPanel.h"
-#include "popups/ConsoleLogger.h"
 #include "popups/DesignedRatio.h"
 #include "popups/HeartCountPanel.h"
 #include "popups/Scaler.h"
@@ -193,18 +192,6 @@ TEST_F(HudTest, ScreenSizeBackgroundScaleAndFieldAlignment) {
     backend->Resize({1200, 900});
     Frames(1);
     EXPECT_NEAR(field->Position().x, 2.389f, 0.005f) << "aligned once only";
-}
-
-TEST(ConsoleLoggerTest, WritesTimeAndMessageOnOneLine) {
-    std::ostringstream out;
-    Tovrel::Nimbe::Logs::Loggers::ConsoleLogger logger(out);
-    Tovrel::Nimbe::Logs::ILogger& log = logger;
-    log.Log("Bottle selected.");
-    log.Log("second");
-    EXPECT_TRUE(
-        std::regex_match(out.str(), std::regex(R"(\[[^\]\n]*[0-9][^\]\n]*\] Bottle selected\.\n)"
-                                               R"(\[[^\]\n]+\] second\n)")))
-        << out.str();
 }
 
 }  // namespace

@@ -116,8 +116,6 @@ TEST_F(MapTest, GameStartersLoadDirectlyAndAnUnknownLevelLoadsNothing) {
     const Case cases[] = {
         {[](MapController* m) { m->OnMatch3Click(1); }, "Match3Game"},
         {[](MapController* m) { m->OnMatch3Click(5); }, "Match3Game_Level_5"},
-        {[](MapController* m) { m->OnCatapultClick(); }, "CatapultScene"},
-        {[](MapController* m) { m->OnColorSortClick(); }, "WaterColorSortPuzzleScene"},
     };
     for (const Case& c : cases) {
         loaded.clear();
@@ -166,8 +164,6 @@ TEST_F(MapTest, ClicksAreIgnoredWhileTheSettingsAreOpen) {
     MapController* map = MakeMap(0);
     controller->IsPause = true;
     map->OnMatch3Click(1);
-    map->OnCatapultClick();
-    map->OnColorSortClick();
     map->OnPlaceClick("CatapultScene");
     Frames(1);
     EXPECT_TRUE(loaded.empty());

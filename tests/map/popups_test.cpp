@@ -16,7 +16,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "popups/ArrowDropdown.h"
-#include "popups/DialogSettins.h"
 #include "popups/Exit.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/HelpPopup.h"
@@ -316,7 +315,10 @@ TEST_F(SettingsPopupTest, ExitClosesStopsTheVoiceAndLoadsTheMap) {
     settings->Show();
     engine::Time::SetTimeScale(0.0f);
 
-    settings->OnClickExitButton();
+    auto* exit = GameObject::Create("SettingsExit", settings->gameObject())->AddComponent<Exit>();
+    exit->popup = settings;
+    exit->OnClickExitButton();
+    EXPECT_FALSE(settings->IsShown());
     EXPECT_FALSE(controller->IsPause);
     EXPECT_TRUE(backend->audio.PlayingClips(sound->_voiceSource->Channel()).empty());
     Frames(1);
@@ -453,46 +455,6 @@ TEST_F(PopupTest, DropdownArrowFlipsOnClicksAndIsUprightAfterDeselect) {
     EXPECT_EQ(arrow->LocalScale(), engine::Vector3::One());
     arrowComponent->OnDeselect();
     EXPECT_EQ(arrow->LocalScale(), engine::Vector3::One());
-}
-
-TEST_F(PopupTest, SlidingPanelComesInFromFarAwayAndGoesBackOnClose) {
-    GameObject* panelObject = MakeRect("Panel", canvas, {12, -30}, {400, 300});
-    auto* music = MakeRect("Music", canvas)->AddComponent<engine::Toggle>();
-    auto* effects = MakeRect("Effects", canvas)->AddComponent<engine::Toggle>();
-    music->SetIsOnWithoutNotify(true);
-    effects->SetIsOnWithoutNotify(true);
-    auto* rect = panelObject->GetComponent<engine::RectTransform>();
-    panelObject->SetActive(false);  // fields first, as a scene sets them
-    auto* panel = panelObject->AddComponent<DialogSettins>();
-    panel->toggleMusic = music;
-    panel->toggleSound = effects;
-    panelObject->SetActive(true);
-    EXPECT_EQ(panel->startPosition, (Vector2{12, -30}));
-    EXPECT_EQ(rect->AnchoredPosition(), (Vector2{-1200, 3000})) << "moved away at once";
-
-    // Half of the 0.5 s slide under the default out-quad ease covers three quarters of the way.
-    Seconds(0.25f);
-    EXPECT_NEAR(rect->AnchoredPosition().x, -1200.0f + 0.75f * 1212.0f, 1.0f);
-    EXPECT_NEAR(rect->AnchoredPosition().y, 3000.0f - 0.75f * 3030.0f, 1.0f);
-    Seconds(0.25f);
-    EXPECT_EQ(rect->AnchoredPosition(), (Vector2{12, -30}));
-
-    panel->OnCloseClick();
-    Seconds(0.25f);
-    EXPECT_NEAR(rect->AnchoredPosition().x, 12.0f - 0.75f * 1212.0f, 1.0f);
-    Seconds(0.25f);
-    EXPECT_EQ(rect->AnchoredPosition(), (Vector2{-1200, 3000}));
-    EXPECT_TRUE(panelObject->ActiveSelf());
-
-    music->SetIsOn(false);
-    effects->SetIsOn(false);
-    EXPECT_TRUE(sound->_musicSource->mute());
-    EXPECT_TRUE(sound->_voiceSource->mute());
-    panel->OnExitClick();
-    panel->OnHelpClick();
-    engine::DestroyImmediate(panel);
-    EXPECT_EQ(music->onValueChanged.Count(), 0u);
-    EXPECT_EQ(effects->onValueChanged.Count(), 0u);
 }
 
 TEST_F(PopupTest, ExitButtonLoadsTheMapDirectly) {

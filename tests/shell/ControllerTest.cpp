@@ -35,7 +35,7 @@ TEST_F(ShellTest, FirstLaunchIsANewPlayerInTheFirstLanguageAndWritesNothing) {
     EXPECT_EQ(data->Money(), 0);
     EXPECT_EQ(data->LanguageIndex, 0);
     EXPECT_EQ(data->SavingScenes->Count(), 0);
-    EXPECT_EQ(controller->localization, controller->russian);
+    EXPECT_EQ(controller->localization, controller->languages.at(0));
     EXPECT_EQ(controller->localization->name, "russian");
     EXPECT_FALSE(engine::File::Exists(SavePath())) << "starting must not write a record";
     EXPECT_EQ(ErrorsContaining(""), 0);
@@ -169,10 +169,6 @@ TEST_F(ShellTest, TheGameStartersLoadTheirScenesDirectly) {
         {"level 5", {[](MainController& c) { c.StartMatch3Game(5); }, "Match3Game_Level_5"}},
         {"level 6", {[](MainController& c) { c.StartMatch3Game(6); }, nullptr}},
         {"level -1", {[](MainController& c) { c.StartMatch3Game(-1); }, nullptr}},
-        {"colour sort",
-         {[](MainController& c) { c.StartColorSortPuzzleGame(); }, "WaterColorSortPuzzleScene"}},
-        {"catapult", {[](MainController& c) { c.StartCatapultGame(); }, "CatapultScene"}},
-        {"catch game", {[](MainController& c) { c.StartArcanoidGame(); }, "ArcanoidScene"}},
     };
     for (const auto& [what, c] : cases) {
         SCOPED_TRACE(what);
@@ -259,8 +255,7 @@ TEST_F(ShellTest, ASecondControllerHandsItsLoadedCopyOnAndRemovesItself) {
     UseBuildList({"MapScene"});
     engine::SceneManager::AddToBuild("SceneWithAnotherController", [](engine::Scene&) {
         auto* again = engine::GameObject::Create("MainController")->AddComponent<MainController>();
-        again->russian = Localization::Load("russian");
-        again->tatar = Localization::Load("tatar");
+        again->languages = Localization::Languages();
     });
     Launch();
     MainController* first = MainController::Instance();

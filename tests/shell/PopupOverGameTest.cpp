@@ -227,7 +227,8 @@ TEST_F(PopupOverGameTest, ALineIsShownAndSaidAgainInTheLanguageChosenInTheSettin
     GameData::Instance()->LanguageIndex = 1;
     controller->SelectLocalization(1);
     Seconds(1.0f);
-    EXPECT_NE(dialog->textMesh->text().find(controller->tatar->GetLocalization(line.FrazeKey())),
+    EXPECT_NE(dialog->textMesh->text().find(
+                  controller->languages.at(1)->GetLocalization(line.FrazeKey())),
               std::string::npos)
         << dialog->textMesh->text();
     EXPECT_TRUE(backend->audio.PlayingClips(voice).empty()) << "not a word under the settings";
@@ -235,7 +236,7 @@ TEST_F(PopupOverGameTest, ALineIsShownAndSaidAgainInTheLanguageChosenInTheSettin
     Settings()->Hide();
     Frames(1);
     EXPECT_EQ(dialog->CurrentDialogDataIndex(), 0) << "the same line";
-    const engine::AudioClip* clip = controller->tatar->GetAudioClip(line.AudioKey());
+    const engine::AudioClip* clip = controller->languages.at(1)->GetAudioClip(line.AudioKey());
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(backend->audio.PlayingClips(voice), std::vector<std::string>{line.AudioKey()});
     EXPECT_NE(clip->Path().find("tatar"), std::string::npos) << clip->Path();

@@ -13,10 +13,10 @@
 
 TEST_F(ShellTest, TheGameBuildsEverySceneOfTheTableAtItsIndex) {
     UseBuildList({});
-    const int count = static_cast<int>(std::size(SceneNames::BUILD_ORDER));
+    const int count = static_cast<int>(SceneNames::SCENE_COUNT);
     ASSERT_EQ(engine::SceneManager::SceneCountInBuildSettings(), count);
     for (int i = 0; i < count; ++i) {
-        const std::string name = SceneNames::BUILD_ORDER[i];
+        const std::string name = SceneNames::FLOW[i].name;
         SCOPED_TRACE(name);
         EXPECT_EQ(engine::SceneManager::SceneNameByBuildIndex(i), name);
         EXPECT_EQ(engine::SceneManager::BuildIndexOf(name), i);

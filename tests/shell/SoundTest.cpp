@@ -162,7 +162,8 @@ TEST_F(SoundTest, AGameSceneTakesItsPieceFromTheTableWhateverClipItWasGiven) {
 // Every scene of the game has music, each place its own piece, built and a minute long at
 // least before it repeats.
 TEST(SceneMusicTable, EachPlaceHasItsOwnBuiltPieceOfAMinuteOrMore) {
-    for (const char* scene : SceneNames::BUILD_ORDER) {
+    for (const SceneNames::Flow& row : SceneNames::FLOW) {
+        const char* scene = row.name;
         SCOPED_TRACE(scene);
         const char* piece = SceneMusic::PieceFor(scene);
         ASSERT_NE(piece, nullptr);

@@ -37,8 +37,7 @@ class PersistentWorld {
         persistent = engine::GameObject::Create("Persistent");
         data = persistent->AddComponent<GameData>();
         controller = persistent->AddComponent<MainController>();
-        controller->russian = first;
-        controller->tatar = second;
+        controller->languages = {first, second};
         controller->localization = first;
 
         auto* soundObject = engine::GameObject::Create("Sound", persistent);

@@ -113,10 +113,12 @@ async function main() {
       const started = () => page.waitForFunction(
         () => window.Module && Module.tovrelStartedAt !== undefined, { timeout: 60000 });
       await started();
-      // The record goes into the page's data folder, which the page copies to IndexedDB; the
-      // reload then starts from it.
-      await page.evaluate((bytes) => Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes)),
-                          [...save]);
+      // The record goes into the page's data folder and is copied to IndexedDB as the game's
+      // own saves are (the page counts only those it stored); the reload then starts from it.
+      await page.evaluate((bytes) => {
+        Module.FS.writeFile('/data/Save.dat', new Uint8Array(bytes));
+        Module.tovrelStorage.save();
+      }, [...save]);
       await page.waitForFunction(() => Module.tovrelStorage.saves > 0 && !Module.tovrelStorage.busy,
                                  { timeout: 20000 });
       await page.reload({ waitUntil: 'load' });

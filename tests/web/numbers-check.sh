@@ -8,7 +8,10 @@ work="${1:-build/web-numbers}"
 mkdir -p "$work"
 src=(tests/web/numbers.cpp engine/backend/sdl/JsonWriter.cpp engine/backend/sdl/AutomationCommand.cpp)
 g++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -I. "${src[@]}" -o "$work/numbers-desktop"
+# The JSON library's header for the browser comes from the browser libraries' folder.
+prefix="$(scripts/build-web-deps.sh)"
 NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" em++ -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -I. \
+  -isystem "$prefix/include" \
   -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 \
   "${src[@]}" -o "$work/numbers-browser.js"
 "$work/numbers-desktop" >"$work/desktop.txt"

@@ -159,9 +159,4 @@ bool NullAudioDevice::IsMuted(int channel) const {
     return it != channels_.end() && it->second.muted;
 }
 
-float NullAudioDevice::Volume(int channel) const {
-    auto it = channels_.find(channel);
-    return it == channels_.end() ? 1.0f : it->second.volume;
-}
-
 }  // namespace engine

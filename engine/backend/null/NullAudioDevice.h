@@ -32,8 +32,6 @@ class NullAudioDevice final : public AudioDevice {
     /// Gives the clip at `path` a length; a clip known this way needs no file. Also changes a
     /// clip already loaded.
     void SetClipLength(const std::string& path, float seconds);
-    /// Replaces the clock (seconds).
-    void SetClock(std::function<double()> now) { clock_ = std::move(now); }
     double Now() const { return clock_(); }
 
     const std::vector<PlayRecord>& Plays() const { return plays_; }
@@ -46,7 +44,6 @@ class NullAudioDevice final : public AudioDevice {
     /// Whether a player hears the channel now: something plays on it and it is not muted.
     bool Audible(int channel) const;
     bool IsMuted(int channel) const;
-    float Volume(int channel) const;
 
     ClipInfo LoadClip(const std::string& path) override;
     /// A stream is a clip of its own, told apart in the records; as on a real device, one

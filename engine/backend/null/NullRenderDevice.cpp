@@ -26,17 +26,14 @@ void NullRenderDevice::BeginFrame(Color clear) {
 
 void NullRenderDevice::DrawSprite(const SpriteDraw& sprite) {
     sprites_.push_back(sprite);
-    ++drawCalls_;
 }
 
 void NullRenderDevice::FillRect(const Rect& rect, Color color) {
     fills_.push_back({rect, color});
-    ++drawCalls_;
 }
 
 void NullRenderDevice::DrawPolyline(std::span<const Vector2> points, float width, Color color) {
     lines_.push_back({std::vector<Vector2>(points.begin(), points.end()), width, color});
-    ++drawCalls_;
 }
 
 Vector2 NullRenderDevice::MeasureText(std::string_view utf8, const TextStyle& style) {
@@ -51,7 +48,6 @@ float NullRenderDevice::LineHeight(const TextStyle& style) {
 
 void NullRenderDevice::DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) {
     texts_.push_back({std::string(utf8), topLeft, style});
-    ++drawCalls_;
 }
 
 bool NullRenderDevice::Screenshot(const std::string& pngPath) {

@@ -43,8 +43,6 @@ class NullRenderDevice final : public RenderDevice {
     const std::vector<TextDraw>& Texts() const { return texts_; }
     const std::vector<FillDraw>& Fills() const { return fills_; }
     const std::vector<LineDraw>& Lines() const { return lines_; }
-    /// Draw calls since the device was made (sprites, rectangles, lines and texts).
-    std::size_t DrawCallCount() const { return drawCalls_; }
     int FrameCount() const { return frames_; }
     /// All text of the last frame, one draw after another.
     std::string AllText() const;
@@ -70,7 +68,6 @@ class NullRenderDevice final : public RenderDevice {
     std::vector<TextDraw> texts_;
     std::vector<FillDraw> fills_;
     std::vector<LineDraw> lines_;
-    std::size_t drawCalls_ = 0;
     int frames_ = 0;
 };
 

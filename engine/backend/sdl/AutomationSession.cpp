@@ -52,15 +52,6 @@ const char* LevelName(LogLevel level) {
     return "info";
 }
 
-void WriteHit(JsonWriter& out, const GameObject* hit) {
-    out.Key("hit");
-    if (hit) {
-        out.String(hit->Name());
-    } else {
-        out.Null();
-    }
-}
-
 // The object `dump NAME` shows: the first active one of that name, else the first inactive one,
 // so a hidden popup can still be looked at.
 GameObject* FindForDump(const std::string& name) {
@@ -96,11 +87,26 @@ void AutomationSession::Advance(int frames) {
 }
 
 void AutomationSession::Tap(Vector2 pixels, JsonWriter& out) {
-    GameObject* hit = PointerRouter::ObjectAt(pixels);
-    WriteHit(out, hit);
     Input::FeedPointerDown(pixels);
     Input::FeedPointerUp(pixels);
+    PressInFrame(pixels, out);
+}
+
+void AutomationSession::PressInFrame(Vector2 pixels, JsonWriter& out) {
+    // The hit is what the frame's press reached: before the first frame the scene has not set
+    // itself up yet (popups that hide at their start still cover the screen).
+    const long long before = PointerRouter::LastPress().count;
+    GameObject* now = PointerRouter::ObjectAt(pixels);
+    const std::optional<std::string> guess =
+        now ? std::optional<std::string>(now->Name()) : std::nullopt;
     Advance(1);
+    const PointerRouter::PressRecord& press = PointerRouter::LastPress();
+    const std::optional<std::string>& hit = press.count > before ? press.target : guess;
+    out.Key("hit");
+    if (hit)
+        out.String(*hit);
+    else
+        out.Null();
 }
 
 void AutomationSession::WriteObject(JsonWriter& out, const GameObject& go) {
@@ -185,9 +191,8 @@ std::string AutomationSession::Execute(const AutomationCommand& c) {
                 Tap({c.x, c.y}, w);
                 break;
             case K::Press:
-                WriteHit(w, PointerRouter::ObjectAt({c.x, c.y}));
                 Input::FeedPointerDown({c.x, c.y});
-                Advance(1);
+                PressInFrame({c.x, c.y}, w);
                 break;
             case K::Move:
                 Input::FeedPointerMove({c.x, c.y});

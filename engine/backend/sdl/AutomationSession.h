@@ -72,6 +72,8 @@ class AutomationSession {
   private:
     void Advance(int frames);
     void Tap(Vector2 pixels, JsonWriter& out);
+    /// Steps the frame that delivers a queued press and answers the object it reached.
+    void PressInFrame(Vector2 pixels, JsonWriter& out);
 
     std::function<void(float)> stepFrame_;
     std::function<void()> drawFrame_;

@@ -1,11 +1,13 @@
 #pragma once
-// A small streaming JSON writer for the automation answers: one object per line, written
-// without pulling the full JSON library into the frame loop. Strings are escaped and any
-// malformed UTF-8 (a label holding cut bytes) is replaced by U+FFFD so the line stays valid.
+// The automation answers' JSON, one object per line, built with nlohmann-json: keys, values and
+// containers in the order they are written. Malformed UTF-8 (a label holding cut bytes) comes out
+// as U+FFFD, so the line stays valid.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace engine::sdl {
 
@@ -18,23 +20,26 @@ class JsonWriter {
     /// The key of the next value inside an object.
     JsonWriter& Key(std::string_view key);
     JsonWriter& String(std::string_view value);
-    /// Non-finite numbers are written as null.
+    /// Non-finite numbers are written as null; a value that came from a float is written as
+    /// that float's shortest form (0.1, not 0.10000000149011612), a whole one without a point.
     JsonWriter& Number(double value);
     JsonWriter& Int(long long value);
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
 
-    const std::string& Str() const { return out_; }
+    /// The text of what was written (complete once every container is closed).
+    std::string Str() const;
 
     /// `value` as a quoted JSON string.
     static std::string Quote(std::string_view value);
 
   private:
-    void BeforeValue();
-    std::string out_;
-    // One entry per open container: true until its first element was written.
-    std::vector<bool> first_;
-    bool afterKey_ = false;
+    using Json = nlohmann::ordered_json;
+    void Put(Json value);
+    Json root_;
+    // The open containers, outermost first, and the key waiting for its value.
+    std::vector<Json*> open_;
+    std::string key_;
 };
 
 }  // namespace engine::sdl

@@ -260,16 +260,6 @@ int ClampFontSize(int size) {
     return std::clamp(size, kMinFontSize, kMaxFontSize);
 }
 
-// Letters, not bytes: a Cyrillic letter takes two bytes of UTF-8.
-std::size_t CodePoints(std::string_view utf8) {
-    std::size_t n = 0;
-    for (char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
-}
-
 }  // namespace
 
 // A picture being made a band of rows at a time, into its texture.
@@ -1030,7 +1020,9 @@ Vector2 SdlRenderDevice::MeasureText(std::string_view utf8, const TextStyle& sty
     int size = ClampFontSize(style.pixelSize);
     if (!font) {
         // No font file: a rough estimate keeps layouts usable.
-        return {0.6f * size * static_cast<float>(CodePoints(utf8)), 1.2f * size};
+        // Letters, not bytes: a Cyrillic letter takes two bytes of UTF-8.
+        const std::size_t letters = SDL_utf8strlen(std::string(utf8).c_str());
+        return {0.6f * size * static_cast<float>(letters), 1.2f * size};
     }
     std::string text(utf8);
     int w = 0;

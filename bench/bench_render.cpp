@@ -75,7 +75,9 @@ class GameWorld {
         config.height = height;
         const char* window = std::getenv("TOVREL_BENCH_WINDOW");
         config.headless = !(window && std::string(window) == "1");
-        config.audio = false;
+        // In a window the game plays its music as a player's would, so a visit's peak memory
+        // holds what the sound costs too.
+        config.audio = !config.headless;
         std::string error;
         platform_ = sdl::SdlPlatform::Create(config, error);
         if (!platform_)

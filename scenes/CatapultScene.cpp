@@ -365,6 +365,6 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     BuildStartPanel(canvas, manager);
 
     scenekit::MakeNextLoadingScene(SceneNames::CATAPULT);
-    scenekit::MakeMusic("music_game");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }

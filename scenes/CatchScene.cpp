@@ -392,6 +392,6 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
 
     scenekit::MakeNextLoadingScene(SceneNames::ARCANOID);
 
-    scenekit::MakeMusic("music_game");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }

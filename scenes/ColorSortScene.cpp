@@ -146,6 +146,6 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
                          scenekit::ButtonCaption(46.0f))
         ->onClick.Add(&MainController::OnExitClickButton);
 
-    scenekit::MakeMusic("music_game");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }

@@ -259,7 +259,7 @@ void BuildDialog(const DialogScene& scene) {
                            Box::Centered({420.0f, 0.0f}, {130, 130}));
     next->onClick.Add(dialog, &HeroesDialog::OnNextClick);
 
-    scenekit::MakeMusic("music_map");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }
 

@@ -167,6 +167,6 @@ void BuildMapScene(engine::Scene& /*scene*/) {
         placed(name->gameObject(), place, {0, -170}, nameSize);
     }
 
-    scenekit::MakeMusic("music_map");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }

@@ -428,7 +428,7 @@ void BuildMatch3Scene(engine::Scene& /*scene*/, int level) {
     BuildBoosters(canvas, field);
     BuildCornerButtons(canvas);
     BuildTaskPanel(builder);
-    scenekit::MakeMusic("music_game");
+    scenekit::MakeMusic();
     scenekit::MakeTransition();
 }
 

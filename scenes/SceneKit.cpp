@@ -21,7 +21,6 @@
 #include "shell/NextLoadingScene.h"
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
-#include "sound/GameSounds.h"
 #include "sound/MusicBackground.h"
 
 namespace scenekit {
@@ -182,11 +181,9 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
     return button;
 }
 
-MusicBackground* MakeMusic(const std::string& clip) {
+MusicBackground* MakeMusic() {
     engine::GameObject* go = engine::GameObject::Create("MusicBackground");
-    auto* music = go->AddComponent<MusicBackground>();
-    music->musicClip = GameSounds::Clip(clip);
-    return music;
+    return go->AddComponent<MusicBackground>();
 }
 
 namespace {

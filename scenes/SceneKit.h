@@ -105,8 +105,8 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
                            const std::string& sprite, const std::string& key, const Box& box,
                            const TextStyle& style);
 
-/// The scene's music: the effect or tune made from assets/sound/<clip>.sound.
-MusicBackground* MakeMusic(const std::string& clip);
+/// The scene's music: the piece sound/SceneMusic names for the scene.
+MusicBackground* MakeMusic();
 
 /// The curtain of the animated scene switch: a canvas above everything else whose fade covers
 /// the screen while it closes and uncovers it while it opens, about half a second each.

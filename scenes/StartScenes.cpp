@@ -35,7 +35,6 @@ scenekit::Box Across(float y, float height) {
     box.size = {-2 * scenekit::kSafeMargin, height};
     return box;
 }
-const char* const kStartMusic = "music_map";
 
 TextStyle Style(float size, bool bold = false, unsigned rgb = kInk) {
     TextStyle style;
@@ -68,7 +67,7 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
     controller->helpButton = ui.helpButton;
     controller->helpPopupConfigs = ui.helpPopupConfigs;
     engine::GameObject* canvas = Backdrop();
-    scenekit::MakeMusic(kStartMusic);
+    scenekit::MakeMusic();
 
     engine::Image* panel = scenekit::MakeImage(canvas, "Panel", "start/panel.svg",
                                                Box::Centered({0.0f, -20.0f}, {1000.0f, 780.0f}));
@@ -109,7 +108,7 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
 
 void BuildStartScreenScene(engine::Scene& /*scene*/) {
     engine::GameObject* canvas = Backdrop();
-    scenekit::MakeMusic(kStartMusic);
+    scenekit::MakeMusic();
 
     engine::Image* title = scenekit::MakeImage(canvas, "TitleArt", "start/title.svg",
                                                Box::Centered({0.0f, 150.0f}, {1000.0f, 620.0f}));
@@ -136,7 +135,7 @@ void BuildStartScreenScene(engine::Scene& /*scene*/) {
 
 void BuildPreloaderScene(engine::Scene& /*scene*/) {
     engine::GameObject* canvas = Backdrop();
-    scenekit::MakeMusic(kStartMusic);
+    scenekit::MakeMusic();
 
     engine::Image* title = scenekit::MakeImage(canvas, "TitleArt", "start/title.svg",
                                                Box::Centered({0.0f, 210.0f}, {700.0f, 440.0f}));

@@ -37,13 +37,11 @@ engine::AudioClip* SoundManager::CurrentClip() const {
 
 void SoundManager::PlayMusic(engine::AudioClip* music) {
     if (engine::AudioSource* source = _musicSource.Get()) {
-        engine::AudioClip* previous = source->clip();
+        // A piece is a minute or more of sound: read from its file as it plays, it costs no
+        // memory to speak of and no wait for a whole decode when a scene starts it.
+        source->SetStreamed(true);
         source->SetClip(music);
         source->Play();
-        // A piece is a minute or more of decoded sound: only the one playing is kept, the one
-        // before is loaded again if its place is visited again.
-        if (previous != nullptr && previous != music)
-            previous->Unload();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The game's one sound player, on three channels: music (one clip at a time, chosen per scene
-// by MusicBackground), effects and voice (one-shots that may overlap). Muting silences a channel
-// without stopping it; the mute state lasts while the game runs.
+// The game's one sound player, on three channels: music (one piece at a time, streamed from its
+// file, chosen per scene by MusicBackground), effects and voice (one-shots that may overlap).
+// Muting silences a channel without stopping it; the mute state lasts while the game runs.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

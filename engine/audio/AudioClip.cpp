@@ -30,9 +30,9 @@ ClipId AudioClip::DeviceId() const {
     return device ? device->LoadClip(path_).id : 0;
 }
 
-bool AudioClip::Unload() const {
+ClipId AudioClip::StreamId() const {
     AudioDevice* device = AudioDevice::Current();
-    return device != nullptr && device->UnloadClip(path_);
+    return device ? device->LoadStream(path_).id : 0;
 }
 
 float AudioClip::length() const {

@@ -25,8 +25,8 @@ class AudioClip {
     float length() const;
     /// The clip's id in the current device (0: no device, or the file could not be loaded).
     ClipId DeviceId() const;
-    /// Asks the current device to let go of the decoded sound (AudioDevice::UnloadClip).
-    bool Unload() const;
+    /// The clip's id as a stream in the current device (AudioDevice::LoadStream).
+    ClipId StreamId() const;
 
     explicit AudioClip(std::string path);
 

@@ -3,6 +3,9 @@
 // channels; each gets a channel number and talks to the device through it. A channel plays one
 // main clip (Play/Stop/IsPlaying) and any number of overlapping one-shots. Mute keeps a sound
 // running silently, so unmuting resumes it at the point time has reached.
+//
+// A long piece (music) is better opened with LoadStream than LoadClip: it is then read from its
+// file while it plays instead of being decoded whole into memory first.
 
 #include <functional>
 #include <string>
@@ -24,6 +27,10 @@ class AudioDevice {
     /// Loads a WAV or OGG file (absolute path, or relative to the working folder). Loading the
     /// same path again returns the same clip.
     virtual ClipInfo LoadClip(const std::string& path) = 0;
+    /// Opens a file to be played as a channel's main clip, decoded bit by bit as it sounds.
+    /// Only one stream sounds at a time: playing one on any channel ends the one before, as
+    /// if its channel had been stopped. A device without streams loads it as a clip.
+    virtual ClipInfo LoadStream(const std::string& path) { return LoadClip(path); }
 
     /// Starts `clip` from its beginning on `channel`, replacing what the channel played.
     virtual void Play(int channel, ClipId clip, bool loop, float volume, bool muted) = 0;
@@ -38,10 +45,6 @@ class AudioDevice {
     virtual void SetMuted(int channel, bool muted) = 0;
     /// Called when an AudioSource goes away: the channel is stopped and may be reused.
     virtual void ReleaseChannel(int channel) { Stop(channel); }
-    /// Lets go of a loaded clip's decoded sound when no channel plays it, so that a long clip
-    /// (a minute of music is 10 MB decoded) does not stay in memory for the whole run; the
-    /// next LoadClip of the path loads it again. True when it was let go.
-    virtual bool UnloadClip(const std::string& /*path*/) { return false; }
 
     /// The device the engine plays through; nullptr when none is installed (all silent).
     static AudioDevice* Current();

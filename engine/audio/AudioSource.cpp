@@ -18,6 +18,7 @@ AudioSource::AudioSource(const AudioSource& other)
       volume_(other.volume_),
       loop_(other.loop_),
       mute_(other.mute_),
+      streamed_(other.streamed_),
       channel_(NextChannel()) {}
 
 AudioSource::~AudioSource() {
@@ -46,7 +47,7 @@ void AudioSource::Play() {
     AudioDevice* device = AudioDevice::Current();
     if (!device || !clip_)
         return;
-    const ClipId id = clip_->DeviceId();
+    const ClipId id = streamed_ ? clip_->StreamId() : clip_->DeviceId();
     if (id == 0) {
         // The old clip stops even when the new one cannot be heard, as with any Play.
         device->Stop(channel_);

@@ -22,6 +22,10 @@ class AudioSource : public ComponentT<AudioSource> {
     void SetVolume(float v);
     bool loop() const { return loop_; }
     void SetLoop(bool on) { loop_ = on; }
+    /// A streamed source plays its main clip from the file as it goes (AudioDevice::LoadStream),
+    /// for music: a long piece never sits decoded in memory. One-shots are clips as ever.
+    bool streamed() const { return streamed_; }
+    void SetStreamed(bool on) { streamed_ = on; }
     bool mute() const { return mute_; }
     void SetMute(bool on);
     /// Whether the main clip is playing (also while muted); one-shots do not count.
@@ -45,6 +49,7 @@ class AudioSource : public ComponentT<AudioSource> {
     float volume_ = 1.0f;
     bool loop_ = false;
     bool mute_ = false;
+    bool streamed_ = false;
     int channel_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -515,31 +517,6 @@ TEST_F(AudioDeviceTest, ClipsKnowTheirLengthLoadOnceAndAMissingFileIsNoClip) {
     EXPECT_FALSE(device.IsPlaying(5));
 }
 
-TEST_F(AudioDeviceTest, AClipLetGoIsNeverOnePlayingAndLoadsAgainOnItsNextUse) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    sdl::SdlAudioDevice device;
-    ASSERT_TRUE(device.MixerOpen());
-    ClipInfo clip = device.LoadClip(wav_);
-    device.Play(1, clip.id, true, 1.0f, false);
-    EXPECT_FALSE(device.UnloadClip(wav_)) << "it plays on channel 1";
-    device.Stop(1);
-    device.PlayOneShot(2, clip.id, 1.0f, false);
-    EXPECT_FALSE(device.UnloadClip(wav_)) << "it plays as a one-shot on channel 2";
-    device.Stop(2);
-    EXPECT_TRUE(device.UnloadClip(wav_));
-    EXPECT_FALSE(device.UnloadClip(wav_)) << "already let go";
-    EXPECT_FALSE(device.UnloadClip(folder_ / "never-loaded.wav"));
-
-    device.Play(1, clip.id, true, 1.0f, false);
-    EXPECT_FALSE(device.IsPlaying(1)) << "an id from before plays nothing";
-    ClipInfo again = device.LoadClip(wav_);
-    EXPECT_GT(again.id, 0);
-    EXPECT_NE(again.id, clip.id);
-    EXPECT_NEAR(again.length, 0.25f, 0.005f);
-    device.Play(1, again.id, true, 1.0f, false);
-    EXPECT_TRUE(device.IsPlaying(1));
-}
-
 TEST_F(AudioDeviceTest, WithoutASoundDeviceTheGamePlaysOnSilently) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     sdl::SdlAudioDevice device;
@@ -660,6 +637,98 @@ TEST_F(AudioDeviceTest, MutingSilencesTheMainClipAndOneShotsAtTheOutput) {
     ASSERT_GT(mutedEnd, 0u);
     EXPECT_EQ(LoudBytes(out, 0, mutedEnd), 0u);
     EXPECT_GT(LoudBytes(out, mutedEnd, static_cast<std::size_t>(-1)), 1000u);
+}
+
+TEST_F(AudioDeviceTest, AStreamIsTheMixersMusicAtItsChannelsVolumeOneChannelAtATime) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl::SdlAudioDevice device;
+    ASSERT_TRUE(device.MixerOpen());
+    const ClipInfo stream = device.LoadStream(wav_);
+    ASSERT_GT(stream.id, 0);
+    EXPECT_NEAR(stream.length, 0.25f, 0.005f);
+    EXPECT_EQ(device.LoadStream(wav_).id, stream.id);
+    EXPECT_NE(device.LoadClip(wav_).id, stream.id) << "the decoded clip is another sound";
+    std::string reported;
+    AudioDevice::SetMissingClipHook([&](const std::string& path) { reported = path; });
+    EXPECT_EQ(device.LoadStream(folder_ / "later.ogg").id, 0);
+    AudioDevice::SetMissingClipHook(nullptr);
+    EXPECT_EQ(reported, folder_ / "later.ogg") << "a page fetches what could not be opened";
+
+    auto settleFor = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 100); ++i) {
+            device.Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    device.Play(1, stream.id, true, 0.5f, false);
+    EXPECT_TRUE(device.IsPlaying(1));
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    settleFor(2.5);
+    EXPECT_FALSE(device.Suspended()) << "streamed music keeps the output open";
+    device.SetMuted(1, true);
+    EXPECT_TRUE(device.IsPlaying(1)) << "muted music is held as playing";
+    EXPECT_FALSE(Mix_PlayingMusic());
+    settleFor(2.5);
+    EXPECT_TRUE(device.Suspended());
+    device.SetMuted(1, false);
+    EXPECT_TRUE(Mix_PlayingMusic()) << "unmuted, it streams again on an opened output";
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    device.SetVolume(1, 1.0f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    device.SetVolume(2, 0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME) << "another channel's volume is its own";
+
+    device.Play(2, stream.id, true, 1.0f, false);
+    EXPECT_FALSE(device.IsPlaying(1)) << "the stream went over to channel 2";
+    EXPECT_TRUE(device.IsPlaying(2));
+    device.Stop(1);
+    EXPECT_TRUE(Mix_PlayingMusic()) << "the former owner's stop leaves it alone";
+    device.Stop(2);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    device.Play(3, stream.id, false, 1.0f, false);
+    device.ReleaseChannel(3);
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+TEST_F(AudioDeviceTest, ALoopedStreamRunsOnAcrossItsJoinsWithoutAGap) {
+    std::string out = folder_ / "heard.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    auto sizeOf = [&] {
+        std::error_code ec;
+        auto n = fs::file_size(out, ec);
+        return ec ? std::size_t{0} : static_cast<std::size_t>(n);
+    };
+    constexpr std::size_t kSecond = 44100 * 4;  // 16-bit stereo
+    {
+        sdl::SdlAudioDevice device;
+        ASSERT_TRUE(device.MixerOpen());
+        device.Play(1, device.LoadStream(wav_).id, true, 1.0f, false);
+        // Four joins of the quarter-second clip, however slowly a busy machine writes.
+        const std::size_t until = sizeOf() + kSecond + kSecond / 4;
+        for (int i = 0; i < 500 && sizeOf() < until; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> left(bytes.size() / 4);
+    for (std::size_t i = 0; i < left.size(); ++i)
+        std::memcpy(&left[i], bytes.data() + 4 * i, 2);
+    // The square wave never rests: from its first sound on, a quiet run longer than its
+    // edges would be a hole at a join.
+    std::size_t first = 0;
+    while (first < left.size() && std::abs(left[first]) < 1000)
+        ++first;
+    ASSERT_LT(first + kSecond / 4, left.size()) << "the piece did not start";
+    const std::size_t last = std::min(left.size(), first + kSecond / 4);
+    std::size_t quiet = 0;
+    std::size_t longest = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        quiet = std::abs(left[i]) < 1000 ? quiet + 1 : 0;
+        longest = std::max(longest, quiet);
+    }
+    EXPECT_LE(longest, 4u);
 }
 
 }  // namespace

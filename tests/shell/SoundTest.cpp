@@ -126,9 +126,7 @@ TEST_F(SoundTest, SceneMusicRestartsOnlyWhenTheClipChanges) {
     Frames(2);
     ASSERT_EQ(musicStarts(), atStart + 1);
     EXPECT_EQ(Audio().PlaysOn(ch.music).back().clip, "music_catch");
-    // A minute of decoded music is let go once the next piece plays, never the playing one.
-    EXPECT_THAT(Audio().Unloaded(), ::testing::Contains("music_map"));
-    EXPECT_THAT(Audio().Unloaded(), ::testing::Not(::testing::Contains("music_catch")));
+    EXPECT_TRUE(Audio().PlaysOn(ch.music).back().streamed) << "a piece is read as it plays";
     engine::SceneManager::LoadScene("Quiet");
     Frames(2);
     EXPECT_EQ(musicStarts(), atStart + 1) << "a scene without music leaves it playing";

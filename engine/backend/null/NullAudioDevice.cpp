@@ -10,19 +10,29 @@ NullAudioDevice::NullAudioDevice() : clock_([] { return Time::UnscaledTime(); })
 
 void NullAudioDevice::SetClipLength(const std::string& path, float seconds) {
     lengths_[path] = seconds;
-    auto it = byPath_.find(path);
-    if (it == byPath_.end())
-        return;
-    if (it->second == 0) {
-        byPath_.erase(it);  // was missing: the next load makes it
-    } else {
-        clips_[static_cast<std::size_t>(it->second - 1)].length = seconds;
+    for (auto* paths : {&byPath_, &streamsByPath_}) {
+        auto it = paths->find(path);
+        if (it == paths->end())
+            continue;
+        if (it->second == 0) {
+            paths->erase(it);  // was missing: the next load makes it
+        } else {
+            clips_[static_cast<std::size_t>(it->second - 1)].length = seconds;
+        }
     }
 }
 
 ClipInfo NullAudioDevice::LoadClip(const std::string& path) {
-    auto known = byPath_.find(path);
-    if (known != byPath_.end()) {
+    return Load(path, false);
+}
+ClipInfo NullAudioDevice::LoadStream(const std::string& path) {
+    return Load(path, true);
+}
+
+ClipInfo NullAudioDevice::Load(const std::string& path, bool stream) {
+    std::map<std::string, ClipId>& byPath = stream ? streamsByPath_ : byPath_;
+    auto known = byPath.find(path);
+    if (known != byPath.end()) {
         if (known->second == 0)
             return {};  // missing, already reported
         return {known->second, clips_[static_cast<std::size_t>(known->second - 1)].length};
@@ -35,7 +45,7 @@ ClipInfo NullAudioDevice::LoadClip(const std::string& path) {
         const ClipFileInfo file = ReadClipFile(path);
         if (!file.exists) {
             // Once per path: the missing clip plays as silence from then on.
-            byPath_.emplace(path, 0);
+            byPath.emplace(path, 0);
             Log::Warning("Audio: cannot open the clip \"" + path + "\"");
             return {};
         }
@@ -43,9 +53,9 @@ ClipInfo NullAudioDevice::LoadClip(const std::string& path) {
             Log::Warning("Audio: unknown sound format in \"" + path + "\"");
         length = file.length;
     }
-    clips_.push_back({path, AudioClip::NameOf(path), length});
+    clips_.push_back({path, AudioClip::NameOf(path), length, stream});
     const ClipId id = static_cast<ClipId>(clips_.size());
-    byPath_[path] = id;
+    byPath[path] = id;
     return {id, length};
 }
 
@@ -61,7 +71,7 @@ bool NullAudioDevice::Sounding(const Sound& s) const {
 void NullAudioDevice::Record(int channel, ClipId clip, bool muted, bool oneShot, bool loop,
                              float volume) {
     const Clip& c = clips_[static_cast<std::size_t>(clip - 1)];
-    plays_.push_back({c.name, c.path, channel, Now(), muted, oneShot, loop, volume});
+    plays_.push_back({c.name, c.path, channel, Now(), muted, oneShot, loop, volume, c.stream});
 }
 
 void NullAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, bool muted) {
@@ -71,6 +81,12 @@ void NullAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, bo
     if (clip <= 0 || clip > static_cast<ClipId>(clips_.size())) {
         ch.hasMain = false;
         return;
+    }
+    if (clips_[static_cast<std::size_t>(clip - 1)].stream) {
+        for (auto& [number, other] : channels_) {
+            if (other.hasMain && clips_[static_cast<std::size_t>(other.main.clip - 1)].stream)
+                other.hasMain = false;
+        }
     }
     ch.hasMain = true;
     ch.main = {clip, Now(), loop};
@@ -108,22 +124,6 @@ void NullAudioDevice::SetMuted(int channel, bool muted) {
 }
 void NullAudioDevice::ReleaseChannel(int channel) {
     channels_.erase(channel);
-}
-
-bool NullAudioDevice::UnloadClip(const std::string& path) {
-    auto known = byPath_.find(path);
-    if (known == byPath_.end() || known->second == 0)
-        return false;
-    for (const auto& [number, ch] : channels_) {
-        if (ch.hasMain && ch.main.clip == known->second && Sounding(ch.main))
-            return false;
-        for (const Sound& s : ch.oneShots) {
-            if (s.clip == known->second && Sounding(s))
-                return false;
-        }
-    }
-    unloaded_.push_back(clips_[static_cast<std::size_t>(known->second - 1)].name);
-    return true;
 }
 
 std::vector<NullAudioDevice::PlayRecord> NullAudioDevice::PlaysOn(int channel) const {

@@ -26,6 +26,7 @@ class NullAudioDevice final : public AudioDevice {
         bool oneShot = false;
         bool loop = false;
         float volume = 1.0f;
+        bool streamed = false;  // opened with LoadStream
     };
 
     /// Gives the clip at `path` a length; a clip known this way needs no file. Also changes a
@@ -45,6 +46,9 @@ class NullAudioDevice final : public AudioDevice {
     bool IsMuted(int channel) const;
 
     ClipInfo LoadClip(const std::string& path) override;
+    /// A stream is a clip of its own, told apart in the records; as on a real device, one
+    /// sounding stream ends when another starts.
+    ClipInfo LoadStream(const std::string& path) override;
     void Play(int channel, ClipId clip, bool loop, float volume, bool muted) override;
     void PlayOneShot(int channel, ClipId clip, float volume, bool muted) override;
     void Stop(int channel) override;
@@ -52,16 +56,13 @@ class NullAudioDevice final : public AudioDevice {
     void SetVolume(int channel, float volume) override;
     void SetMuted(int channel, bool muted) override;
     void ReleaseChannel(int channel) override;
-    /// Records the clip as let go when nothing sounds it; the clip stays known.
-    bool UnloadClip(const std::string& path) override;
-    /// Names of the clips let go, in order.
-    const std::vector<std::string>& Unloaded() const { return unloaded_; }
 
   private:
     struct Clip {
         std::string path;
         std::string name;
         float length = 0.0f;
+        bool stream = false;
     };
     struct Sound {
         ClipId clip = 0;
@@ -76,16 +77,17 @@ class NullAudioDevice final : public AudioDevice {
         float volume = 1.0f;
     };
 
+    ClipInfo Load(const std::string& path, bool stream);
     bool Sounding(const Sound& s) const;
     void Record(int channel, ClipId clip, bool muted, bool oneShot, bool loop, float volume);
 
     std::function<double()> clock_;
     std::vector<Clip> clips_;  // index = id - 1
     std::map<std::string, ClipId> byPath_;
+    std::map<std::string, ClipId> streamsByPath_;
     std::map<std::string, float> lengths_;  // set by tests
     std::map<int, Channel> channels_;
     std::vector<PlayRecord> plays_;
-    std::vector<std::string> unloaded_;
 };
 
 }  // namespace engine

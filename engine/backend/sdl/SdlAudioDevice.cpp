@@ -128,11 +128,15 @@ SdlAudioDevice::SdlAudioDevice(bool openOutput) {
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
-    if (open_)
+    if (open_) {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
     for (Clip& c : clips_) {
         if (c.chunk)
             Mix_FreeChunk(c.chunk);
+        if (c.music)
+            Mix_FreeMusic(c.music);
     }
     if (open_) {
         if (!suspended_)
@@ -150,7 +154,7 @@ void SdlAudioDevice::Settle() {
 #endif
     if (!open_ || suspended_)
         return;
-    if (Mix_Playing(-1) > 0) {
+    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
         quietSince_ = -1.0;
         return;
     }
@@ -178,8 +182,11 @@ bool SdlAudioDevice::Resume() {
     }
     Mix_AllocateChannels(static_cast<int>(mix_.size()));
     std::fill(mix_.begin(), mix_.end(), MixOwner{});
+    // Closing ended the music stream too.
+    streamOwner_ = -1;
     for (auto& [id, ch] : channels_) {
         ch.main = -1;
+        ch.streaming = false;
         ch.oneShots.clear();
     }
     return true;
@@ -218,10 +225,34 @@ ClipInfo SdlAudioDevice::LoadClip(const std::string& path) {
         }
         clip.length = length;
     }
+    return Remember(path, clip, byPath_);
+}
+
+ClipInfo SdlAudioDevice::Remember(const std::string& path, const Clip& clip,
+                                  std::unordered_map<std::string, ClipId>& byPath) {
     clips_.push_back(clip);
-    ClipId id = static_cast<ClipId>(clips_.size());
-    byPath_[path] = id;
+    const auto id = static_cast<ClipId>(clips_.size());
+    byPath[path] = id;
     return {id, clip.length};
+}
+
+ClipInfo SdlAudioDevice::LoadStream(const std::string& path) {
+    // Without a mixer nothing is decoded anyway: the clip's length is all there is to know.
+    if (!open_)
+        return LoadClip(path);
+    if (auto it = streamsByPath_.find(path); it != streamsByPath_.end())
+        return {it->second, clips_[it->second - 1].length};
+    Clip clip;
+    // Opening reads the headers only; the sound is decoded as the mixer plays it.
+    clip.music = Mix_LoadMUS(path.c_str());
+    if (!clip.music) {
+        Log::Error("cannot load sound '" + path + "': " + Mix_GetError());
+        ReportMissingClip(path);
+        return {};
+    }
+    const double duration = Mix_MusicDuration(clip.music);
+    clip.length = duration > 0.0 ? static_cast<float>(duration) : 0.0f;
+    return Remember(path, clip, streamsByPath_);
 }
 
 int SdlAudioDevice::TakeMixChannel(int engineChannel, bool main) {
@@ -260,21 +291,34 @@ void SdlAudioDevice::ApplyVolume(const Channel& ch) {
     if (!open_)
         return;
     int v = MixVolume(ch.volume, ch.muted);
+    if (ch.streaming)
+        Mix_VolumeMusic(v);
     if (ch.main >= 0)
         Mix_Volume(ch.main, v);
     for (int m : ch.oneShots)
         Mix_Volume(m, v);
 }
 
+// Ends the channel's main clip, the music stream included.
+void SdlAudioDevice::HaltMain(Channel& ch) {
+    if (open_ && ch.main >= 0) {
+        Mix_HaltChannel(ch.main);
+        mix_[ch.main] = MixOwner{};
+    }
+    if (ch.streaming) {
+        if (open_)
+            Mix_HaltMusic();
+        streamOwner_ = -1;
+    }
+    ch.main = -1;
+    ch.streaming = false;
+}
+
 void SdlAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, bool muted) {
     Channel& ch = At(channel);
     ch.volume = volume;
     ch.muted = muted;
-    if (open_ && ch.main >= 0) {
-        Mix_HaltChannel(ch.main);
-        mix_[ch.main] = MixOwner{};
-        ch.main = -1;
-    }
+    HaltMain(ch);
     ch.silentEnd = 0.0;
     ch.silentLoop = false;
     ch.loop = 0;
@@ -289,6 +333,20 @@ void SdlAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, boo
     if (!Resume()) {
         ch.silentLoop = loop;
         ch.silentEnd = Now() + c.length;
+        return;
+    }
+    if (c.music) {
+        // The mixer has one music stream: whichever channel had it loses it.
+        if (auto owner = channels_.find(streamOwner_); owner != channels_.end())
+            owner->second.streaming = false;
+        streamOwner_ = -1;
+        Mix_VolumeMusic(MixVolume(volume, muted));
+        if (Mix_PlayMusic(c.music, loop ? -1 : 0) < 0) {
+            Log::Error(std::string("cannot play music: ") + Mix_GetError());
+            return;
+        }
+        ch.streaming = true;
+        streamOwner_ = channel;
         return;
     }
     int m = TakeMixChannel(channel, true);
@@ -323,17 +381,13 @@ void SdlAudioDevice::Stop(int channel) {
     if (it == channels_.end())
         return;
     Channel& ch = it->second;
+    HaltMain(ch);
     if (open_) {
-        if (ch.main >= 0) {
-            Mix_HaltChannel(ch.main);
-            mix_[ch.main] = MixOwner{};
-        }
         for (int m : ch.oneShots) {
             Mix_HaltChannel(m);
             mix_[m] = MixOwner{};
         }
     }
-    ch.main = -1;
     ch.oneShots.clear();
     ch.silentEnd = 0.0;
     ch.silentLoop = false;
@@ -349,6 +403,8 @@ bool SdlAudioDevice::IsPlaying(int channel) const {
         return ch.silentLoop || Now() < ch.silentEnd;
     if (ch.loop != 0 && ch.muted)
         return true;
+    if (ch.streaming)
+        return Mix_PlayingMusic() != 0;
     return ch.main >= 0 && mix_[ch.main].channel == channel && mix_[ch.main].main &&
            Mix_Playing(ch.main) != 0;
 }
@@ -366,34 +422,10 @@ void SdlAudioDevice::SetMuted(int channel, bool muted) {
             Play(channel, ch.loop, true, ch.volume, false);
             return;
         }
-        if (ch.main >= 0) {
-            Mix_HaltChannel(ch.main);
-            mix_[ch.main] = MixOwner{};
-            ch.main = -1;
-        }
+        HaltMain(ch);
     }
     ch.muted = muted;
     ApplyVolume(ch);
-}
-
-bool SdlAudioDevice::UnloadClip(const std::string& path) {
-    auto it = byPath_.find(path);
-    if (it == byPath_.end())
-        return false;
-    Clip& clip = clips_[it->second - 1];
-    if (open_ && clip.chunk) {
-        // A mixer channel still playing the sound would read it after it is freed.
-        const int count = Mix_AllocateChannels(-1);
-        for (int m = 0; m < count; ++m) {
-            if (Mix_Playing(m) && Mix_GetChunk(m) == clip.chunk)
-                return false;
-        }
-        Mix_FreeChunk(clip.chunk);
-    }
-    // The id stays taken, so one kept from before plays nothing rather than another clip.
-    clip = Clip{};
-    byPath_.erase(it);
-    return true;
 }
 
 void SdlAudioDevice::ReleaseChannel(int channel) {

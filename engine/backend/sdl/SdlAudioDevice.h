@@ -6,6 +6,10 @@
 // only held instead, reported as playing, and starts again from its beginning when unmuted: it
 // has no end the game could wait for, and a silent loop would keep the sound output awake.
 //
+// A stream (LoadStream) is the mixer's one music stream: decoded from its file bit by bit in the
+// audio callback, looped by the mixer without a gap, its volume the music volume. The engine
+// channel that played it last owns it.
+//
 // When no sound device can be opened the device falls back to SDL's silent driver, and if even
 // that fails it keeps working without output: clips still report their lengths (WAV and Ogg
 // Vorbis) and channels report what would be playing, so the game's timing stays the same. An
@@ -20,6 +24,7 @@
 #include "engine/audio/AudioDevice.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace engine::sdl {
 
@@ -40,7 +45,7 @@ class SdlAudioDevice final : public AudioDevice {
     bool Suspended() const { return suspended_; }
 
     ClipInfo LoadClip(const std::string& path) override;
-    bool UnloadClip(const std::string& path) override;
+    ClipInfo LoadStream(const std::string& path) override;
     void Play(int channel, ClipId clip, bool loop, float volume, bool muted) override;
     void PlayOneShot(int channel, ClipId clip, float volume, bool muted) override;
     void Stop(int channel) override;
@@ -52,10 +57,12 @@ class SdlAudioDevice final : public AudioDevice {
   private:
     struct Clip {
         Mix_Chunk* chunk = nullptr;
+        _Mix_Music* music = nullptr;  // set for a stream
         float length = 0.0f;
     };
     struct Channel {
-        int main = -1;  // mixer channel of the main clip, -1 when none
+        int main = -1;           // mixer channel of the main clip, -1 when none
+        bool streaming = false;  // the main clip is the music stream
         std::vector<int> oneShots;
         float volume = 1.0f;
         bool muted = false;
@@ -70,6 +77,9 @@ class SdlAudioDevice final : public AudioDevice {
         bool main = false;
     };
 
+    ClipInfo Remember(const std::string& path, const Clip& clip,
+                      std::unordered_map<std::string, ClipId>& byPath);
+    void HaltMain(Channel& ch);
     int TakeMixChannel(int engineChannel, bool main);
     void ApplyVolume(const Channel& ch);
     Channel& At(int channel) { return channels_[channel]; }
@@ -85,6 +95,8 @@ class SdlAudioDevice final : public AudioDevice {
     int bytesPerSample_ = 0;
     std::vector<Clip> clips_;  // index = ClipId - 1
     std::unordered_map<std::string, ClipId> byPath_;
+    std::unordered_map<std::string, ClipId> streamsByPath_;
+    int streamOwner_ = -1;  // engine channel the music stream plays for, -1 when none
     std::map<int, Channel> channels_;
     std::vector<MixOwner> mix_;  // per mixer channel
 };

@@ -10,6 +10,7 @@
 #
 # A scene name picks the screen (--scene); "-" is the first screen, the language choice.
 set -euo pipefail
+source "$(dirname "$0")/window-run.sh"
 
 app=${1:-build/release/app/tovrel-tales}
 seconds=${2:-5}
@@ -18,14 +19,8 @@ size=${SIZE:-1280x720}
 scenes=${SCENES:-"- MapScene Match3Game"}
 renderers=${RENDERERS:-"default software opengl"}
 
-if [[ ! -x $app ]]; then
-    echo "no game at '$app': build it first (make build)" >&2
-    exit 1
-fi
-command -v xvfb-run >/dev/null || {
-    echo "xvfb-run is missing: apt-get install xvfb" >&2
-    exit 1
-}
+need_program "$app" game build
+need_xvfb
 
 ticks=$(getconf CLK_TCK)
 data=$(mktemp -d)

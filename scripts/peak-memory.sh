@@ -8,34 +8,21 @@
 #   scripts/peak-memory.sh [BENCH]      BENCH defaults to build/release/bench/tovrel-bench (make bench)
 #   RENDERERS="default opengl" SIZES="1080x2340" scripts/peak-memory.sh
 set -euo pipefail
+source "$(dirname "$0")/window-run.sh"
 
 bench=${1:-build/release/bench/tovrel-bench}
 renderers=${RENDERERS:-"default software opengl"}
 sizes=${SIZES:-"1920x1080 1080x2340"}
-if [[ ! -x $bench ]]; then
-    echo "no benchmark program at '$bench': build it first (make bench)" >&2
-    exit 1
-fi
-command -v xvfb-run >/dev/null || {
-    echo "xvfb-run is missing: apt-get install xvfb" >&2
-    exit 1
-}
+need_program "$bench" "benchmark program" bench
+need_xvfb
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 for renderer in $renderers; do
     for size in $sizes; do
-        w=${size%x*}
-        h=${size#*x}
-        side=$((w > h ? w : h))
-        env=(TOVREL_BENCH_WINDOW=1)
-        [[ $renderer != default ]] && env+=(SDL_RENDER_DRIVER="$renderer")
-        # A square screen holds the window either way up.
-        line=$(env "${env[@]}" xvfb-run -a -s "-screen 0 ${side}x${side}x24" "$bench" \
-            --benchmark_filter="^BM_VisitEveryScene/$w/$h/" 2>"$log" |
-            grep '^BM_VisitEveryScene' || true)
+        line=$(bench_in_window "$bench" BM_VisitEveryScene "$renderer" "$size" "$log")
         peak=$(grep -o "peak_rss_MiB=[0-9.]*" <<<"$line" | cut -d= -f2 || true)
         cached=$(grep -o "cached_MiB=[0-9.]*" <<<"$line" | cut -d= -f2 || true)
-        drew=$(grep -m1 -o 'renderer: .*' "$log" | cut -c11- || true)
+        drew=$(drawn_by "$log")
         printf '%-10s %-10s peak %s MiB, pictures cached at the end %s MiB; drawn by %s\n' \
             "$renderer" "$size" "${peak:-?}" "${cached:-?}" "${drew:-?}"
     done

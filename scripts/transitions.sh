@@ -8,31 +8,19 @@
 #   scripts/transitions.sh [BENCH]      BENCH defaults to build/release/bench/tovrel-bench (make bench)
 #   RENDERERS="default opengl" SIZES="1080x2340" scripts/transitions.sh
 set -euo pipefail
+source "$(dirname "$0")/window-run.sh"
 
 bench=${1:-build/release/bench/tovrel-bench}
 renderers=${RENDERERS:-"default"}
 sizes=${SIZES:-"1920x1080 1080x2340"}
-if [[ ! -x $bench ]]; then
-    echo "no benchmark program at '$bench': build it first (make bench)" >&2
-    exit 1
-fi
-command -v xvfb-run >/dev/null || {
-    echo "xvfb-run is missing: apt-get install xvfb" >&2
-    exit 1
-}
+need_program "$bench" "benchmark program" bench
+need_xvfb
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 for renderer in $renderers; do
     for size in $sizes; do
-        w=${size%x*}
-        h=${size#*x}
-        side=$((w > h ? w : h))
-        env=(TOVREL_BENCH_WINDOW=1)
-        [[ $renderer != default ]] && env+=(SDL_RENDER_DRIVER="$renderer")
-        line=$(env "${env[@]}" xvfb-run -a -s "-screen 0 ${side}x${side}x24" "$bench" \
-            --benchmark_filter="^BM_SceneChangeFrames/$w/$h/" 2>"$log" |
-            grep '^BM_SceneChangeFrames' || true)
-        drew=$(grep -m1 -o 'renderer: .*' "$log" | cut -c11- || true)
+        line=$(bench_in_window "$bench" BM_SceneChangeFrames "$renderer" "$size" "$log")
+        drew=$(drawn_by "$log")
         echo "$renderer $size (drawn by ${drew:-?}):"
         grep '^transition' "$log" | sed 's/^transition /    /' || true
         change=$(grep -o "change_max_ms=[0-9.]*" <<<"$line" | cut -d= -f2 || true)

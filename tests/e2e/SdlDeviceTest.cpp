@@ -649,7 +649,10 @@ TEST_F(AudioDeviceTest, AStreamIsTheMixersMusicAtItsChannelsVolumeOneChannelAtAT
     EXPECT_EQ(device.LoadStream(wav_).id, stream.id);
     EXPECT_NE(device.LoadClip(wav_).id, stream.id) << "the decoded clip is another sound";
     std::string reported;
-    AudioDevice::SetMissingClipHook([&](const std::string& path) { reported = path; });
+    AudioDevice::SetMissingClipHook([&](const std::string& path) {
+        reported = path;
+        return false;  // not on its way: a missing file stays an error
+    });
     EXPECT_EQ(device.LoadStream(folder_ / "later.ogg").id, 0);
     AudioDevice::SetMissingClipHook(nullptr);
     EXPECT_EQ(reported, folder_ / "later.ogg") << "a page fetches what could not be opened";

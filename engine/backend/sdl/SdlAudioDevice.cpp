@@ -246,8 +246,7 @@ ClipInfo SdlAudioDevice::LoadStream(const std::string& path) {
     // Opening reads the headers only; the sound is decoded as the mixer plays it.
     clip.music = Mix_LoadMUS(path.c_str());
     if (!clip.music) {
-        Log::Error("cannot load sound '" + path + "': " + Mix_GetError());
-        ReportMissingClip(path);
+        LogUnloadable(path, Mix_GetError());
         return {};
     }
     const double duration = Mix_MusicDuration(clip.music);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "GradientPicture.h"
 #include "PresentFixture.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
@@ -41,23 +42,6 @@ class HandCalls : public ComponentT<HandCalls, Renderer> {
             calls(*ctx.device);
     }
 };
-
-// An opaque picture with a colour gradient, so that any misplaced pixel shows.
-void WritePicture(const std::string& path, int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            row[4 * x + 0] = static_cast<Uint8>(x * 255 / w);
-            row[4 * x + 1] = static_cast<Uint8>(y * 255 / h);
-            row[4 * x + 2] = static_cast<Uint8>((x * 7 + y * 13) & 0xFF);
-            row[4 * x + 3] = 255;
-        }
-    }
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-    SDL_FreeSurface(s);
-}
 
 struct Screen {
     SDL_Window* window = nullptr;
@@ -153,9 +137,9 @@ class ChangedPartEdges : public PresentTest {
         char dir[] = "/tmp/tovrel-part-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         folder_ = dir;
-        WritePicture(folder_ + "/back.png", 96, 64);
-        WritePicture(folder_ + "/card.png", 50, 50);
-        WritePicture(folder_ + "/strip.png", 120, 20);
+        WriteGradientPicture(folder_ + "/back.png", 96, 64);
+        WriteGradientPicture(folder_ + "/card.png", 50, 50);
+        WriteGradientPicture(folder_ + "/strip.png", 120, 20);
         artRoot_ = Sprite::ArtRoot();
         Sprite::SetArtRoot(folder_);
         shown_ = std::make_unique<Screen>(kWidth, kHeight);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "GradientPicture.h"
 #include "PresentFixture.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
@@ -31,23 +32,6 @@ namespace {
 
 using namespace engine;
 namespace fs = std::filesystem;
-
-// A picture with a colour gradient; `alphaStep` > 0 also makes its alpha fall across it.
-void WritePicture(const std::string& path, int w, int h, int alphaStep) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    for (int y = 0; y < h; ++y) {
-        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            row[4 * x + 0] = static_cast<Uint8>(x * 255 / w);
-            row[4 * x + 1] = static_cast<Uint8>(y * 255 / h);
-            row[4 * x + 2] = static_cast<Uint8>((x * 7 + y * 13) & 0xFF);
-            row[4 * x + 3] = static_cast<Uint8>(255 - std::min(255, alphaStep * (x + y)));
-        }
-    }
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
-    SDL_FreeSurface(s);
-}
 
 enum class Drawing { Window, FrameTexture, Gl };
 
@@ -100,9 +84,9 @@ class PrefixSnapshotTest : public PresentTest, public ::testing::WithParamInterf
         char dir[] = "/tmp/tovrel-snapshot-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         folder_ = dir;
-        WritePicture(folder_ + "/back.png", 96, 64, 0);
-        WritePicture(folder_ + "/tile.png", 40, 40, 3);
-        WritePicture(folder_ + "/card.png", 50, 30, 0);
+        WriteGradientPicture(folder_ + "/back.png", 96, 64, 0);
+        WriteGradientPicture(folder_ + "/tile.png", 40, 40, 3);
+        WriteGradientPicture(folder_ + "/card.png", 50, 30, 0);
         Sprite::SetArtRoot(folder_);
 
         shown_ = std::make_unique<Screen>(480, 320, GetParam());

@@ -32,20 +32,8 @@
 
 namespace {
 
-class PersistentPopupsTest : public ShellTest {
+class PersistentPopupsTest : public LaunchedShellTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        Launch();
-        controller = MainController::Instance();
-        ASSERT_NE(controller, nullptr);
-    }
-
-    void Go(const std::string& scene) {
-        ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
-        Frames(2);
-        ASSERT_EQ(ActiveScene(), scene);
-    }
     static void Tap(const std::string& name) {
         ASSERT_TRUE(engine::ScriptedPointer::TapOn(name)) << name;
     }
@@ -77,8 +65,6 @@ class PersistentPopupsTest : public ShellTest {
         }
         return 0;
     }
-
-    MainController* controller = nullptr;
 };
 
 // What the back key does, on a keyboard (Escape) and on a phone (Back), from each state.

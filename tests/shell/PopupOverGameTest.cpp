@@ -31,19 +31,8 @@
 
 namespace {
 
-class PopupOverGameTest : public ShellTest {
+class PopupOverGameTest : public LaunchedShellTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        Launch();
-        controller = MainController::Instance();
-        ASSERT_NE(controller, nullptr);
-    }
-    void Go(const std::string& scene) {
-        ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
-        Frames(2);
-        ASSERT_EQ(ActiveScene(), scene);
-    }
     static engine::Vector2 ScreenOf(engine::Vector3 world) {
         const engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(world);
         return {s.x, static_cast<float>(engine::Screen::height()) - s.y};
@@ -62,8 +51,6 @@ class PopupOverGameTest : public ShellTest {
         return std::find(clips.begin(), clips.end(), clip) != clips.end();
     }
     Popup* Settings() const { return controller->uiController->settingsPopup.Get(); }
-
-    MainController* controller = nullptr;
 };
 
 TEST_F(PopupOverGameTest, APullUnderWayWhenTheSettingsOpenIsLetGoWithoutAShot) {

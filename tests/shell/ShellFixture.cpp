@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
 #include "scenes/GameScenes.h"
+#include "shell/MainController.h"
 #include "shell/SceneTransition.h"
 #include "shell/save/BinarySaveSystem.h"
 #include "support/GameSceneWorld.h"
@@ -77,4 +78,17 @@ int ShellTest::ErrorsContaining(const std::string& text) {
             ++count;
     }
     return count;
+}
+
+void LaunchedShellTest::SetUp() {
+    ShellTest::SetUp();
+    Launch();
+    controller = MainController::Instance();
+    ASSERT_NE(controller, nullptr);
+}
+
+void LaunchedShellTest::Go(const std::string& scene) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
+    Frames(2);
+    ASSERT_EQ(ActiveScene(), scene);
 }

@@ -41,3 +41,15 @@ class ShellTest : public ::testing::Test {
     std::vector<std::string> emptyScenes_;
     std::string dataDir_;
 };
+
+class MainController;
+
+/// The game launched to its first scene, its controller at hand.
+class LaunchedShellTest : public ShellTest {
+  protected:
+    void SetUp() override;
+    /// Loads `scene` and runs until it is the active one.
+    void Go(const std::string& scene);
+
+    MainController* controller = nullptr;
+};

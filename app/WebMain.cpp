@@ -139,8 +139,10 @@ void Frame() {
     if (!page.started) {
         if (!page.storageLoaded)
             return;
+        // Building the first scene is a task of its own: the frames after it make its pictures.
         Start(page);
         page.lastMs = emscripten_get_now();
+        return;
     }
     const double now = emscripten_get_now();
     const double dt = std::clamp((now - page.lastMs) / 1000.0, 0.0, kMaxFrameSeconds);
@@ -150,14 +152,16 @@ void Frame() {
         return;
     const bool windowChanged = app::WindowNeedsRedraw();
     page.platform->PumpEvents();
-    app::RunFrame(*page.platform, static_cast<float>(dt), page.drawer, windowChanged);
+    const bool drew =
+        app::RunFrame(*page.platform, static_cast<float>(dt), page.drawer, windowChanged);
     StopIfTheGameCannotGoOn(page);
     const double spent = emscripten_get_now() - now;
     page.frames++;
     page.frameMsTotal += spent;
     page.frameMsMax = std::max(page.frameMsMax, spent);
     SyncSavesIfChanged(page);
-    if (!page.drawn) {
+    // The loading text stays until the first scene shows, its pictures made.
+    if (!page.drawn && (drew || !page.drawer.Opening())) {
         page.drawn = true;
         EM_ASM({ Module.tovrelFirstFrame(); });
     }
@@ -317,6 +321,7 @@ int main() {
         return 1;
     }
     page.platform->Render().SetFontFiles(kFontRegular, kFontBold);
+    page.drawer.MakePicturesBeforeFirstFrame();
 
     // The save is read when the first scene starts, so IndexedDB is copied in first.
     EM_ASM({ Module.tovrelStorage.load(UTF8ToString($0)); }, kData);

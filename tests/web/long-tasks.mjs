@@ -25,7 +25,6 @@ async function measure(browser, url, screen) {
   const page = await context.newPage();
   try {
     await page.setViewport({ ...screen, isMobile: true, hasTouch: true });
-    page.on('console', (m) => { if (m.text().startsWith('TIMING')) console.log(screen.name, m.text()); });
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await page.evaluateOnNewDocument(() => {

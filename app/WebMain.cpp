@@ -34,6 +34,7 @@
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/save/SaveData.h"
 #include "sound/GameSounds.h"
@@ -61,6 +62,7 @@ struct Page {
     std::string answer;
     bool storageLoaded = false;
     bool storageUsable = false;
+    bool tablesRead = false;
     bool started = false;
     bool hidden = false;
     bool drawn = false;
@@ -139,6 +141,16 @@ void Frame() {
     if (!page.started) {
         if (!page.storageLoaded)
             return;
+        // The language tables are the largest part of building the first scene: they are read
+        // in a task of their own. A broken one is reported by the scene that needs it.
+        if (!page.tablesRead) {
+            page.tablesRead = true;
+            try {
+                Localization::Languages();
+            } catch (const std::exception&) {
+            }
+            return;
+        }
         // Building the first scene is a task of its own: the frames after it make its pictures.
         Start(page);
         page.lastMs = emscripten_get_now();

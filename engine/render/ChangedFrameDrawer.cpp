@@ -346,9 +346,9 @@ constexpr int kBeneathFrames = 20;
 // The most frames a curtain waits for the pictures behind it.
 constexpr int kMostCoveredFrames = 180;
 // How long a call before the first frame spends making its pictures: nothing moves on the
-// screen yet, so most of a display's frame, but under the 50 ms a page's task may take before
-// it keeps the page from answering.
-constexpr double kOpeningSeconds = 0.015;
+// screen yet, but a page's task over 50 ms keeps it from answering, and on a phone four times
+// slower than this machine the same work takes four times as long.
+constexpr double kOpeningSeconds = 0.008;
 // The most calls the first frame waits for its pictures.
 constexpr int kMostOpeningFrames = 600;
 

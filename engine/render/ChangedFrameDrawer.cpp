@@ -443,8 +443,13 @@ bool ChangedFrameDrawer::DrawBeneath(RenderDevice& device, const Recording& r, s
         PlayCommand(device, r, c);
         if (c.kind == kClip || c.kind == kClearClip)
             clipped = c.kind == kClip;
+        if (clipped)
+            continue;
+        // A device that queues its calls would do them all when the copy is kept: the time
+        // is measured on the work done.
+        device.Flush();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        if (!clipped && spent.count() >= seconds)
+        if (spent.count() >= seconds)
             break;
     }
     const bool kept = !clipped && device.KeepSnapshot();

@@ -1270,6 +1270,10 @@ bool SdlRenderDevice::KeepSnapshot() {
     return true;
 }
 
+void SdlRenderDevice::Flush() {
+    SDL_RenderFlush(renderer_);
+}
+
 bool SdlRenderDevice::SnapshotFits() {
     Snapshot& s = snapshot_;
     // A renderer that lost its textures lost the copy's pixels too.

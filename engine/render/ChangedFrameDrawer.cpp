@@ -414,15 +414,18 @@ void ChangedFrameDrawer::PlayAsking(RenderDevice& device, const Recording& r, st
 }
 
 bool ChangedFrameDrawer::OpeningWaits(RenderDevice& device) {
-    // The call that built the first scene has had its share: making starts with the next, and
-    // the texts, a few, are made in the one after.
-    AskForPictures(device, next_, next_.commands.size(), openingFrames_ == 1);
-    if (openingFrames_++ > 1)
+    const int call = openingFrames_++;
+    // The call that built the first scene has had its share: the next makes the texts, a few,
+    // and the ones after make the pictures.
+    AskForPictures(device, next_, next_.commands.size(), call == 1);
+    if (!device.PicturesPending() || call >= kMostOpeningFrames) {
+        opening_ = false;
+        return false;
+    }
+    // The first frame is drawn by a call of its own, after the one that made the last picture.
+    if (call > 1)
         device.PreparePictures(kOpeningSeconds);
-    if (device.PicturesPending() && openingFrames_ <= kMostOpeningFrames)
-        return true;
-    opening_ = false;
-    return false;
+    return true;
 }
 
 bool ChangedFrameDrawer::DrawBeneath(RenderDevice& device, const Recording& r, std::size_t cover,

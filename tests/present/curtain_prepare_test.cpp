@@ -136,7 +136,9 @@ TEST_F(CurtainTest, AFirstFrameWaitsForItsPicturesMadeOverSeveralCallsAndShowsTh
     EXPECT_TRUE(Device().PicturesPending());
     EXPECT_EQ(Device().SpriteTextureCount(), 0u);
     int calls = 1;
+    std::size_t madeBefore = 0;
     while (drawer->Opening() && calls < 600) {
+        madeBefore = Device().SpriteTextureCount();
         Frame();
         ++calls;
         if (drawer->Opening()) {
@@ -147,6 +149,7 @@ TEST_F(CurtainTest, AFirstFrameWaitsForItsPicturesMadeOverSeveralCallsAndShowsTh
     ASSERT_FALSE(drawer->Opening());
     EXPECT_EQ(drawer->LastDrawn(), ChangedFrameDrawer::Drawn::Whole);
     EXPECT_GE(calls, 3);
+    EXPECT_EQ(madeBefore, 2u) << "the call drawing the first frame made pictures too";
     // Both drawn from what was made ahead: the large one not made again, whole, on drawing.
     EXPECT_EQ(Device().SpriteTextureCount(), 2u);
     EXPECT_EQ(Device().PicturesMadeInBands(), 1);

@@ -22,9 +22,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "popups/CameraScreenResolution.h"
 #include "popups/HeartCountPanel.h"
-#include "popups/PlayAreaFit.h"
-#include "popups/ScreenCover.h"
 #include "scenes/SceneKit.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
@@ -224,7 +223,7 @@ void BuildStage() {
     GameObject* background = GameObject::Create("Background");
     background->SetLocalPosition({0.0f, 0.0f, 0.0f});
     Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background");
-    background->AddComponent<ScreenCover>();
+    scenekit::CoverTheView(background);
 
     // Wide enough for the widest screens the stage is fitted to.
     GameObject* ground = Thing("Ground", {0.0f, kGroundTop - 0.6f});

@@ -156,24 +156,37 @@ TEST_F(SceneTest, TheStartButtonBeginsAndAnAimedPullHitsTheEaselInEveryLevel) {
 }
 
 // The length of the pull aims: thrown at the same angle, a short pull falls short, a middling
-// one hits and the full one flies over.
+// one hits and the full one flies over; upright, where the easel stands nearer on its hill, a
+// steeper lob does the same.
 TEST_F(SceneTest, ThePullsLengthDecidesWhetherALobReachesTheEasel) {
     struct Case {
         float pull;  // in catapult scales
         bool hits;
     };
-    for (const Case c : {Case{1.1f, false}, Case{1.25f, true}, Case{1.5f, false}}) {
-        SCOPED_TRACE(c.pull);
-        engine::Random::SetSource(
-            std::make_unique<engine::ScriptedRandom>(std::vector<int>{0, 5, 4, 3, 2, 1}));
-        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
-        camera = engine::Camera::main();
-        manager = engine::FindObjectOfType<GameManager>();
-        Frames(1);
-        ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
-        Seconds(0.6f);
-        ASSERT_NO_FATAL_FAILURE(Throw(c.pull, 50.0f));
-        EXPECT_EQ(manager->Hits(), c.hits ? 1 : 0);
+    const struct {
+        const char* name;
+        Vector2 screen;
+        float degrees;
+        std::vector<Case> pulls;
+    } stages[] = {
+        {"sideways", {1280, 720}, 50.0f, {{1.1f, false}, {1.25f, true}, {1.5f, false}}},
+        {"upright", {1080, 2340}, 65.0f, {{1.2f, false}, {1.35f, true}, {1.5f, false}}},
+    };
+    for (const auto& stage : stages) {
+        backend->Resize(stage.screen);
+        for (const Case c : stage.pulls) {
+            SCOPED_TRACE(testing::Message() << stage.name << " pull " << c.pull);
+            engine::Random::SetSource(
+                std::make_unique<engine::ScriptedRandom>(std::vector<int>{0, 5, 4, 3, 2, 1}));
+            ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
+            camera = engine::Camera::main();
+            manager = engine::FindObjectOfType<GameManager>();
+            Frames(1);
+            ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+            Seconds(0.6f);
+            ASSERT_NO_FATAL_FAILURE(Throw(c.pull, stage.degrees));
+            EXPECT_EQ(manager->Hits(), c.hits ? 1 : 0);
+        }
     }
 }
 

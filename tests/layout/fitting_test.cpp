@@ -141,16 +141,31 @@ TEST_F(FittingTest, RectanglesFollowTheScreenWhenItTurns) {
     upright.anchorMin = upright.anchorMax = upright.pivot = {0, 0};
     upright.position = {32, 32};
     layout->Add(rect, sideways, upright);
+    // Things of the world: one nudged off its place (as a swinging hint is) keeps the nudge
+    // through turns; one there only upright.
+    GameObject* easel = GameObject::Create("Easel");
+    easel->SetLocalPosition({6.0f, -4.0f, 0.0f});
+    layout->AddThing(easel, {6.0f, -4.0f, 0.0f}, {3.0f, 2.0f, 0.0f});
+    easel->SetLocalPosition({5.5f, -4.25f, 0.0f});
+    GameObject* hill = GameObject::Create("Hill", easel);
+    layout->AddThing(hill, {0.0f, -3.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, true);
     const struct {
         Vector2 shape;
         const engine::RectPlacement* expected;
-    } turns[] = {{{1280, 720}, &sideways}, {{720, 1280}, &upright}, {{1560, 720}, &sideways}};
+        engine::Vector3 easelAt;
+    } turns[] = {{{1280, 720}, &sideways, {5.5f, -4.25f, 0.0f}},
+                 {{720, 1280}, &upright, {2.5f, 1.75f, 0.0f}},
+                 {{800, 1280}, &upright, {2.5f, 1.75f, 0.0f}},
+                 {{1560, 720}, &sideways, {5.5f, -4.25f, 0.0f}}};
     for (const auto& turn : turns) {
+        SCOPED_TRACE(testing::Message() << turn.shape.x << "x" << turn.shape.y);
         backend->Resize(turn.shape);
         engine::NullBackend::RunFrames(1);
         EXPECT_EQ(rect->anchorMin(), turn.expected->anchorMin);
         EXPECT_EQ(rect->AnchoredPosition(), turn.expected->position);
         EXPECT_EQ(rect->Size(), turn.expected->size);
+        EXPECT_TRUE(engine::math::Near(easel->LocalPosition(), turn.easelAt));
+        EXPECT_EQ(hill->ActiveSelf(), turn.expected == &upright);
     }
 }
 

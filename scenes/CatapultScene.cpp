@@ -65,7 +65,7 @@ constexpr Vector2 kEaselAt{6.3f, kGroundTop};
 constexpr Vector2 kUprightCatapultAt{-3.55f, kGroundTop};
 constexpr float kHillWidth = 2.4f;
 constexpr float kHillHeight = 6.2f;
-constexpr Vector2 kUprightEaselAt{3.7f, kGroundTop + kHillHeight};
+constexpr Vector2 kUprightEaselAt{3.8f, kGroundTop + kHillHeight};
 // Room left of the upright catapult for the ball pulled fully back.
 constexpr float kUprightPullRoom = 2.3f;
 // Where the board stands above the easel's feet.

@@ -65,6 +65,23 @@ class SceneTest : public CatapultTest {
         }
     }
 
+    // The scene afresh with `level` drawn as it begins, then the blot points' shuffle (six points:
+    // five draws) left as it is.
+    void LoadLevel(int level) {
+        engine::Random::SetSource(
+            std::make_unique<engine::ScriptedRandom>(std::vector<int>{level, 5, 4, 3, 2, 1}));
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
+        camera = engine::Camera::main();
+        manager = engine::FindObjectOfType<GameManager>();
+        Frames(1);
+    }
+
+    // The start panel's button, and the wait for the first ball.
+    void StartPlaying() {
+        ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+        Seconds(0.6f);
+    }
+
     // Pulls the loaded ball `pull` scales back, `degrees` below the pivot's left, lets go and
     // waits for its flight to be judged a hit (or for five seconds).
     void Throw(float pull, float degrees) {
@@ -134,15 +151,8 @@ TEST_F(SceneTest, TheStartButtonBeginsAndAnAimedPullHitsTheEaselInEveryLevel) {
         backend->Resize(stage.screen);
         for (int level = 0; level < 3; ++level) {
             SCOPED_TRACE(testing::Message() << stage.name << " level " << level);
-            // The level, drawn as the scene begins, then the blot points' shuffle (six points: five
-            // draws) left as it is.
-            engine::Random::SetSource(
-                std::make_unique<engine::ScriptedRandom>(std::vector<int>{level, 5, 4, 3, 2, 1}));
             // Each level in a fresh scene, as the again button gives it.
-            ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
-            camera = engine::Camera::main();
-            manager = engine::FindObjectOfType<GameManager>();
-            Frames(1);
+            ASSERT_NO_FATAL_FAILURE(LoadLevel(level));
             // Its counts show before the start: the hits, the hearts and the shots row.
             const CatapultLevelConfig& drawn = manager->levels[static_cast<std::size_t>(level)];
             EXPECT_EQ(manager->countShots->text(), "0/" + std::to_string(drawn.HitsToWin()));
@@ -183,14 +193,8 @@ TEST_F(SceneTest, ThePullsLengthDecidesWhetherALobReachesTheEasel) {
             {stage.shortPull, false}, {stage.aimedPull, true}, {Catapult::MAX_PULL, false}};
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << stage.name << " pull " << c.pull);
-            engine::Random::SetSource(
-                std::make_unique<engine::ScriptedRandom>(std::vector<int>{0, 5, 4, 3, 2, 1}));
-            ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
-            camera = engine::Camera::main();
-            manager = engine::FindObjectOfType<GameManager>();
-            Frames(1);
-            ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
-            Seconds(0.6f);
+            ASSERT_NO_FATAL_FAILURE(LoadLevel(0));
+            ASSERT_NO_FATAL_FAILURE(StartPlaying());
             ASSERT_NO_FATAL_FAILURE(Throw(c.pull, stage.degrees));
             EXPECT_EQ(manager->Hits(), c.hits ? 1 : 0);
         }
@@ -201,14 +205,8 @@ TEST_F(SceneTest, ThePullsLengthDecidesWhetherALobReachesTheEasel) {
 // easel both in view, and the lob aimed for it hits there.
 TEST_F(SceneTest, TurningThePhoneMidGameSetsTheStageForTheNewWayUp) {
     backend->Resize(kStages[0].screen);
-    engine::Random::SetSource(
-        std::make_unique<engine::ScriptedRandom>(std::vector<int>{0, 5, 4, 3, 2, 1}));
-    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
-    camera = engine::Camera::main();
-    manager = engine::FindObjectOfType<GameManager>();
-    Frames(1);
-    ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
-    Seconds(0.6f);
+    ASSERT_NO_FATAL_FAILURE(LoadLevel(0));
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
     int hits = 0;
     for (const Stage& stage : {kStages[1], kStages[0]}) {
         SCOPED_TRACE(stage.name);

@@ -38,7 +38,10 @@ engine::AudioClip* Localization::GetAudioClip(const std::string& localizationKey
 }
 
 Localization Localization::FromFile(const std::string& path, const std::string& voiceFolder) {
-    const engine::JsonFile file = engine::LoadJsonFile(path);
+    return FromJson(engine::LoadJsonFile(path), voiceFolder);
+}
+
+Localization Localization::FromJson(const engine::JsonFile& file, const std::string& voiceFolder) {
     const engine::Json& root = file.root;
     Localization table;
     table.name = engine::RequireField<std::string>(root, "name", file.name);
@@ -68,48 +71,74 @@ Localization Localization::FromFile(const std::string& path, const std::string& 
     return table;
 }
 
-const Localization* Localization::Load(const std::string& tableName) {
-    static std::map<std::string, std::unique_ptr<Localization>> loaded;
-    auto it = loaded.find(tableName);
-    if (it == loaded.end()) {
-        const std::string path =
-            engine::AssetFolder::Path() + "/localization/" + tableName + ".json";
-        auto table =
-            std::make_unique<Localization>(FromFile(path, GameSounds::Path("voices/" + tableName)));
-        // The map's and the dialogs' lines are kept in a companion table of the same language;
-        // its entries follow the table's own, so on a shared key the main table wins.
-        const std::string extraName = "map_" + tableName;
-        const std::string extraPath =
-            engine::AssetFolder::Path() + "/localization/" + extraName + ".json";
-        if (engine::File::Exists(extraPath)) {
-            Localization extra = FromFile(extraPath, GameSounds::Path("voices/" + extraName));
-            table->localizedTexts.insert(table->localizedTexts.end(), extra.localizedTexts.begin(),
-                                         extra.localizedTexts.end());
-            table->localizedAudio.insert(table->localizedAudio.end(), extra.localizedAudio.begin(),
-                                         extra.localizedAudio.end());
-        }
-        it = loaded.emplace(tableName, std::move(table)).first;
-    }
-    return it->second.get();
+namespace {
+
+std::string TablePath(const std::string& folder, const std::string& tableName) {
+    return folder + "/" + tableName + ".json";
 }
 
-std::vector<std::string> Localization::LanguageNamesIn(const std::string& folder) {
+// The tables read so far, by name, for the whole run.
+std::map<std::string, std::unique_ptr<Localization>>& LoadedTables() {
+    static std::map<std::string, std::unique_ptr<Localization>> loaded;
+    return loaded;
+}
+
+// Reads the table `tableName` of `folder` and its "map_" companion, taking either from `parsed`
+// when the folder's listing has read it already: at the start the listing has parsed every
+// table, and parsing them again would be as long again.
+const Localization* LoadTable(const std::string& folder, const std::string& tableName,
+                              std::map<std::string, engine::JsonFile>* parsed) {
+    auto it = LoadedTables().find(tableName);
+    if (it != LoadedTables().end())
+        return it->second.get();
+    const auto read = [&](const std::string& name) {
+        const std::string voices = GameSounds::Path("voices/" + name);
+        if (parsed != nullptr) {
+            const auto found = parsed->find(name);
+            if (found != parsed->end())
+                return Localization::FromJson(found->second, voices);
+        }
+        return Localization::FromFile(TablePath(folder, name), voices);
+    };
+    auto table = std::make_unique<Localization>(read(tableName));
+    // The map's and the dialogs' lines are kept in a companion table of the same language;
+    // its entries follow the table's own, so on a shared key the main table wins.
+    const std::string extraName = "map_" + tableName;
+    if ((parsed != nullptr && parsed->count(extraName) != 0) ||
+        engine::File::Exists(TablePath(folder, extraName))) {
+        Localization extra = read(extraName);
+        table->localizedTexts.insert(table->localizedTexts.end(), extra.localizedTexts.begin(),
+                                     extra.localizedTexts.end());
+        table->localizedAudio.insert(table->localizedAudio.end(), extra.localizedAudio.begin(),
+                                     extra.localizedAudio.end());
+    }
+    return LoadedTables().emplace(tableName, std::move(table)).first->second.get();
+}
+
+// The language names of `folder` by their "languageIndex"; every table it parses on the way is
+// left in `parsed`, by name, when that is given.
+std::vector<std::string> ListLanguages(const std::string& folder,
+                                       std::map<std::string, engine::JsonFile>* parsed) {
     std::map<int, std::pair<std::string, std::string>> byIndex;  // index -> name, file
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() != ".json")
             continue;
-        const engine::JsonFile file = engine::LoadJsonFile(entry.path().string());
+        engine::JsonFile file = engine::LoadJsonFile(entry.path().string());
         const auto index = file.root.find("languageIndex");
-        if (index == file.root.end())
-            continue;
-        if (!index->is_number_integer())
-            engine::ThrowFieldError(file.name, "languageIndex", "expected a whole number");
-        const int at = index->get<int>();
-        const std::string name = engine::RequireField<std::string>(file.root, "name", file.name);
-        if (!byIndex.emplace(at, std::make_pair(name, file.name)).second)
-            engine::ThrowFieldError(file.name, "languageIndex",
-                                    std::to_string(at) + " is also " + byIndex[at].second + "'s");
+        if (index != file.root.end()) {
+            if (!index->is_number_integer())
+                engine::ThrowFieldError(file.name, "languageIndex", "expected a whole number");
+            const int at = index->get<int>();
+            const std::string name =
+                engine::RequireField<std::string>(file.root, "name", file.name);
+            if (!byIndex.emplace(at, std::make_pair(name, file.name)).second)
+                engine::ThrowFieldError(file.name, "languageIndex",
+                                        std::to_string(at) + " is also " + byIndex[at].second +
+                                            "'s");
+        }
+        if (parsed != nullptr)
+            parsed->emplace(entry.path().stem().string(), std::move(file));
     }
     if (error)
         throw engine::AssetError(folder, "", "cannot list the language tables: " + error.message());
@@ -127,14 +156,25 @@ std::vector<std::string> Localization::LanguageNamesIn(const std::string& folder
     return names;
 }
 
+}  // namespace
+
+const Localization* Localization::Load(const std::string& tableName) {
+    return LoadTable(engine::AssetFolder::Path() + "/localization", tableName, nullptr);
+}
+
+std::vector<std::string> Localization::LanguageNamesIn(const std::string& folder) {
+    return ListLanguages(folder, nullptr);
+}
+
 const std::vector<const Localization*>& Localization::Languages() {
     static std::map<std::string, std::vector<const Localization*>> byFolder;
     const std::string folder = engine::AssetFolder::Path() + "/localization";
     auto it = byFolder.find(folder);
     if (it == byFolder.end()) {
+        std::map<std::string, engine::JsonFile> parsed;
         std::vector<const Localization*> tables;
-        for (const std::string& name : LanguageNamesIn(folder))
-            tables.push_back(Load(name));
+        for (const std::string& name : ListLanguages(folder, &parsed))
+            tables.push_back(LoadTable(folder, name, &parsed));
         it = byFolder.emplace(folder, std::move(tables)).first;
     }
     return it->second;

@@ -19,6 +19,10 @@
 #include "localization/LocalizedAudio.h"
 #include "localization/LocalizedText.h"
 
+namespace engine {
+struct JsonFile;
+}
+
 class Localization {
   public:
     std::vector<LocalizedText> localizedTexts;
@@ -50,6 +54,8 @@ class Localization {
 
     /// Reads a table from any file; its clips are looked for in `voiceFolder`.
     static Localization FromFile(const std::string& path, const std::string& voiceFolder);
+    /// The same from a table already parsed.
+    static Localization FromJson(const engine::JsonFile& file, const std::string& voiceFolder);
 
   private:
     mutable std::set<std::string> missingTexts_;

@@ -254,17 +254,20 @@ engine::Label* CounterLabel(GameObject* plate, const std::string& name, float wi
 void BuildStage() {
     GameObject* background = GameObject::Create("Background");
     background->SetLocalPosition({0.0f, 0.0f, 0.0f});
-    Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background");
+    // The camera never moves in this scene, so the stage's pictures, far wider than an upright
+    // screen, are made only where the screen shows them.
+    Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background")->still = true;
     scenekit::CoverTheView(background);
 
     // Wide enough for the widest screens the stage is fitted to.
     GameObject* ground = Thing("Ground", {0.0f, kGroundTop - 0.6f});
-    Picture(ground, "catapult/ground.svg", {48.0f, 1.2f}, "Default", 0);
+    Picture(ground, "catapult/ground.svg", {48.0f, 1.2f}, "Default", 0)->still = true;
     ground->AddComponent<engine::BoxCollider2D>()->SetSize({48.0f, 1.2f});
     // Earth under the ground down past the bottom of any screen, so a tall screen shows no
     // sky below the stage.
     Picture(Thing("Soil", {0.0f, -15.0f}, ground), "catapult/soil.svg", {48.0f, 30.0f}, "Default",
-            -1);
+            -1)
+        ->still = true;
 }
 
 // Whatever flies off the stage, sideways or down, is taken away.

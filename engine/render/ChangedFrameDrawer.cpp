@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 enum Kind : std::uint32_t { kSprite = 1, kFill, kPolyline, kText, kClip, kClearClip };
-enum Flag : std::uint32_t { kFlipX = 1, kFlipY = 2, kBold = 4, kItalic = 8, kUnderline = 16 };
+enum Flag : std::uint32_t { kFlipX = 1, kFlipY = 2, kBold = 4, kItalic = 8, kUnderline = 16, kStill = 32 };
 constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 
 void Put(float (&out)[4], const Rect& r) {
@@ -119,7 +119,7 @@ class ChangedFrameDrawer::Recorder final : public RenderDevice {
         c.rotation = s.rotationDegrees;
         c.pivot[0] = s.pivot.x;
         c.pivot[1] = s.pivot.y;
-        c.flags = (s.flipX ? kFlipX : 0u) | (s.flipY ? kFlipY : 0u);
+        c.flags = (s.flipX ? kFlipX : 0u) | (s.flipY ? kFlipY : 0u) | (s.still ? kStill : 0u);
         out_.commands.push_back(c);
     }
     void FillRect(const Rect& rect, Color color) override {
@@ -278,6 +278,7 @@ SpriteDraw SpriteOf(const Recording& r, const Command& c) {
     s.tint = ColorOf(c.color);
     s.flipX = (c.flags & kFlipX) != 0;
     s.flipY = (c.flags & kFlipY) != 0;
+    s.still = (c.flags & kStill) != 0;
     return s;
 }
 

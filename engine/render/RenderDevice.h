@@ -30,6 +30,9 @@ struct SpriteDraw {
     Color tint = Color::White();   // multiplies the picture's colour and alpha
     bool flipX = false;
     bool flipY = false;
+    // Never moves on the screen while its scene lasts: only the part the screen shows need be
+    // made, which for a picture far larger than the screen is a fraction of its memory.
+    bool still = false;
 };
 
 /// A rectangle of whole screen pixels.

@@ -32,6 +32,7 @@ void SpriteRenderer::Draw(const DrawContext& ctx) const {
     d.tint = color_;
     d.flipX = flipX != (scale.x < 0);
     d.flipY = flipY != (scale.y < 0);
+    d.still = still;
     ctx.device->DrawSprite(d);
 }
 

@@ -18,6 +18,8 @@ class SpriteRenderer : public ComponentT<SpriteRenderer, Renderer>, public Anima
     void SetAnimatedColor(Color c) override { color_ = c; }
     bool flipX = false;
     bool flipY = false;
+    /// Set on a picture that stays where it is for its scene's whole life (see SpriteDraw).
+    bool still = false;
 
     /// World-space rectangle covered at rotation 0 (for tap areas and tests).
     Rect WorldBounds() const;

@@ -56,6 +56,28 @@ class Folder {
 
 // --- drawing ---
 
+// Shapes, strokes and a gradient in a box of the drawing's own units: what a cut raster must
+// give as the whole one does.
+std::string WriteShapes(const std::string& path) {
+    std::ofstream(path)
+        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="-50 10 100 100">)svg"
+           R"svg(<defs><linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%">)svg"
+           R"svg(<stop offset="0%" stop-color="#2050e0"/><stop offset="100%" stop-color="#f0d040"/>)svg"
+           R"svg(</linearGradient></defs><rect x="-50" y="10" width="100" height="100" fill="url(#g)"/>)svg"
+           R"svg(<circle cx="0" cy="60" r="31.3" fill="#c03020" stroke="#102010" stroke-width="1.7"/>)svg"
+           R"svg(<path d="M -45 15 L 40 104 L -20 100 Z" fill="#30a060" fill-opacity="0.6"/></svg>)svg";
+    return path;
+}
+
+// The largest difference of one channel between two ARGB pixels.
+int ChannelDistance(std::uint32_t a, std::uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16, 24})
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) -
+                                       static_cast<int>((b >> shift) & 255)));
+    return most;
+}
+
 class OffscreenPlatform : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -162,14 +184,7 @@ TEST_F(OffscreenPlatform, APictureFarLargerThanTheScreenIsRasterisedCappedAndLan
 // A large picture is made a band of rows at a time; the bands meet where the whole raster has
 // the same rows: shapes, strokes and a gradient crossing them, in a box of its own units.
 TEST_F(OffscreenPlatform, ALargePictureMadeInBandsHasTheWholeRastersPixels) {
-    std::string svg = folder_ / "large.svg";
-    std::ofstream(svg)
-        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="-50 10 100 100">)svg"
-           R"svg(<defs><linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%">)svg"
-           R"svg(<stop offset="0%" stop-color="#2050e0"/><stop offset="100%" stop-color="#f0d040"/>)svg"
-           R"svg(</linearGradient></defs><rect x="-50" y="10" width="100" height="100" fill="url(#g)"/>)svg"
-           R"svg(<circle cx="0" cy="60" r="31.3" fill="#c03020" stroke="#102010" stroke-width="1.7"/>)svg"
-           R"svg(<path d="M -45 15 L 40 104 L -20 100 Z" fill="#30a060" fill-opacity="0.6"/></svg>)svg";
+    const std::string svg = WriteShapes(folder_ / "large.svg");
     constexpr int kSide = 1152;  // 5 MiB of raster: two bands
     platform_.reset();
     std::string error;
@@ -201,13 +216,6 @@ TEST_F(OffscreenPlatform, ALargePictureMadeInBandsHasTheWholeRastersPixels) {
         return reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(flat->pixels) +
                                                       y * flat->pitch)[x];
     };
-    auto apart = [](std::uint32_t a, std::uint32_t b) {
-        int most = 0;
-        for (int shift : {0, 8, 16, 24})
-            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) -
-                                           static_cast<int>((b >> shift) & 255)));
-        return most;
-    };
     int differing = 0;
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x)
@@ -219,11 +227,54 @@ TEST_F(OffscreenPlatform, ALargePictureMadeInBandsHasTheWholeRastersPixels) {
     EXPECT_LT(differing, kSide * kSide / 200);
     for (int y : {0, 575, 576, 577, kSide - 1}) {
         for (int x : {30, kSide / 2, kSide - 30}) {
-            EXPECT_LE(apart(whole(x, y), drawn[static_cast<std::size_t>(y) * kSide + x]), 2)
+            EXPECT_LE(
+                ChannelDistance(whole(x, y), drawn[static_cast<std::size_t>(y) * kSide + x]), 2)
                 << x << "," << y;
         }
     }
     SDL_FreeSurface(flat);
+}
+
+// A still picture far larger than the screen is made only around the part the screen shows: a
+// fraction of the memory, the same pixels in their places, mirrored or not.
+TEST_F(OffscreenPlatform, AStillPictureIsMadeOnlyWhereTheScreenShowsIt) {
+    const std::string svg = WriteShapes(folder_ / "stage.svg");
+    const std::size_t wholeBytes = 1024u * 1024u * 4u;  // its raster at the 320x240 screen's cap
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "mirrored" : "upright");
+        std::vector<std::uint32_t> frames[2];
+        for (const bool still : {false, true}) {
+            platform_.reset();
+            std::string error;
+            platform_ = sdl::SdlPlatform::Create(sdl::PlatformConfig::Offscreen(320, 240), error);
+            ASSERT_NE(platform_, nullptr) << error;
+            Device().BeginFrame(Color::Black());
+            SpriteDraw d;
+            d.path = svg;
+            d.dest = {-500.0f, -600.0f, 1200.0f, 1200.0f};
+            d.flipX = d.flipY = flip;
+            d.still = still;
+            Device().DrawSprite(d);
+            Device().EndFrame();
+            if (still)
+                EXPECT_LT(Device().CachedBytes(), wholeBytes / 8);
+            else
+                EXPECT_EQ(Device().CachedBytes(), wholeBytes);
+            int w = 0;
+            int h = 0;
+            ASSERT_TRUE(Device().ReadPixels(frames[still], w, h));
+            ASSERT_EQ(frames[still].size(), 320u * 240u);
+        }
+        // The part's raster restarts the rasteriser's edge walk, as a band does, and the screen
+        // pixels it is scaled onto start at another fraction of a texel: along the edges the
+        // smoothing moves by a fraction of a pixel, nowhere else.
+        int differing = 0;
+        for (std::size_t i = 0; i < frames[0].size(); ++i)
+            differing += ChannelDistance(frames[0][i], frames[1][i]) > 2;
+        EXPECT_LT(differing, 320 * 240 * 3 / 100);
+        for (const std::size_t at : {0u, 160u * 240u + 120u, 320u * 240u - 1u})
+            EXPECT_LE(ChannelDistance(frames[0][at], frames[1][at]), 2) << at;
+    }
 }
 
 TEST_F(OffscreenPlatform, AScenesPicturesAreLetGoBeforeTheNextSceneMakesItsFirst) {

@@ -240,17 +240,22 @@ bool ReadSvgRoot(const std::string& file, SvgRoot& root) {
     return root.width > 0 && root.height > 0 && sx > 0 && std::fabs(sx - sy) <= 1e-6f * sx;
 }
 
-// The same drawing cut to the rows [first, first + rows) of its raster at `scale`.
-std::string BandOf(const SvgRoot& root, int first, int rows, float scale) {
+// The same drawing cut to the rows [first, first + rows) of its raster at `scale`, and to the
+// columns [firstColumn, firstColumn + columns) when those are not all of them.
+std::string BandOf(const SvgRoot& root, int first, int rows, float scale, int firstColumn,
+                   int columns, bool allColumns) {
     static const std::regex sizes("\\s(width|height|viewBox)\\s*=\\s*\"[^\"]*\"");
     std::string tag = root.text.substr(root.tagBegin + 4, root.tagEnd - root.tagBegin - 4);
     tag = std::regex_replace(tag, sizes, "");
     const float perPixel = root.box[3] / root.height / scale;  // box units a raster row spans
+    const double width = allColumns ? root.width : static_cast<double>(columns) / scale;
+    const double boxX = allColumns ? root.box[0] : root.box[0] + firstColumn * perPixel;
+    const double boxWidth = allColumns ? root.box[2] : static_cast<double>(columns) * perPixel;
     char attributes[256];
     std::snprintf(attributes, sizeof attributes,
-                  " width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"", root.width,
-                  static_cast<double>(rows) / scale, root.box[0],
-                  root.box[1] + static_cast<double>(first) * perPixel, root.box[2],
+                  " width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\"", width,
+                  static_cast<double>(rows) / scale, boxX,
+                  root.box[1] + static_cast<double>(first) * perPixel, boxWidth,
                   static_cast<double>(rows) * perPixel);
     return root.text.substr(0, root.tagBegin) + "<svg" + attributes + tag +
            root.text.substr(root.tagEnd);
@@ -268,8 +273,12 @@ struct SdlRenderDevice::BandWork {
     std::string key;
     SDL_Texture* texture = nullptr;
     float scale = 1.0f;
-    int width = 0;
+    int width = 0;   // of the texture: the part made
     int height = 0;
+    int partX = 0;  // where the part begins in the whole raster
+    int partY = 0;
+    int wholeWidth = 0;
+    int wholeHeight = 0;
     int rows = 0;
     int y = 0;  // the first row still to make
     bool opaque = true;
@@ -471,9 +480,9 @@ void SdlRenderDevice::LogOnce(const std::string& key, const std::string& message
 }
 
 SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string& path, int w,
-                                                               int h) {
+                                                               int h, const PictureCrop& crop) {
     const bool svg = EndsWithNoCase(path, ".svg");
-    std::string key = SpriteKey(path, w, h);
+    std::string key = SpriteKey(path, w, h, crop);
     auto it = sprites_.find(key);
     if (it != sprites_.end()) {
         it->second.lastFrame = frame_;
@@ -488,7 +497,7 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
     CachedTexture entry;
     entry.lastFrame = frame_;
     if (svg) {
-        if (CachedTexture* banded = RasteriseInBands(key, full, w, h))
+        if (CachedTexture* banded = RasteriseInBands(key, full, w, h, crop))
             return banded;
     }
     SDL_Surface* surface = nullptr;
@@ -523,19 +532,31 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::SpriteTexture(const std::string
 
 std::unique_ptr<SdlRenderDevice::BandWork> SdlRenderDevice::StartBands(const std::string& file,
                                                                        int w, int h,
-                                                                       std::size_t bandBytes) {
+                                                                       std::size_t bandBytes,
+                                                                       const PictureCrop& crop) {
     auto work = std::make_unique<BandWork>();
     if (!ReadSvgRoot(file, work->root))
         return nullptr;
     // The size the whole raster would have: the drawing scaled to fit, its aspect kept.
     const SvgRoot& root = work->root;
     work->scale = std::min(static_cast<float>(w) / root.width, static_cast<float>(h) / root.height);
-    work->width = static_cast<int>(std::ceil(root.width * work->scale));
-    work->height = static_cast<int>(std::ceil(root.height * work->scale));
+    work->wholeWidth = static_cast<int>(std::ceil(root.width * work->scale));
+    work->wholeHeight = static_cast<int>(std::ceil(root.height * work->scale));
+    if (work->wholeWidth <= 0 || work->wholeHeight <= 0)
+        return nullptr;
+    // A part is whole texels of the whole raster, so its texels are the whole one's.
+    const auto at = [](int sixtyFourths, int side, bool up) {
+        const double x = static_cast<double>(sixtyFourths) * side / 64.0;
+        return std::clamp(static_cast<int>(up ? std::ceil(x) : std::floor(x)), 0, side);
+    };
+    work->partX = at(crop.left, work->wholeWidth, false);
+    work->partY = at(crop.top, work->wholeHeight, false);
+    work->width = at(crop.right, work->wholeWidth, true) - work->partX;
+    work->height = at(crop.bottom, work->wholeHeight, true) - work->partY;
     if (work->width <= 0 || work->height <= 0)
         return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(work->width) * work->height * 4;
-    if (bytes <= bandBytes)
+    if (crop.Whole() && bytes <= bandBytes)
         return nullptr;
     const int bands = static_cast<int>((bytes + bandBytes - 1) / bandBytes);
     work->rows = (work->height + bands - 1) / bands;
@@ -548,7 +569,8 @@ std::unique_ptr<SdlRenderDevice::BandWork> SdlRenderDevice::StartBands(const std
 
 bool SdlRenderDevice::NextBand(BandWork& work) {
     const int n = std::min(work.rows, work.height - work.y);
-    const std::string band = BandOf(work.root, work.y, n, work.scale);
+    const std::string band = BandOf(work.root, work.partY + work.y, n, work.scale, work.partX,
+                                    work.width, work.width == work.wholeWidth);
     SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
     // Twice the width: the band's height alone sets the scale, as the whole one's would.
     SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, 2 * work.width, n) : nullptr;
@@ -576,6 +598,12 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::KeepBands(BandWork& work) {
     SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     entry.width = work.width;
     entry.height = work.height;
+    if (work.width != work.wholeWidth || work.height != work.wholeHeight) {
+        entry.partX = work.partX;
+        entry.partY = work.partY;
+        entry.wholeWidth = work.wholeWidth;
+        entry.wholeHeight = work.wholeHeight;
+    }
     entry.bytes = static_cast<std::size_t>(entry.width) * entry.height * 4;
     entry.opaque = work.opaque;
     spriteBytes_ += entry.bytes;
@@ -585,8 +613,8 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::KeepBands(BandWork& work) {
 
 SdlRenderDevice::CachedTexture* SdlRenderDevice::RasteriseInBands(const std::string& key,
                                                                   const std::string& file, int w,
-                                                                  int h) {
-    std::unique_ptr<BandWork> work = StartBands(file, w, h, kBandBytes);
+                                                                  int h, const PictureCrop& crop) {
+    std::unique_ptr<BandWork> work = StartBands(file, w, h, kBandBytes, crop);
     if (!work)
         return nullptr;
     work->key = key;
@@ -597,27 +625,69 @@ SdlRenderDevice::CachedTexture* SdlRenderDevice::RasteriseInBands(const std::str
     return KeepBands(*work);
 }
 
-std::string SdlRenderDevice::SpriteKey(const std::string& path, int w, int h) {
-    return EndsWithNoCase(path, ".svg") ? path + "@" + std::to_string(w) + "x" + std::to_string(h)
-                                        : path;
+std::string SdlRenderDevice::SpriteKey(const std::string& path, int w, int h,
+                                       const PictureCrop& crop) {
+    if (!EndsWithNoCase(path, ".svg"))
+        return path;
+    std::string key = path + "@" + std::to_string(w) + "x" + std::to_string(h);
+    if (!crop.Whole())
+        key += "[" + std::to_string(crop.left) + "," + std::to_string(crop.top) + "," +
+               std::to_string(crop.right) + "," + std::to_string(crop.bottom) + "]";
+    return key;
 }
 
-bool SdlRenderDevice::RasterSize(const SpriteDraw& sprite, int& w, int& h) const {
+bool SdlRenderDevice::RasterSize(const SpriteDraw& sprite, int& w, int& h,
+                                 PictureCrop& crop) const {
     const Rect& d = sprite.dest;
     if (!(d.width > 0.0f) || !(d.height > 0.0f) || sprite.tint.a <= 0.0f)
         return false;
     const int cap = RasterCap(FrameWidth(), FrameHeight());
     w = std::min(RasterSide(d.width), cap);
     h = std::min(RasterSide(d.height), cap);
+    crop = {};
+    if (!sprite.still || sprite.rotationDegrees != 0.0f || !EndsWithNoCase(sprite.path, ".svg"))
+        return true;
+    // The screen's span of the picture, as fractions of it, and two texels more each way: the
+    // texels next to the edge pixels are blended into them.
+    const auto span = [](float at, float size, float frame, int texels, bool flip, int& from,
+                         int& to) {
+        const float margin = 2.0f / static_cast<float>(texels);
+        float a = -at / size - margin;
+        float b = (frame - at) / size + margin;
+        if (flip) {
+            const float first = a;
+            a = 1.0f - b;
+            b = 1.0f - first;
+        }
+        from = std::clamp(static_cast<int>(std::floor(a * 64.0f)), 0, 64);
+        to = std::clamp(static_cast<int>(std::ceil(b * 64.0f)), from, 64);
+    };
+    span(d.x, d.width, static_cast<float>(FrameWidth()), w, sprite.flipX, crop.left, crop.right);
+    span(d.y, d.height, static_cast<float>(FrameHeight()), h, sprite.flipY, crop.top,
+         crop.bottom);
+    if (crop.right <= crop.left || crop.bottom <= crop.top)
+        crop = {};  // nothing of it shows: drawn whole as any other, were it ever
     return true;
+}
+
+Rect SdlRenderDevice::ShownPart(const CachedTexture& t, const Rect& dest, bool flipX, bool flipY) {
+    if (t.wholeWidth <= 0 || t.wholeHeight <= 0)
+        return dest;
+    const float sx = dest.width / static_cast<float>(t.wholeWidth);
+    const float sy = dest.height / static_cast<float>(t.wholeHeight);
+    const int fromX = flipX ? t.wholeWidth - t.partX - t.width : t.partX;
+    const int fromY = flipY ? t.wholeHeight - t.partY - t.height : t.partY;
+    return {dest.x + static_cast<float>(fromX) * sx, dest.y + static_cast<float>(fromY) * sy,
+            static_cast<float>(t.width) * sx, static_cast<float>(t.height) * sy};
 }
 
 void SdlRenderDevice::PreparePicture(const SpriteDraw& sprite) {
     int w = 0;
     int h = 0;
-    if (!RasterSize(sprite, w, h))
+    PictureCrop crop;
+    if (!RasterSize(sprite, w, h, crop))
         return;
-    std::string key = SpriteKey(sprite.path, w, h);
+    std::string key = SpriteKey(sprite.path, w, h, crop);
     if (auto it = sprites_.find(key); it != sprites_.end()) {
         it->second.lastFrame = frame_;
         return;
@@ -628,7 +698,7 @@ void SdlRenderDevice::PreparePicture(const SpriteDraw& sprite) {
         if (p.key == key)
             return;
     }
-    pending_.push_back({std::move(key), sprite.path, w, h});
+    pending_.push_back({std::move(key), sprite.path, w, h, crop});
 }
 
 bool SdlRenderDevice::PreparePictures(double seconds) {
@@ -658,13 +728,14 @@ bool SdlRenderDevice::PreparePictures(double seconds) {
         if (sprites_.count(next.key))
             continue;
         if (EndsWithNoCase(next.path, ".svg")) {
-            work_ = StartBands(ResolveArt(next.path), next.w, next.h, kPrepareBandBytes);
+            work_ = StartBands(ResolveArt(next.path), next.w, next.h, kPrepareBandBytes,
+                               next.crop);
             if (work_) {
                 work_->key = next.key;
                 continue;
             }
         }
-        SpriteTexture(next.path, next.w, next.h);
+        SpriteTexture(next.path, next.w, next.h, next.crop);
         step = spent() - before;
     }
     return PicturesPending();
@@ -675,14 +746,15 @@ bool SdlRenderDevice::PicturesPending() const {
 }
 
 void SdlRenderDevice::DrawSprite(const SpriteDraw& sprite) {
-    const Rect& d = sprite.dest;
     int w = 0;
     int h = 0;
-    if (clippedAway_ || !RasterSize(sprite, w, h))
+    PictureCrop crop;
+    if (clippedAway_ || !RasterSize(sprite, w, h, crop))
         return;
-    CachedTexture* t = SpriteTexture(sprite.path, w, h);
+    CachedTexture* t = SpriteTexture(sprite.path, w, h, crop);
     if (!t || !t->texture)
         return;
+    const Rect d = ShownPart(*t, sprite.dest, sprite.flipX, sprite.flipY);
     SDL_Color tint = ToSdl(sprite.tint);
     SDL_SetTextureColorMod(t->texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t->texture, tint.a);

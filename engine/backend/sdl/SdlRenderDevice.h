@@ -93,6 +93,21 @@ class SdlRenderDevice final : public RenderDevice {
         std::int64_t lastFrame = 0;
         std::size_t bytes = 0;
         bool opaque = false;  // every pixel fully covers: drawn without blending
+        // A texture that holds only a part of its picture: where that part begins in the
+        // picture's whole raster, and that raster's size (0: the texture is the whole).
+        int partX = 0;
+        int partY = 0;
+        int wholeWidth = 0;
+        int wholeHeight = 0;
+    };
+    // The part of a picture that is made, in 64ths of its width and height: coarse, so that a
+    // still picture asks for the same part in every frame and its raster is made once.
+    struct PictureCrop {
+        int left = 0;
+        int top = 0;
+        int right = 64;
+        int bottom = 64;
+        bool Whole() const { return left == 0 && top == 0 && right == 64 && bottom == 64; }
     };
     struct FontKey {
         bool bold;
@@ -138,19 +153,23 @@ class SdlRenderDevice final : public RenderDevice {
     void ApplyClip();
     void CopyScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
     static int OnRenderReset(void* device, SDL_Event* event);
-    CachedTexture* SpriteTexture(const std::string& path, int w, int h);
+    CachedTexture* SpriteTexture(const std::string& path, int w, int h, const PictureCrop& crop);
     // A large SVG rasterised a band of rows at a time into its texture, as it would be whole,
     // and cached under `key`; nullptr when it is small or cannot be made so (made whole then).
-    CachedTexture* RasteriseInBands(const std::string& key, const std::string& file, int w, int h);
+    CachedTexture* RasteriseInBands(const std::string& key, const std::string& file, int w, int h,
+                                    const PictureCrop& crop);
     struct BandWork;
-    // Nothing when the picture is not an SVG of over `bandBytes` that can be cut in bands.
+    // Nothing when the picture is not an SVG that can be cut in bands, or a whole one of at most
+    // `bandBytes`.
     std::unique_ptr<BandWork> StartBands(const std::string& file, int w, int h,
-                                         std::size_t bandBytes);
+                                         std::size_t bandBytes, const PictureCrop& crop);
     bool NextBand(BandWork& work);
     CachedTexture* KeepBands(BandWork& work);
-    static std::string SpriteKey(const std::string& path, int w, int h);
-    // The raster a sprite is drawn from; false when it draws nothing.
-    bool RasterSize(const SpriteDraw& sprite, int& w, int& h) const;
+    static std::string SpriteKey(const std::string& path, int w, int h, const PictureCrop& crop);
+    // The raster a sprite is drawn from and the part of it made; false when it draws nothing.
+    bool RasterSize(const SpriteDraw& sprite, int& w, int& h, PictureCrop& crop) const;
+    // Where on the screen the part a texture holds of the picture drawn at `dest` lands.
+    static Rect ShownPart(const CachedTexture& t, const Rect& dest, bool flipX, bool flipY);
     CachedTexture* TextTexture(std::string_view utf8, const TextStyle& style);
     TTF_Font* Font(const TextStyle& style);
     void Evict();
@@ -215,6 +234,7 @@ class SdlRenderDevice final : public RenderDevice {
         std::string path;
         int w = 0;
         int h = 0;
+        PictureCrop crop;
     };
     std::deque<PendingPicture> pending_;
     std::unique_ptr<BandWork> work_;

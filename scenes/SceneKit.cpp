@@ -82,6 +82,8 @@ engine::GameObject* MakeBackground(const std::string& art, const std::string& na
     auto* picture = go->AddComponent<engine::SpriteRenderer>();
     picture->SetSprite(engine::Sprite::Load(art));
     picture->SetSortingLayerName("Background");
+    // No scene moves its camera: upright, a cover picture is made only for the part it shows.
+    picture->still = true;
     CoverTheView(go);
     return go;
 }

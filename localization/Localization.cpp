@@ -133,9 +133,9 @@ std::vector<std::string> ListLanguages(const std::string& folder,
             const std::string name =
                 engine::RequireField<std::string>(file.root, "name", file.name);
             if (!byIndex.emplace(at, std::make_pair(name, file.name)).second)
-                engine::ThrowFieldError(file.name, "languageIndex",
-                                        std::to_string(at) + " is also " + byIndex[at].second +
-                                            "'s");
+                engine::ThrowFieldError(
+                    file.name, "languageIndex",
+                    std::to_string(at) + " is also " + byIndex[at].second + "'s");
         }
         if (parsed != nullptr)
             parsed->emplace(entry.path().stem().string(), std::move(file));

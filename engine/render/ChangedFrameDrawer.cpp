@@ -17,7 +17,14 @@ namespace engine {
 namespace {
 
 enum Kind : std::uint32_t { kSprite = 1, kFill, kPolyline, kText, kClip, kClearClip };
-enum Flag : std::uint32_t { kFlipX = 1, kFlipY = 2, kBold = 4, kItalic = 8, kUnderline = 16, kStill = 32 };
+enum Flag : std::uint32_t {
+    kFlipX = 1,
+    kFlipY = 2,
+    kBold = 4,
+    kItalic = 8,
+    kUnderline = 16,
+    kStill = 32
+};
 constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 
 void Put(float (&out)[4], const Rect& r) {

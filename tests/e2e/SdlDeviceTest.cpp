@@ -227,8 +227,8 @@ TEST_F(OffscreenPlatform, ALargePictureMadeInBandsHasTheWholeRastersPixels) {
     EXPECT_LT(differing, kSide * kSide / 200);
     for (int y : {0, 575, 576, 577, kSide - 1}) {
         for (int x : {30, kSide / 2, kSide - 30}) {
-            EXPECT_LE(
-                ChannelDistance(whole(x, y), drawn[static_cast<std::size_t>(y) * kSide + x]), 2)
+            EXPECT_LE(ChannelDistance(whole(x, y), drawn[static_cast<std::size_t>(y) * kSide + x]),
+                      2)
                 << x << "," << y;
         }
     }

@@ -273,7 +273,7 @@ struct SdlRenderDevice::BandWork {
     std::string key;
     SDL_Texture* texture = nullptr;
     float scale = 1.0f;
-    int width = 0;   // of the texture: the part made
+    int width = 0;  // of the texture: the part made
     int height = 0;
     int partX = 0;  // where the part begins in the whole raster
     int partY = 0;
@@ -663,8 +663,7 @@ bool SdlRenderDevice::RasterSize(const SpriteDraw& sprite, int& w, int& h,
         to = std::clamp(static_cast<int>(std::ceil(b * 64.0f)), from, 64);
     };
     span(d.x, d.width, static_cast<float>(FrameWidth()), w, sprite.flipX, crop.left, crop.right);
-    span(d.y, d.height, static_cast<float>(FrameHeight()), h, sprite.flipY, crop.top,
-         crop.bottom);
+    span(d.y, d.height, static_cast<float>(FrameHeight()), h, sprite.flipY, crop.top, crop.bottom);
     if (crop.right <= crop.left || crop.bottom <= crop.top)
         crop = {};  // nothing of it shows: drawn whole as any other, were it ever
     return true;
@@ -728,8 +727,7 @@ bool SdlRenderDevice::PreparePictures(double seconds) {
         if (sprites_.count(next.key))
             continue;
         if (EndsWithNoCase(next.path, ".svg")) {
-            work_ = StartBands(ResolveArt(next.path), next.w, next.h, kPrepareBandBytes,
-                               next.crop);
+            work_ = StartBands(ResolveArt(next.path), next.w, next.h, kPrepareBandBytes, next.crop);
             if (work_) {
                 work_->key = next.key;
                 continue;

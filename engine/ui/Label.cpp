@@ -98,6 +98,7 @@ Label::Fit Label::FitIn(RenderDevice& device, const UiDrawContext& ctx) const {
         return fit_;
     fitKey_ = std::move(key);
     fit_ = {};
+    linesLaidOut_ = false;
     fit_.wrap = enableWordWrapping;
 
     const auto fitsBox = [&](const std::vector<RichText::Line>& lines, float factor) {
@@ -195,10 +196,14 @@ Label::Fit Label::FitIn(RenderDevice& device, const UiDrawContext& ctx) const {
     return fit_;
 }
 
-std::vector<RichText::Line> Label::LayoutLines(RenderDevice& device,
-                                               const UiDrawContext& ctx) const {
+const std::vector<RichText::Line>& Label::LayoutLines(RenderDevice& device,
+                                                      const UiDrawContext& ctx) const {
     const Fit fit = FitIn(device, ctx);
-    return Lines(device, ctx, fit.factor, fit.wrap);
+    if (!linesLaidOut_) {
+        lines_ = Lines(device, ctx, fit.factor, fit.wrap);
+        linesLaidOut_ = true;
+    }
+    return lines_;
 }
 
 float Label::FittedFontSize(RenderDevice& device, const UiDrawContext& ctx) const {
@@ -228,7 +233,7 @@ void Label::DrawUi(const UiDrawContext& ctx) const {
         return;
     RenderDevice& device = *ctx.device;
     const Fit fit = FitIn(device, ctx);
-    const std::vector<RichText::Line> lines = LayoutLines(device, ctx);
+    const std::vector<RichText::Line>& lines = LayoutLines(device, ctx);
     const float scale = ctx.pixelScale.y * fit.factor;
     const float spacing = lineSpacing * scale;
     const Rect block = BlockRect(lines, ctx, fit.factor);

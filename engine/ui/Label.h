@@ -53,7 +53,8 @@ class Label : public ComponentT<Label, Graphic> {
 
     /// The lines the text is broken into for this rectangle and scale, measured by `device`,
     /// at the size the label fits at.
-    std::vector<RichText::Line> LayoutLines(RenderDevice& device, const UiDrawContext& ctx) const;
+    const std::vector<RichText::Line>& LayoutLines(RenderDevice& device,
+                                                   const UiDrawContext& ctx) const;
     /// The font size (canvas units) the label is drawn at in this rectangle.
     float FittedFontSize(RenderDevice& device, const UiDrawContext& ctx) const;
     /// Where the text draws for this rectangle and scale: the block of its lines, aligned in
@@ -93,6 +94,9 @@ class Label : public ComponentT<Label, Graphic> {
     };
     mutable FitKey fitKey_;
     mutable Fit fit_;
+    // The lines laid out for that fit: every frame recorded draws them again.
+    mutable std::vector<RichText::Line> lines_;
+    mutable bool linesLaidOut_ = false;
 };
 
 }  // namespace engine

@@ -57,6 +57,27 @@ TEST_F(LabelTest, WrapsInsideItsRectangleAndAligns) {
     }
 }
 
+// The lines are kept from frame to frame, and laid out anew when what they depend on changes.
+TEST_F(LabelTest, AChangedTextSizeOrRectangleIsLaidOutAnew) {
+    Label* label = MakeLabel("hello world again", TextAlignment::TopLeft);
+    const auto lines = [&] {
+        std::vector<std::string> out;
+        for (const auto& t : Draw())
+            out.push_back(t.text + "@" + std::to_string(t.style.pixelSize));
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(lines(), (Lines{"hello world@24", "again@24"}));
+    EXPECT_EQ(lines(), (Lines{"hello world@24", "again@24"}));
+    label->SetText("again hello");
+    EXPECT_EQ(lines(), (Lines{"again hello@24"}));
+    label->fontSize = 18;  // 12 px
+    EXPECT_EQ(lines(), (Lines{"again hello@12"}));
+    label->fontSize = 36;
+    label->gameObject()->GetComponent<engine::RectTransform>()->SetSizeDelta({120, 200});  // 80 px
+    EXPECT_EQ(lines(), (Lines{"again@24", "hello@24"}));
+}
+
 TEST_F(LabelTest, DrawsStyledRunsOfTheSpeakerLine) {
     Label* label = MakeLabel("<u><b>Ана: </u></b>Сәлам!", TextAlignment::TopLeft);
     label->SetColor(engine::Color::FromRgb(0x102030));

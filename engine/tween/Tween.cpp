@@ -226,16 +226,6 @@ Tween Tween::Rotate(GameObject* go, Vector3 endEuler, float duration) {
     return Tween(t);
 }
 
-Tween Tween::RotateLocal(GameObject* go, Vector3 endEuler, float duration) {
-    if (!go)
-        return Tween();
-    auto t = detail::MakeValue<Vector3>([go] { return go->LocalEulerAngles(); },
-                                        [go](Vector3 v) { go->SetLocalEulerAngles(v); }, endEuler,
-                                        duration, go);
-    t->shortestAngles = true;
-    return Tween(t);
-}
-
 Tween Tween::JumpLocal(GameObject* go, Vector3 endLocal, float jumpPower, int numJumps,
                        float duration) {
     if (!go)
@@ -294,11 +284,6 @@ Sequence& Sequence::Join(const Tween& tween) {
     return *this;
 }
 
-Sequence& Sequence::Insert(float time, const Tween& tween) {
-    Add(core_, &time, tween);
-    return *this;
-}
-
 Sequence& Sequence::AppendInterval(float seconds) {
     if (auto s = Lock(core_))
         s->AddInterval(s->PassDuration(), seconds);
@@ -318,9 +303,6 @@ int Tweens::PlayingCount() {
 }
 int Tweens::ActiveCount() {
     return detail::TweenManager::Get().ActiveCount();
-}
-void Tweens::KillAll(bool complete) {
-    detail::TweenManager::Get().KillAll(complete);
 }
 void Tweens::SetDefaultAutoPlay(bool autoPlay) {
     detail::TweenManager::Get().autoPlay = autoPlay;

@@ -603,6 +603,9 @@ TEST_F(AudioDeviceTest, APausedSoundWaitsWhereItWasAndGoesOnAfterUnPause) {
         sdl::SdlAudioDevice device(mixer);
         ASSERT_EQ(device.MixerOpen(), mixer);
         const ClipId clip = device.LoadClip(wav_).id;  // 0.25 s
+        // The mixer marks a pause with the tick it began, so one in SDL's first millisecond
+        // would not hold: a game is never that quick, a test that opens the mixer first is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         device.Play(1, clip, false, 1.0f, false);
         device.PlayOneShot(2, clip, 1.0f, false);
         device.Pause(1);

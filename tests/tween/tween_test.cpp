@@ -63,12 +63,6 @@ TEST_F(TweenTest, RotationTurnsTheShorterWayOnEveryAxis) {
     EXPECT_NEAR(std::fmod(go->EulerAngles().z + 360.0f, 360.0f), 0.0f, 1e-3f);
     Run(0.6f);
     EXPECT_NEAR(std::fmod(go->EulerAngles().z + 360.0f, 360.0f), 10.0f, 1e-3f);
-
-    GameObject* arm = Make("Arm");
-    arm->SetLocalEulerAngles({0, 0, 300});
-    Tween::RotateLocal(arm, {0, 0, 0}, 1.0f).SetEase(Ease::Linear);
-    Run(0.5f);
-    EXPECT_NEAR(arm->LocalEulerAngles().z, 330.0f, 1e-3f);
 }
 
 TEST_F(TweenTest, JumpRisesOneArcAboveTheStraightPath) {

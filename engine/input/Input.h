@@ -1,8 +1,9 @@
 #pragma once
 // Input: one pointer (mouse or touch) and a few keys. The backend feeds raw events as they
 // arrive (Feed*); the engine's input system consumes them at the start of each frame's
-// EarlyUpdate phase, so game code sees "pressed this frame" and "held" for the whole frame, and taps are routed to objects in event order (a press and a release in
-// the same frame still make a tap).
+// EarlyUpdate phase, so game code sees "pressed this frame" and "held" for the whole frame, and
+// taps are routed to objects in event order (a press and a release in the same frame still make a
+// tap).
 
 #include <string>
 #include <vector>

@@ -179,13 +179,6 @@ template Tween Tween::To<Vector2>(Getter<Vector2>, Setter<Vector2>, Vector2, flo
 template Tween Tween::To<Vector3>(Getter<Vector3>, Setter<Vector3>, Vector3, float, const Object*);
 template Tween Tween::To<Color>(Getter<Color>, Setter<Color>, Color, float, const Object*);
 
-Tween Tween::Move(GameObject* go, Vector3 end, float duration) {
-    if (!go)
-        return Tween();
-    return To<Vector3>([go] { return go->Position(); }, [go](Vector3 v) { go->SetPosition(v); },
-                       end, duration, go);
-}
-
 Tween Tween::MoveLocal(GameObject* go, Vector3 end, float duration) {
     if (!go)
         return Tween();

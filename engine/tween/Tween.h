@@ -149,8 +149,6 @@ class Tween : public TweenControls<Tween> {
                     float duration, const Object* owner = nullptr);
 
     // Shortcuts for a game object's transform; the object is the tween's target.
-    /// World position.
-    static Tween Move(GameObject* go, Vector3 end, float duration);
     static Tween MoveLocal(GameObject* go, Vector3 end, float duration);
     /// World height (y) only; x and z are left to whoever else moves the object.
     static Tween MoveY(GameObject* go, float endY, float duration);

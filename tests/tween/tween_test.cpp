@@ -43,7 +43,7 @@ TEST_F(TweenTest, ShortcutsMoveOnlyWhatTheyName) {
 
     Tween::MoveY(child, 3.0f, 1.0f).SetEase(Ease::Linear);
     Tween::Scale(child, 0.0f, 1.0f).SetEase(Ease::Linear);
-    Tween::Move(parent, {20, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    Tween::MoveLocal(parent, {20, 0, 0}, 1.0f).SetEase(Ease::Linear);
     Run(0.5f);
     EXPECT_NEAR(parent->Position().x, 15.0f, 1e-4f);
     // World height from 1 to 3; x and z stay where the parent takes them.

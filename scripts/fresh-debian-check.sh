@@ -5,9 +5,11 @@
 # the first left it), `make package` twice, the program's --help and the manual, and `make play`
 # without a display (it must say so and stop). With --test it then runs `make test` there too,
 # every test the project has (both builds, the fuzzers, the browser's), as CI does: it adds the
-# test packages, the browser libraries built from source and npm's modules, and most of an hour.
-# Needs root (debootstrap, chroot) and Debian's mirror; about 1.5 GB in ROOT (more with --test)
-# and a few minutes.
+# test packages, the browser libraries built from source and npm's modules (npm must reach its
+# registry from the new root), and most of an hour (35 minutes with JOBS=2 up to the browser's
+# tests), and about 11 GB in ROOT.
+# Needs root (debootstrap, chroot) and Debian's mirror; about 1.5 GB in ROOT and a few minutes
+# without --test.
 #   scripts/fresh-debian-check.sh [--test] [ROOT]   (default /tmp/tovrel-fresh-root; JOBS=4)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,0 +1,174 @@
+#include "engine/backend/sdl/WindowBuffer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
+namespace engine::sdl {
+
+namespace {
+
+// The few driver names and values used here, so that no GL, GLX or EGL header is needed.
+constexpr int kGlxBackBufferAge = 0x20F4;
+constexpr int kEglExtensions = 0x3055;
+constexpr int kEglDraw = 0x3059;
+constexpr int kEglSwapBehavior = 0x3093;
+constexpr int kEglBufferPreserved = 0x3094;
+constexpr int kEglBufferAge = 0x313D;
+// How many frames back the parts changed are remembered: a driver with more buffers in flight
+// than this gets whole copies.
+constexpr std::size_t kHistory = 4;
+
+// Whether the space-separated `list` names `extension` (whole words only).
+bool Lists(const char* list, std::string_view extension) {
+    if (list == nullptr)
+        return false;
+    for (std::string_view rest(list); !rest.empty();) {
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        if (rest.substr(0, end) == extension)
+            return true;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+}
+
+template <typename F>
+F Entry(const char* name) {
+    return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width);
+    const int y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void WindowBuffer::Attach(SDL_Renderer* renderer) {
+    way_ = Way::Whole;
+    Forget();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0 ||
+        SDL_GL_GetCurrentContext() == nullptr)
+        return;
+#ifdef __EMSCRIPTEN__
+    // The page asks for a preserved drawing buffer; the context says whether it got one.
+    EmscriptenWebGLContextAttributes attributes;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    if (context > 0 &&
+        emscripten_webgl_get_context_attributes(context, &attributes) ==
+            EMSCRIPTEN_RESULT_SUCCESS &&
+        attributes.preserveDrawingBuffer)
+        way_ = Way::Preserved;
+    return;
+#else
+    // Only an X11 window can be GLX's: elsewhere the name may not even resolve to a function.
+    const char* video = SDL_GetCurrentVideoDriver();
+    auto glxContext = video && std::strcmp(video, "x11") == 0
+                          ? Entry<void* (*)()>("glXGetCurrentContext")
+                          : nullptr;
+    if (glxContext && glxContext()) {
+        glxDisplay_ = Entry<void* (*)()>("glXGetCurrentDisplay");
+        glxDrawable_ = Entry<unsigned long (*)()>("glXGetCurrentDrawable");
+        auto extensions = Entry<const char* (*)(void*, int)>("glXQueryExtensionsString");
+        if (!glxDisplay_ || !glxDrawable_ || !extensions)
+            return;
+        // The game's window is on the display's first screen.
+        const char* list = extensions(glxDisplay_(), 0);
+        glxQueryDrawable_ =
+            Entry<void (*)(void*, unsigned long, int, unsigned int*)>("glXQueryDrawable");
+        glxCopySubBuffer_ =
+            Entry<void (*)(void*, unsigned long, int, int, int, int)>("glXCopySubBufferMESA");
+        if (Lists(list, "GLX_EXT_buffer_age") && glxQueryDrawable_)
+            way_ = Way::Aged;
+        else if (Lists(list, "GLX_MESA_copy_sub_buffer") && glxCopySubBuffer_)
+            way_ = Way::SubBuffer;
+        return;
+    }
+    auto eglContext = Entry<void* (*)()>("eglGetCurrentContext");
+    if (!eglContext || !eglContext())
+        return;
+    eglDisplay_ = Entry<void* (*)()>("eglGetCurrentDisplay");
+    eglSurface_ = Entry<void* (*)(int)>("eglGetCurrentSurface");
+    eglQuerySurface_ = Entry<unsigned (*)(void*, void*, int, int*)>("eglQuerySurface");
+    auto query = Entry<const char* (*)(void*, int)>("eglQueryString");
+    if (!eglDisplay_ || !eglSurface_ || !eglQuerySurface_ || !query)
+        return;
+    int behaviour = 0;
+    if (eglQuerySurface_(eglDisplay_(), eglSurface_(kEglDraw), kEglSwapBehavior, &behaviour) &&
+        behaviour == kEglBufferPreserved)
+        way_ = Way::Preserved;
+    else if (Lists(query(eglDisplay_(), kEglExtensions), "EGL_EXT_buffer_age"))
+        way_ = Way::Aged;
+#endif
+}
+
+int WindowBuffer::BackBufferAge() const {
+    if (glxQueryDrawable_) {
+        unsigned int age = 0;
+        glxQueryDrawable_(glxDisplay_(), glxDrawable_(), kGlxBackBufferAge, &age);
+        return static_cast<int>(age);
+    }
+    int age = 0;
+    if (eglQuerySurface_ &&
+        eglQuerySurface_(eglDisplay_(), eglSurface_(kEglDraw), kEglBufferAge, &age))
+        return age;
+    return 0;
+}
+
+PixelRect WindowBuffer::ToCopy(const PixelRect& changed, const PixelRect& whole) {
+    if (!known_ || way_ == Way::Whole)
+        return whole;
+    if (way_ != Way::Aged)
+        return changed;
+    // A back buffer `age` frames old lacks what the last age - 1 frames changed as well.
+    const int age = BackBufferAge();
+    if (age < 1 || static_cast<std::size_t>(age) > history_.size() + 1)
+        return whole;
+    PixelRect part = changed;
+    for (int i = 0; i + 1 < age; ++i)
+        part = Union(part, history_[static_cast<std::size_t>(i)]);
+    return part;
+}
+
+void WindowBuffer::Present(SDL_Renderer* renderer, const PixelRect& changed,
+                           const PixelRect& whole) {
+    const bool part = known_ && way_ != Way::Whole &&
+                      (changed.width < whole.width || changed.height < whole.height);
+    if (part)
+        ++partsShown_;
+    if (way_ == Way::SubBuffer) {
+        // The back buffer is never swapped, so it goes on holding every frame; GLX counts rows
+        // from the bottom.
+        const PixelRect shown = known_ ? changed : whole;
+        SDL_RenderFlush(renderer);
+        glxCopySubBuffer_(glxDisplay_(), glxDrawable_(), shown.x,
+                          whole.height - shown.y - shown.height, shown.width, shown.height);
+    } else {
+        SDL_RenderPresent(renderer);
+    }
+    history_.push_front(changed);
+    if (history_.size() > kHistory)
+        history_.pop_back();
+    known_ = way_ != Way::Whole;
+}
+
+void WindowBuffer::Forget() {
+    known_ = false;
+    history_.clear();
+}
+
+}  // namespace engine::sdl

@@ -344,9 +344,11 @@ TEST_P(PartialRedrawMap, APulsingPlaceRedrawsItsPartWithTheWholeFramesPixels) {
         Frame("the map settling, frame " + std::to_string(i));
     parts_ = 0;
     const int frames = 150;
+    int drawn = 0;
     for (int i = 0; i < frames; ++i)
-        Frame("the map, frame " + std::to_string(i));
-    EXPECT_GT(parts_, frames * 3 / 4) << "only the waiting place changes";
+        drawn += Frame("the map, frame " + std::to_string(i)) != Drawn::Nothing;
+    EXPECT_GT(parts_, drawn * 3 / 4) << "only the waiting place changes";
+    EXPECT_LE(drawn, frames * 2 / 3) << "the pulse changes at half the frame rate";
     ExpectPartsShown();
     const PixelRect r = drawer_.LastRegion();
     EXPECT_LT(2.0f * static_cast<float>(r.width * r.height),

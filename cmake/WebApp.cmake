@@ -79,6 +79,10 @@ target_link_options(tovrel-tales PRIVATE
   -lidbfs.js
   "-sEXPORTED_FUNCTIONS=${web_exports}"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString"
+  # The one switch of this toolchain that makes its WebGL contexts keep their drawing buffer
+  # (preserveDrawingBuffer): the canvas then holds the last frame, so a frame that changed a
+  # part is copied to it in part (engine/backend/sdl/WindowBuffer).
+  -sGL_TESTING=1
   "--pre-js=${web_src}/page.js"
   "--js-library=${web_src}/library.js"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"

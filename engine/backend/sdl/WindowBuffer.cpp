@@ -16,14 +16,16 @@ namespace {
 
 // The few driver names and values used here, so that no GL, GLX or EGL header is needed.
 constexpr int kGlxBackBufferAge = 0x20F4;
-constexpr int kEglExtensions = 0x3055;
 constexpr int kEglDraw = 0x3059;
-constexpr int kEglSwapBehavior = 0x3093;
-constexpr int kEglBufferPreserved = 0x3094;
 constexpr int kEglBufferAge = 0x313D;
 // How many frames back the parts changed are remembered: a driver with more buffers in flight
 // than this gets whole copies.
 constexpr std::size_t kHistory = 4;
+
+#ifndef __EMSCRIPTEN__
+constexpr int kEglExtensions = 0x3055;
+constexpr int kEglSwapBehavior = 0x3093;
+constexpr int kEglBufferPreserved = 0x3094;
 
 // Whether the space-separated `list` names `extension` (whole words only).
 bool Lists(const char* list, std::string_view extension) {
@@ -37,6 +39,7 @@ bool Lists(const char* list, std::string_view extension) {
     }
     return false;
 }
+#endif
 
 template <typename F>
 F Entry(const char* name) {

@@ -2,7 +2,7 @@
 // headless at 844x390 and 3x (WebGL drawn in software, as a phone's GPU would draw it in
 // hardware), on the still language choice and on the map with its waiting place pulsing. The CPU
 // time of every chromium process (the page's, the GPU's, the browser's) over a few seconds, and
-// the WebGL draw calls a second and whether the canvas keeps its drawing buffer. Each page
+// the frames drawn and WebGL draw calls a second and whether the canvas keeps its drawing buffer. Each page
 // directory given is measured in turn in the same run, e.g. an earlier build first.
 //
 //   node tests/web/web-cpu.mjs PAGE_DIR [PAGE_DIR...]      (WEB_CPU_SECONDS=5 WEB_CPU_SETTLE=3 by default)
@@ -21,7 +21,19 @@ const kSettle = Number(process.env.WEB_CPU_SETTLE || 3);
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kTicks = 100;  // the kernel's clock ticks a second in /proc/<pid>/stat (USER_HZ)
 
-// utime + stime of `pid` and every process under it, in ticks.
+// Which of chromium's processes `pid` is: the page's (renderer), the GPU's, or the browser's
+// own and its helpers.
+function kindOf(pid) {
+  try {
+    const type = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+    if (!type) return 'browser';
+    return type[1] === 'renderer' ? 'page' : type[1] === 'gpu-process' ? 'gpu' : 'browser';
+  } catch {
+    return 'browser';
+  }
+}
+
+// utime + stime of `pid` and every process under it, in ticks, by kind and in all.
 function treeTicks(root) {
   const parent = new Map();
   const ticks = new Map();
@@ -38,11 +50,12 @@ function treeTicks(root) {
     parent.set(Number(name), Number(rest[1]));
     ticks.set(Number(name), Number(rest[11]) + Number(rest[12]));
   }
-  let total = 0;
+  const total = { all: 0, page: 0, gpu: 0, browser: 0 };
   for (const [pid, t] of ticks) {
     for (let p = pid; p > 1; p = parent.get(p)) {
       if (p === root) {
-        total += t;
+        total.all += t;
+        total[kindOf(pid)] += t;
         break;
       }
     }
@@ -53,6 +66,15 @@ function treeTicks(root) {
 // Counts the WebGL draw calls and notes the context's attributes, from before the page runs.
 function watchWebGl() {
   window.tovrelDraws = 0;
+  // Frames (animation frames of the page) in which anything was drawn.
+  window.tovrelFramesDrawn = 0;
+  let tick = 0;
+  let drewIn = -1;
+  const count = () => {
+    tick++;
+    requestAnimationFrame(count);
+  };
+  requestAnimationFrame(count);
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
     const context = getContext.call(this, type, attributes);
@@ -63,6 +85,8 @@ function watchWebGl() {
         const draw = context[name].bind(context);
         context[name] = (...args) => {
           window.tovrelDraws++;
+          if (drewIn !== tick) window.tovrelFramesDrawn++;
+          drewIn = tick;
           return draw(...args);
         };
       }
@@ -73,14 +97,17 @@ function watchWebGl() {
 
 async function measure(browserPid, page) {
   await sleep(kSettle * 1000);
-  const draws0 = await page.evaluate(() => window.tovrelDraws);
+  const counts = () => page.evaluate(() => [window.tovrelDraws, window.tovrelFramesDrawn]);
+  const [draws0, frames0] = await counts();
   const t0 = treeTicks(browserPid);
   const start = performance.now();
   await sleep(kSeconds * 1000);
   const t1 = treeTicks(browserPid);
   const seconds = (performance.now() - start) / 1000;
-  const draws1 = await page.evaluate(() => window.tovrelDraws);
-  return { cpu: (100 * (t1 - t0)) / kTicks / seconds, draws: (draws1 - draws0) / seconds };
+  const [draws1, frames1] = await counts();
+  const share = (kind) => (100 * (t1[kind] - t0[kind])) / kTicks / seconds;
+  return { cpu: share('all'), page: share('page'), gpu: share('gpu'), browser: share('browser'),
+           frames: (frames1 - frames0) / seconds, draws: (draws1 - draws0) / seconds };
 }
 
 async function measurePage(pageDir) {
@@ -127,12 +154,15 @@ async function measurePage(pageDir) {
 
 console.log(`page CPU at ${kPhone.width}x${kPhone.height} (${kPhone.deviceScaleFactor}x), ` +
             `${kSeconds} s after ${kSettle} s, all chromium processes, ${os.cpus().length} cores`);
-console.log('build                          screen          % of a core   GL draws/s  preserved');
+console.log('build                     screen          % of a core (page gpu browser)  ' +
+            'frames drawn/s  GL draws/s  preserved');
 for (const dir of pageDirs) {
   const { rows, preserved } = await measurePage(dir);
   const name = path.relative(process.cwd(), dir) || dir;
   for (const r of rows) {
-    console.log(`${name.padEnd(30)} ${r.screen.padEnd(15)} ${r.cpu.toFixed(1).padStart(11)} ` +
-                `${r.draws.toFixed(0).padStart(12)}  ${preserved ? 'yes' : 'no'}`);
+    const parts = [r.page, r.gpu, r.browser].map((x) => x.toFixed(1)).join(' ');
+    console.log(`${name.padEnd(25)} ${r.screen.padEnd(15)} ${r.cpu.toFixed(1).padStart(11)} ` +
+                `(${parts})`.padEnd(20) + `${r.frames.toFixed(0).padStart(14)} ` +
+                `${r.draws.toFixed(0).padStart(11)}  ${preserved ? 'yes' : 'no'}`);
   }
 }

@@ -137,13 +137,17 @@ PixelRect WindowBuffer::ToCopy(const PixelRect& changed, const PixelRect& whole)
         return whole;
     if (way_ != Way::Aged)
         return changed;
+    return Lacking(changed, history_, BackBufferAge(), whole);
+}
+
+PixelRect WindowBuffer::Lacking(const PixelRect& changed, const std::deque<PixelRect>& history,
+                                int age, const PixelRect& whole) {
     // A back buffer `age` frames old lacks what the last age - 1 frames changed as well.
-    const int age = BackBufferAge();
-    if (age < 1 || static_cast<std::size_t>(age) > history_.size() + 1)
+    if (age < 1 || static_cast<std::size_t>(age) > history.size() + 1)
         return whole;
     PixelRect part = changed;
     for (int i = 0; i + 1 < age; ++i)
-        part = Union(part, history_[static_cast<std::size_t>(i)]);
+        part = Union(part, history[static_cast<std::size_t>(i)]);
     return part;
 }
 

@@ -39,6 +39,11 @@ class WindowBuffer {
     /// is copied whole.
     void Forget();
 
+    /// What a back buffer `age` frames old (0: unknown) lacks of a frame that changed `changed`,
+    /// given the parts the frames shown last changed (`history`, the latest first).
+    static PixelRect Lacking(const PixelRect& changed, const std::deque<PixelRect>& history,
+                             int age, const PixelRect& whole);
+
     /// Frames shown by copying only a part of them, for tests and the benchmark.
     std::int64_t PartsShown() const { return partsShown_; }
 

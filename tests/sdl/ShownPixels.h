@@ -3,14 +3,15 @@
 // its buffers to get them there.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SDL_Window;
 
 namespace sdl_test {
 
-/// The window's pixels, row by row, as opaque ARGB; false when it is not an X11 window or
-/// cannot be read.
-bool ShownPixels(SDL_Window* window, std::vector<std::uint32_t>& argb, int& width, int& height);
+/// The window's pixels, row by row, as opaque ARGB; otherwise why they cannot be read.
+std::string ShownPixels(SDL_Window* window, std::vector<std::uint32_t>& argb, int& width,
+                        int& height);
 
 }  // namespace sdl_test

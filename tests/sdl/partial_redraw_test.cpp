@@ -157,7 +157,7 @@ class PartialRedraw : public ::testing::Test {
         lastWhole_ = full;
         if (gl_) {
             std::vector<std::uint32_t> window;
-            ASSERT_TRUE(sdl_test::ShownPixels(glWindow_, window, w, h));
+            ASSERT_EQ(sdl_test::ShownPixels(glWindow_, window, w, h), "");
             ASSERT_EQ(w, fw);
             ASSERT_EQ(h, fh);
             std::vector<std::uint32_t> opaque = full;

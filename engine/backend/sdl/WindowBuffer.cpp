@@ -41,10 +41,20 @@ bool Lists(const char* list, std::string_view extension) {
 }
 #endif
 
-template <typename F>
-F Entry(const char* name) {
-    return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+#ifndef __EMSCRIPTEN__
+// The window system's own functions, from its library: SDL_GL_GetProcAddress answers for GL's
+// functions, and for a name of the other window system it may give a pointer that is no
+// function at all. The library stays loaded, as SDL keeps it anyway.
+void* Library(const char* name, const char* other) {
+    void* library = SDL_LoadObject(name);
+    return library ? library : SDL_LoadObject(other);
 }
+
+template <typename F>
+F Entry(void* library, const char* name) {
+    return library ? reinterpret_cast<F>(SDL_LoadFunction(library, name)) : nullptr;
+}
+#endif
 
 PixelRect Union(const PixelRect& a, const PixelRect& b) {
     if (a.width <= 0 || a.height <= 0)
@@ -62,6 +72,9 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
 
 void WindowBuffer::Attach(SDL_Renderer* renderer) {
     way_ = Way::Whole;
+    glxQueryDrawable_ = nullptr;
+    glxCopySubBuffer_ = nullptr;
+    eglQuerySurface_ = nullptr;
     Forget();
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0 ||
@@ -78,44 +91,52 @@ void WindowBuffer::Attach(SDL_Renderer* renderer) {
         way_ = Way::Preserved;
     return;
 #else
-    // Only an X11 window can be GLX's: elsewhere the name may not even resolve to a function.
+    // Only an X11 window can be GLX's.
     const char* video = SDL_GetCurrentVideoDriver();
-    auto glxContext = video && std::strcmp(video, "x11") == 0
-                          ? Entry<void* (*)()>("glXGetCurrentContext")
-                          : nullptr;
+    void* glx =
+        video && std::strcmp(video, "x11") == 0 ? Library("libGL.so.1", "libGL.so") : nullptr;
+    auto glxContext = Entry<void* (*)()>(glx, "glXGetCurrentContext");
     if (glxContext && glxContext()) {
-        glxDisplay_ = Entry<void* (*)()>("glXGetCurrentDisplay");
-        glxDrawable_ = Entry<unsigned long (*)()>("glXGetCurrentDrawable");
-        auto extensions = Entry<const char* (*)(void*, int)>("glXQueryExtensionsString");
-        if (!glxDisplay_ || !glxDrawable_ || !extensions)
+        glxDisplay_ = Entry<void* (*)()>(glx, "glXGetCurrentDisplay");
+        glxDrawable_ = Entry<unsigned long (*)()>(glx, "glXGetCurrentDrawable");
+        auto extensions = Entry<const char* (*)(void*, int)>(glx, "glXQueryExtensionsString");
+        auto extension = Entry<void* (*)(const unsigned char*)>(glx, "glXGetProcAddressARB");
+        if (!glxDisplay_ || !glxDrawable_ || !extensions || !extension)
             return;
         // The game's window is on the display's first screen.
         const char* list = extensions(glxDisplay_(), 0);
-        glxQueryDrawable_ =
-            Entry<void (*)(void*, unsigned long, int, unsigned int*)>("glXQueryDrawable");
-        glxCopySubBuffer_ =
-            Entry<void (*)(void*, unsigned long, int, int, int, int)>("glXCopySubBufferMESA");
-        if (Lists(list, "GLX_EXT_buffer_age") && glxQueryDrawable_)
-            way_ = Way::Aged;
-        else if (Lists(list, "GLX_MESA_copy_sub_buffer") && glxCopySubBuffer_)
-            way_ = Way::SubBuffer;
+        if (Lists(list, "GLX_EXT_buffer_age")) {
+            glxQueryDrawable_ =
+                Entry<void (*)(void*, unsigned long, int, unsigned int*)>(glx, "glXQueryDrawable");
+            if (glxQueryDrawable_)
+                way_ = Way::Aged;
+        } else if (Lists(list, "GLX_MESA_copy_sub_buffer")) {
+            glxCopySubBuffer_ =
+                reinterpret_cast<void (*)(void*, unsigned long, int, int, int, int)>(
+                    extension(reinterpret_cast<const unsigned char*>("glXCopySubBufferMESA")));
+            if (glxCopySubBuffer_)
+                way_ = Way::SubBuffer;
+        }
         return;
     }
-    auto eglContext = Entry<void* (*)()>("eglGetCurrentContext");
+    void* egl = Library("libEGL.so.1", "libEGL.so");
+    auto eglContext = Entry<void* (*)()>(egl, "eglGetCurrentContext");
     if (!eglContext || !eglContext())
         return;
-    eglDisplay_ = Entry<void* (*)()>("eglGetCurrentDisplay");
-    eglSurface_ = Entry<void* (*)(int)>("eglGetCurrentSurface");
-    eglQuerySurface_ = Entry<unsigned (*)(void*, void*, int, int*)>("eglQuerySurface");
-    auto query = Entry<const char* (*)(void*, int)>("eglQueryString");
-    if (!eglDisplay_ || !eglSurface_ || !eglQuerySurface_ || !query)
+    eglDisplay_ = Entry<void* (*)()>(egl, "eglGetCurrentDisplay");
+    eglSurface_ = Entry<void* (*)(int)>(egl, "eglGetCurrentSurface");
+    auto querySurface = Entry<unsigned (*)(void*, void*, int, int*)>(egl, "eglQuerySurface");
+    auto query = Entry<const char* (*)(void*, int)>(egl, "eglQueryString");
+    if (!eglDisplay_ || !eglSurface_ || !querySurface || !query)
         return;
     int behaviour = 0;
-    if (eglQuerySurface_(eglDisplay_(), eglSurface_(kEglDraw), kEglSwapBehavior, &behaviour) &&
-        behaviour == kEglBufferPreserved)
+    if (querySurface(eglDisplay_(), eglSurface_(kEglDraw), kEglSwapBehavior, &behaviour) &&
+        behaviour == kEglBufferPreserved) {
         way_ = Way::Preserved;
-    else if (Lists(query(eglDisplay_(), kEglExtensions), "EGL_EXT_buffer_age"))
+    } else if (Lists(query(eglDisplay_(), kEglExtensions), "EGL_EXT_buffer_age")) {
+        eglQuerySurface_ = querySurface;
         way_ = Way::Aged;
+    }
 #endif
 }
 

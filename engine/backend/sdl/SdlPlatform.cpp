@@ -41,8 +41,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
     Uint32 flags = SDL_WINDOW_RESIZABLE | (config.highDpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
     const RendererFacts facts = ThisMachine(config.headless);
     RendererChoice choice = ChooseRenderer(facts);
-    // A GL renderer given a window made without GL makes the window again: the player's window
-    // would disappear and come back at start, which reads as the game having been hidden.
+    // A window made for GL from the start is not made again for the GL renderer.
     if (!choice.software && (facts.requested.empty() || facts.requested.starts_with("opengl")))
         flags |= SDL_WINDOW_OPENGL;
     p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -76,6 +75,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
     }
+    // A renderer whose GL context the window was not made for (a GL ES one, or GL failing over
+    // to software) has SDL make the window again, hiding and showing it: not the player hiding
+    // the game.
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     if (!config.headless) {
         SDL_RendererInfo info;
         const char* name = SDL_GetRendererInfo(p->renderer_, &info) == 0 ? info.name : "?";

@@ -16,8 +16,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "popups/PlayAreaFit.h"
-#include "popups/ScreenCover.h"
+#include "popups/CameraScreenResolution.h"
+#include "popups/Scaler.h"
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
 
@@ -156,12 +156,16 @@ engine::Animator* Animate(GameObject* figure) {
     engine::AnimationClip idle;
     idle.length = 2.4f;
     idle.loop = true;
+    // A breath moves the figure's top by a few pixels over a second: 10 poses a second are
+    // as smooth as 60, and the whole cast is redrawn at each.
+    idle.posesPerSecond = 10.0f;
     idle.scale = {{0.0f, {1, 1, 1}, engine::Ease::InOutSine},
                   {1.2f, {1.0f, 1.025f, 1}, engine::Ease::InOutSine},
                   {2.4f, {1, 1, 1}}};
     engine::AnimationClip talk;
     talk.length = 0.5f;
     talk.loop = true;
+    talk.posesPerSecond = 30.0f;
     talk.position = {{0.0f, {0, 0, 0}, engine::Ease::OutQuad},
                      {0.25f, {0, 0.14f, 0}, engine::Ease::InQuad},
                      {0.5f, {0, 0, 0}}};
@@ -194,7 +198,7 @@ void BuildDialog(const DialogScene& scene) {
     // middle) stays at the cast's feet however the picture is scaled to cover the screen.
     GameObject* stage = scenekit::MakeBackground("characters/stage.svg", "Stage");
     stage->SetPosition({0.0f, kFeet + 2.2f, 0.0f});
-    auto* cover = stage->GetComponent<ScreenCover>();
+    auto* cover = stage->GetComponent<Scaler>();
     cover->pin = {0.0f, -2.2f};
     cover->holdPin = true;
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -21,6 +22,7 @@
 #include "shell/NextLoadingScene.h"
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
+#include "sound/GameSounds.h"
 #include "sound/MusicBackground.h"
 
 namespace scenekit {
@@ -193,7 +195,11 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
 
 MusicBackground* MakeMusic() {
     engine::GameObject* go = engine::GameObject::Create("MusicBackground");
-    return go->AddComponent<MusicBackground>();
+    auto* music = go->AddComponent<MusicBackground>();
+    const engine::Scene* scene = engine::SceneManager::TargetScene();
+    if (const SceneNames::Flow* row = scene ? SceneNames::Find(scene->Name()) : nullptr)
+        music->musicClip = GameSounds::Clip(row->music);
+    return music;
 }
 
 namespace {

@@ -108,7 +108,7 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
                            const std::string& sprite, const std::string& key, const Box& box,
                            const TextStyle& style);
 
-/// The scene's music: the piece sound/SceneMusic names for the scene.
+/// The scene's music: the piece its row of the flow table (shell/SceneNames.h) names.
 MusicBackground* MakeMusic();
 
 /// The curtain of the animated scene switch: a canvas above everything else whose fade covers

@@ -6,7 +6,8 @@
 #
 #   scripts/wakeups.sh [APP] [SECONDS]      APP defaults to build/release/app/tovrel-tales
 #   SCENES="- MapScene" RENDERERS="default opengl" SIZE=1280x720 scripts/wakeups.sh
-#   AUDIO=dummy scripts/wakeups.sh          (SDL_AUDIODRIVER for the run; "none" opens no sound)
+#   AUDIO=dummy scripts/wakeups.sh          (SDL_AUDIODRIVER for the run; one that cannot open
+#                                            falls back to the silent "dummy", a thread as well)
 #   SOUND="on off" scripts/wakeups.sh       each screen with music on, then muted in the game
 #
 # A scene name picks the screen (--scene); "-" is the first screen, the language choice.

@@ -220,11 +220,25 @@ engine::AnimationClip Fade(float from, float to) {
 
 }  // namespace
 
-void OfferLanguages(engine::Dropdown* dropdown) {
+engine::Dropdown* MakeLanguageDropdown(engine::GameObject* parent, const std::string& name,
+                                       const std::string& sprite, engine::Vector2 position,
+                                       float width, const Box& caption, float fontSize) {
+    engine::Image* field =
+        MakeImage(parent, name, sprite, Box::Centered(position, {width, kMinTouch}));
+    field->raycastTarget = true;
+    auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
+    dropdown->targetGraphic = field;
+    auto* captionLabel =
+        MakeRect(field->gameObject(), "Caption", caption)->AddComponent<engine::Label>();
+    captionLabel->fontSize = fontSize;
+    captionLabel->alignment = engine::TextAlignment::Center;
+    captionLabel->SetColor(engine::Color::FromRgb(kInk));
+    dropdown->captionText = captionLabel;
     std::vector<engine::Dropdown::OptionData> options;
-    for (const std::string& name : Localization::LanguageNames())
-        options.push_back({name});
+    for (const std::string& language : Localization::LanguageNames())
+        options.push_back({language});
     dropdown->SetOptions(std::move(options));
+    return dropdown;
 }
 
 NextLoadingScene* MakeNextLoadingScene(const char* scene) {

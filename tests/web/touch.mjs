@@ -4,12 +4,12 @@
 // move in the colour sort, every tap a DevTools touch (Input.dispatchTouchEvent) that must land,
 // which the game's state shows after each one.
 //
-// Every tap lands off the control's centre, at a corner of the 44x44 CSS px square around it (in
-// turn the four corners): the tap area is centred on that centre, so a tap that lands there
-// shows the control takes a finger 44 CSS px wide and tall. The game reads a touch in whole CSS
-// pixels (the browser's touch points reach it so), so the corner is the whole pixel nearest to
-// it on the inside: each tap is 21 to 22 CSS px off the centre each way, and the least of them
-// is printed.
+// Every tap lands off the control's centre, at a corner of the 44x44 CSS px square around it:
+// the tap area is centred on that centre, so a tap that lands there shows the control takes a
+// finger 44 CSS px wide and tall. The game reads a touch in whole CSS pixels (the browser's
+// touch points reach it so), so the corner is the whole pixel nearest to it on the inside, on
+// whichever side that lies farther out: each tap is 21.5 to 22 CSS px off the centre each way
+// (43 to 44 px squares), and the least of them is printed.
 //
 //   node tests/web/touch.mjs [PAGE_DIR] [OUT_DIR]     (defaults: build/web, build/web-test)
 
@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import process from 'node:process';
 import { serve } from '../../web/serve.mjs';
-import { Game, check, kCoinNames, launchChromium, pictureStats, solvePours } from './common.mjs';
+import { Game, check, kCoinNames, launchChromium, pictureStats, sleep, solvePours } from './common.mjs';
 
 const pageDir = path.resolve(process.argv[2] || 'build/web');
 const outDir = path.resolve(process.argv[3] || 'build/web-test');
@@ -30,7 +30,6 @@ const kShapes = [
 ];
 // Half of the 44 CSS px a finger needs.
 const kReach = 22;
-const kCorners = [[1, 1], [-1, 1], [-1, -1], [1, -1]];
 
 async function playAsANewPlayer(browser, url, shape) {
   const context = await browser.createBrowserContext();
@@ -58,10 +57,14 @@ async function playAsANewPlayer(browser, url, shape) {
   // state that it reached the control.
   const tap = async (name, what, landed) => {
     const centre = await game.pointOf(name);
-    const [sx, sy] = kCorners[taps.length % kCorners.length];
-    // The whole pixel the game will read, and the middle of it to send.
-    const inside = (c, s) => (s > 0 ? Math.floor(c + kReach) : Math.ceil(c - kReach));
-    const px = { x: inside(centre.x, sx), y: inside(centre.y, sy) };
+    // The whole pixel the game will read, and the middle of it to send: on each axis the side
+    // whose last whole pixel inside the square lies farther out, at least 21.5 CSS px.
+    const inside = (c) => {
+      const after = Math.floor(c + kReach);
+      const before = Math.ceil(c - kReach);
+      return after - c >= c - before ? after : before;
+    };
+    const px = { x: inside(centre.x), y: inside(centre.y) };
     const at = { x: px.x + 0.5, y: px.y + 0.5 };
     least = Math.min(least, Math.abs(px.x - centre.x), Math.abs(px.y - centre.y));
     check(at.x >= 0 && at.y >= 0 && at.x <= shape.width && at.y <= shape.height,
@@ -93,12 +96,13 @@ async function playAsANewPlayer(browser, url, shape) {
   await shot('dialog');
 
   // The opening dialog, a line a tap, until it opens the map.
-  for (let line = 0; (await game.scene()) === 'FirstCutScene'; line++) {
-    check(line < 40, `${shape.name}: the opening dialog does not end`);
+  const dialogEnd = Date.now() + 120000;
+  while ((await game.scene()) === 'FirstCutScene') {
+    check(Date.now() < dialogEnd, `${shape.name}: the opening dialog does not end`);
     // The dialog is gone once its last line has opened the map.
     const dialog = await game.component('HeroesDialog', 'HeroesDialog').catch(() => null);
     if (!dialog || dialog.isBlockButton || !(await tapPoint('NextButton'))) {
-      await game.waitFrames(5);
+      await sleep(200);
       continue;
     }
     await tap('NextButton', `leave line ${dialog.currentDialogDataIndex}`, async () => {

@@ -1,10 +1,13 @@
 #pragma once
-// Places UI rectangles one way on screens held sideways and another way on upright ones, and
-// places them again when the screen turns (a rotated phone, a resized window).
+// Places UI rectangles, and things of the world, one way on screens held sideways and another
+// way on upright ones, and places them again when the screen turns (a rotated phone, a resized
+// window).
 
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/RectTransform.h"
 
@@ -16,9 +19,21 @@ class OrientationLayout : public engine::ComponentT<OrientationLayout> {
         engine::RectPlacement upright;
     };
     std::vector<Entry> entries;
+    /// A thing of the world at one local position sideways and another upright (built at its
+    /// sideways one); one that is there only upright is hidden on sideways screens.
+    struct Thing {
+        engine::Ref<engine::GameObject> target;
+        engine::Vector3 sideways;
+        engine::Vector3 upright;
+        bool onlyUpright = false;
+        bool placedUpright = false;  // built at its sideways place
+    };
+    std::vector<Thing> things;
 
     void Add(engine::RectTransform* target, const engine::RectPlacement& sideways,
              const engine::RectPlacement& upright);
+    void AddThing(engine::GameObject* target, engine::Vector3 sideways, engine::Vector3 upright,
+                  bool onlyUpright = false);
 
     void Start() override { Apply(); }
     void Update() override { Apply(); }

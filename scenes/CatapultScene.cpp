@@ -22,9 +22,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "popups/CameraScreenResolution.h"
 #include "popups/HeartCountPanel.h"
-#include "popups/PlayAreaFit.h"
-#include "popups/ScreenCover.h"
+#include "popups/OrientationLayout.h"
 #include "scenes/SceneKit.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
@@ -58,6 +58,18 @@ constexpr float kGroundTop = -4.0f;
 constexpr Vector2 kCatapultAt{-6.0f, kGroundTop};
 constexpr float kCatapultScale = 1.2f;
 constexpr Vector2 kEaselAt{6.3f, kGroundTop};
+// Upright the stage stands as tall as it is wide, so that it fills the screen's width and a good
+// part of its height: the catapult and the easel close in on the obstacles (which keep their
+// places), and the easel stands on a hill, where a lob at the same speed still takes a pull the
+// player chooses.
+constexpr Vector2 kUprightCatapultAt{-3.55f, kGroundTop};
+constexpr float kHillWidth = 2.4f;
+constexpr float kHillHeight = 6.2f;
+constexpr Vector2 kUprightEaselAt{3.8f, kGroundTop + kHillHeight};
+// Room left of the upright catapult for the ball pulled fully back.
+constexpr float kUprightPullRoom = 2.3f;
+// Where the board stands above the easel's feet.
+constexpr float kBoardRise = 2.75f;
 constexpr float kProjectileRadius = 0.28f;
 // Fast enough that a full pull overshoots a lob: the length of the pull aims as much as its
 // angle does.
@@ -85,6 +97,10 @@ engine::SpriteRenderer* Picture(GameObject* go, const std::string& art, Vector2 
     picture->SetSortingLayerName(layer);
     picture->SetSortingOrder(order);
     return picture;
+}
+
+Vector3 Flat(Vector2 at) {
+    return {at.x, at.y, 0.0f};
 }
 
 GameObject* Thing(const std::string& name, Vector2 at, GameObject* parent = nullptr) {
@@ -130,8 +146,11 @@ GameObject* MakeBlotTemplate(const Paint& paint) {
 }
 
 // The hint by the loaded projectile: a hand that drags back and forth.
-GameObject* MakePointer(GameObject* parent) {
-    GameObject* go = Thing("Pointer", {-1.5f, 1.15f}, parent);
+GameObject* MakePointer(GameObject* parent, OrientationLayout* layout) {
+    constexpr Vector2 at{-1.5f, 1.15f};
+    GameObject* go = Thing("Pointer", at, parent);
+    // Upright the view ends closer to the catapult: the hand keeps nearer the ball.
+    layout->AddThing(go, Flat(at), {-1.1f, 1.0f, 0.0f});
     Picture(go, "catapult/pointer.svg", {0.9f, 0.9f}, "Foreground", 4);
     auto* animator = go->AddComponent<engine::Animator>();
     engine::AnimationClip drag;
@@ -146,8 +165,9 @@ GameObject* MakePointer(GameObject* parent) {
     return go;
 }
 
-Catapult* MakeCatapult() {
+Catapult* MakeCatapult(OrientationLayout* layout) {
     GameObject* root = Thing("Catapult", kCatapultAt);
+    layout->AddThing(root, Flat(kCatapultAt), Flat(kUprightCatapultAt));
     root->SetLocalScale({kCatapultScale, kCatapultScale, 1.0f});
     Picture(Thing("CatapultFrame", {0.0f, 0.65f}, root), "catapult/catapult_frame.svg",
             {1.7f, 1.3f}, "Default", 2);
@@ -173,7 +193,7 @@ Catapult* MakeCatapult() {
     auto* catapult = root->AddComponent<Catapult>();
     catapult->CataputlTransform = pivot;
     catapult->ScalerTranform = root;
-    catapult->pointer = MakePointer(root);
+    catapult->pointer = MakePointer(root, layout);
     catapult->TrajectoryLineRenderer = line;
     catapult->ProjectileWaitPosition = wait;
     catapult->ThrowSpeed = kThrowSpeed;
@@ -185,12 +205,23 @@ Catapult* MakeCatapult() {
     return catapult;
 }
 
-Easel* MakeEasel(std::vector<engine::Ref<GameObject>>& blotPoints) {
+Easel* MakeEasel(OrientationLayout* layout, std::vector<engine::Ref<GameObject>>& blotPoints) {
     GameObject* stand = Thing("EaselStand", kEaselAt);
+    layout->AddThing(stand, Flat(kEaselAt), Flat(kUprightEaselAt));
     Picture(Thing("EaselLegs", {0.0f, 1.6f}, stand), "catapult/easel_legs.svg", {2.2f, 3.2f},
             "Default", 1);
+    // The hill the easel stands on upright; a lob that falls short strikes it.
+    const Vector3 under{0.0f, -kHillHeight / 2, 0.0f};
+    GameObject* hill = Thing("EaselHill", under.XY(), stand);
+    Picture(hill, "catapult/hill.svg", {kHillWidth, kHillHeight}, "Default", 0);
+    hill->AddComponent<engine::BoxCollider2D>()->SetSize({kHillWidth, kHillHeight});
+    hill->SetActive(false);
+    layout->AddThing(hill, under, under, true);
 
-    GameObject* board = Thing("Easel", {kEaselAt.x, kEaselAt.y + 2.75f});
+    const Vector2 boardAt{kEaselAt.x, kEaselAt.y + kBoardRise};
+    const Vector2 uprightBoardAt{kUprightEaselAt.x, kUprightEaselAt.y + kBoardRise};
+    GameObject* board = Thing("Easel", boardAt);
+    layout->AddThing(board, Flat(boardAt), Flat(uprightBoardAt));
     Picture(board, "catapult/easel_board.svg", {2.2f, 2.6f}, "Default", 2);
     auto* area = board->AddComponent<engine::BoxCollider2D>();
     area->SetSize({2.0f, 2.4f});
@@ -224,7 +255,7 @@ void BuildStage() {
     GameObject* background = GameObject::Create("Background");
     background->SetLocalPosition({0.0f, 0.0f, 0.0f});
     Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background");
-    background->AddComponent<ScreenCover>();
+    scenekit::CoverTheView(background);
 
     // Wide enough for the widest screens the stage is fitted to.
     GameObject* ground = Thing("Ground", {0.0f, kGroundTop - 0.6f});
@@ -338,27 +369,32 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     // The stage fits one screen, so the camera stays where it is.
     cameraObject->AddComponent<CameraFollow>();
 
+    // The game's counters and buttons; the canvas's placer also sets the stage for the screen.
+    GameObject* canvas = scenekit::MakeCanvas("CatapultCanvas");
+    OrientationLayout* layout = scenekit::LayoutOf(canvas);
+
     BuildStage();
-    Catapult* catapult = MakeCatapult();
+    Catapult* catapult = MakeCatapult(layout);
     std::vector<engine::Ref<GameObject>> blotPoints;
-    Easel* easel = MakeEasel(blotPoints);
+    Easel* easel = MakeEasel(layout, blotPoints);
 
     BuildDestroyers();
     GameObject* obstaclesPoint = Thing("ObstaclesPoint", {0.0f, 0.0f});
 
-    // The game's counters and buttons.
-    GameObject* canvas = scenekit::MakeCanvas("CatapultCanvas");
     const float m = scenekit::kSafeMargin;
     const float row2 = scenekit::kTopBar;
     auto* fit = scenekit::FitterOf(cameraObject);
     fit->canvas = canvas->GetComponent<engine::Canvas>();
     // The counters and buttons take a second row under the top bar.
     fit->sideways = {m, m, row2 + 150.0f, m};
-    fit->upright = fit->sideways;
-    // Upright the width is what limits: the view spans from the hint beside the catapult
+    // Upright the stage may come nearer the sides, which hold no controls.
+    fit->upright = {m / 2, m / 2, row2 + 150.0f, m};
+    // Upright the width is what limits: the view spans from a full pull beside the catapult
     // to the easel's far edge, and no further.
-    fit->uprightPlayArea = {kCatapultAt.x - 2.5f, kGroundTop - 0.6f,
-                            kEaselAt.x + 1.2f - (kCatapultAt.x - 2.5f), 9.4f};
+    const float left = kUprightCatapultAt.x - kUprightPullRoom;
+    const float boardTop = kUprightEaselAt.y + kBoardRise + 1.3f;
+    fit->uprightPlayArea = {left, kGroundTop - 0.6f, kUprightEaselAt.x + 1.2f - left,
+                            boardTop + 0.4f - (kGroundTop - 0.6f)};
     const Counters counters = BuildCounters(canvas);
     GameManager* manager = BuildManager(catapult, easel, blotPoints, counters, obstaclesPoint);
     BuildGameButtons(canvas);

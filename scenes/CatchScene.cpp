@@ -21,8 +21,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "popups/PlayAreaFit.h"
-#include "popups/ScreenCover.h"
+#include "popups/CameraScreenResolution.h"
+#include "popups/Scaler.h"
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
@@ -393,7 +393,7 @@ void BuildCatchScene(engine::Scene& /*scene*/) {
                                kFieldTop - 0.8f - (kBasketY - 1.0f)});
 
     // The meadow's edge stays behind the basket as far as the screen's shape allows.
-    auto* cover = scenekit::MakeBackground("catchgame/background.svg")->GetComponent<ScreenCover>();
+    auto* cover = scenekit::MakeBackground("catchgame/background.svg")->GetComponent<Scaler>();
     cover->pin = {0.0f, -2.8f};
     cover->holdPin = true;
     BuildTrees();

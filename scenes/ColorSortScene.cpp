@@ -13,8 +13,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "popups/PlayAreaFit.h"
-#include "popups/ScreenCover.h"
+#include "popups/CameraScreenResolution.h"
+#include "popups/Scaler.h"
 #include "scenes/SceneKit.h"
 #include "shell/MainController.h"
 #include "shell/SceneNames.h"
@@ -109,7 +109,7 @@ void BuildColorSortScene(engine::Scene& /*scene*/) {
         scenekit::MakeFittedCamera(Color::FromRgb(kRiver), {-8.0f, -3.5f, 16.0f, 6.4f});
 
     // The sandy shelf stays under the bottles however much the picture grows.
-    auto* cover = scenekit::MakeBackground("colorsort/background.svg")->GetComponent<ScreenCover>();
+    auto* cover = scenekit::MakeBackground("colorsort/background.svg")->GetComponent<Scaler>();
     cover->pin = {0.0f, -2.4f};
     cover->holdPin = true;
 

@@ -16,8 +16,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "popups/PlayAreaFit.h"
-#include "popups/ScreenCover.h"
+#include "popups/CameraScreenResolution.h"
+#include "popups/Scaler.h"
 #include "scenes/SceneKit.h"
 #include "shell/SceneNames.h"
 
@@ -222,7 +222,7 @@ void BuildDialog(const DialogScene& scene) {
     // middle) stays at the cast's feet however the picture is scaled to cover the screen.
     GameObject* stage = scenekit::MakeBackground("characters/stage.svg", "Stage");
     stage->SetPosition({0.0f, kFeet + 2.2f, 0.0f});
-    auto* cover = stage->GetComponent<ScreenCover>();
+    auto* cover = stage->GetComponent<Scaler>();
     cover->pin = {0.0f, -2.2f};
     cover->holdPin = true;
 

@@ -14,10 +14,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "localization/Localization.h"
+#include "popups/CameraScreenResolution.h"
 #include "popups/GlyphLocalization.h"
 #include "popups/OrientationLayout.h"
-#include "popups/PlayAreaFit.h"
-#include "popups/ScreenCover.h"
+#include "popups/Scaler.h"
 #include "shell/NextLoadingScene.h"
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
@@ -67,12 +67,14 @@ engine::GameObject* MakeCamera(engine::Color background) {
 engine::GameObject* MakeFittedCamera(engine::Color background, engine::Rect playArea) {
     engine::GameObject* go = MakeCamera(background);
     go->GetComponent<engine::Camera>()->SetOrthographicSize(5.0f);
-    go->AddComponent<PlayAreaFit>()->playArea = playArea;
+    auto* fit = go->AddComponent<CameraScreenResolution>();
+    fit->mode = CameraScreenResolution::Mode::FitPlayArea;
+    fit->playArea = playArea;
     return go;
 }
 
-PlayAreaFit* FitterOf(engine::GameObject* camera) {
-    return camera->GetComponent<PlayAreaFit>();
+CameraScreenResolution* FitterOf(engine::GameObject* camera) {
+    return camera->GetComponent<CameraScreenResolution>();
 }
 
 engine::GameObject* MakeBackground(const std::string& art, const std::string& name) {
@@ -80,8 +82,14 @@ engine::GameObject* MakeBackground(const std::string& art, const std::string& na
     auto* picture = go->AddComponent<engine::SpriteRenderer>();
     picture->SetSprite(engine::Sprite::Load(art));
     picture->SetSortingLayerName("Background");
-    go->AddComponent<ScreenCover>();
+    CoverTheView(go);
     return go;
+}
+
+Scaler* CoverTheView(engine::GameObject* picture) {
+    auto* scaler = picture->AddComponent<Scaler>();
+    scaler->mode = Scaler::Mode::Cover;
+    return scaler;
 }
 
 engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder) {

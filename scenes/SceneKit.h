@@ -19,7 +19,8 @@ class Image;
 class NextLoadingScene;
 class SceneTransition;
 class MusicBackground;
-class PlayAreaFit;
+class CameraScreenResolution;
+class Scaler;
 class OrientationLayout;
 
 namespace scenekit {
@@ -63,9 +64,11 @@ engine::GameObject* MakeCamera(engine::Color background);
 /// allows, inside what the interface leaves (set the fitter's insets and canvas).
 engine::GameObject* MakeFittedCamera(engine::Color background,
                                      engine::Rect playArea = {-8.0f, -4.6f, 16.0f, 9.2f});
-PlayAreaFit* FitterOf(engine::GameObject* camera);
+CameraScreenResolution* FitterOf(engine::GameObject* camera);
 /// A picture behind everything, scaled so that it covers the whole screen.
 engine::GameObject* MakeBackground(const std::string& art, const std::string& name = "Background");
+/// Keeps a world picture covering the camera's whole view (its scaler, to set the pin on).
+Scaler* CoverTheView(engine::GameObject* picture);
 /// A screen canvas on which a 1920x1080 reference fits whole (1080x1920 on an upright screen):
 /// at least that many units in both directions, more along the screen's longer side.
 engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0);

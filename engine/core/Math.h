@@ -124,6 +124,11 @@ constexpr float Lerp(float a, float b, float t) {
 constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) {
     return a + (b - a) * t;
 }
+/// Equal but for float noise: a position read back through a world transform, say.
+inline bool Near(Vector3 a, Vector3 b, float tolerance = 1e-5f) {
+    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance &&
+           std::fabs(a.z - b.z) < tolerance;
+}
 /// Shortest signed difference b - a in degrees, in (-180, 180].
 inline float DeltaAngle(float a, float b) {
     float d = std::fmod(b - a, 360.0f);

@@ -26,16 +26,7 @@ void Camera::SetOrthographicSize(float size) {
 }
 
 float Camera::aspect() const {
-    if (aspectPinned_)
-        return aspect_;
     return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-}
-
-void Camera::SetAspect(float aspect) {
-    if (aspect <= 0)
-        return;
-    aspect_ = aspect;
-    aspectPinned_ = true;
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {

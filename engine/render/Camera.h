@@ -2,7 +2,7 @@
 // Orthographic camera. Screen points are in pixels with the origin at the bottom-left corner
 // and y pointing up (Input::mousePosition()); viewport points run from (0, 0) at the bottom-left
 // to (1, 1) at the top-right. The camera looks along +z from its object's position; its aspect
-// ratio follows the screen unless set explicitly.
+// ratio is the screen's.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -17,10 +17,8 @@ class Camera : public ComponentT<Camera> {
     /// Half the visible height in world units.
     float orthographicSize() const { return orthographicSize_; }
     void SetOrthographicSize(float size);
-    /// Visible width / height; follows Screen unless SetAspect pinned it.
+    /// Visible width / height: the screen's.
     float aspect() const;
-    void SetAspect(float aspect);
-    void ResetAspect() { aspectPinned_ = false; }
 
     Color backgroundColor = Color::FromRgb(0x1E2A38);
 
@@ -34,8 +32,6 @@ class Camera : public ComponentT<Camera> {
 
   private:
     float orthographicSize_ = 5.0f;
-    float aspect_ = 16.0f / 9.0f;
-    bool aspectPinned_ = false;
 };
 
 }  // namespace engine

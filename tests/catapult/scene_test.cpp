@@ -30,6 +30,19 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
+// The stage as a screen held each way sets it, and a lob thrown there: at `degrees`, a pull of
+// `aimedPull` scales reaches the easel over every obstacle set, `shortPull` falls short and the
+// full pull flies over. Upright the easel stands nearer, on its hill: a steeper lob.
+struct Stage {
+    const char* name;
+    Vector2 screen;
+    float degrees;
+    float shortPull;
+    float aimedPull;
+};
+const Stage kStages[] = {{"sideways", {1280, 720}, 50.0f, 1.1f, 1.25f},
+                         {"upright", {1080, 2340}, 65.0f, 1.2f, 1.35f}};
+
 class SceneTest : public CatapultTest {
   protected:
     void SetUp() override {
@@ -52,6 +65,23 @@ class SceneTest : public CatapultTest {
         }
     }
 
+    // The scene afresh with `level` drawn as it begins, then the blot points' shuffle (six points:
+    // five draws) left as it is.
+    void LoadLevel(int level) {
+        engine::Random::SetSource(
+            std::make_unique<engine::ScriptedRandom>(std::vector<int>{level, 5, 4, 3, 2, 1}));
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
+        camera = engine::Camera::main();
+        manager = engine::FindObjectOfType<GameManager>();
+        Frames(1);
+    }
+
+    // The start panel's button, and the wait for the first ball.
+    void StartPlaying() {
+        ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+        Seconds(0.6f);
+    }
+
     // Pulls the loaded ball `pull` scales back, `degrees` below the pivot's left, lets go and
     // waits for its flight to be judged a hit (or for five seconds).
     void Throw(float pull, float degrees) {
@@ -67,7 +97,8 @@ class SceneTest : public CatapultTest {
         Release(to);
         Frames(1);
         ASSERT_EQ(catapult->catapultState, CatapultState::ProjectileFly);
-        for (int i = 0; i < 300 && manager->Hits() == 0; ++i)
+        const int before = manager->Hits();
+        for (int i = 0; i < 300 && manager->Hits() == before; ++i)
             Frames(1);
     }
 
@@ -116,64 +147,87 @@ TEST_F(SceneTest, EveryLevelFitsTheTemplatesPointsAndIconsOfTheScene) {
 }
 
 TEST_F(SceneTest, TheStartButtonBeginsAndAnAimedPullHitsTheEaselInEveryLevel) {
-    for (int level = 0; level < 3; ++level) {
-        SCOPED_TRACE(level);
-        // The level, drawn as the scene begins, then the blot points' shuffle (six points: five
-        // draws) left as it is.
-        engine::Random::SetSource(
-            std::make_unique<engine::ScriptedRandom>(std::vector<int>{level, 5, 4, 3, 2, 1}));
-        // Each level in a fresh scene, as the again button gives it.
-        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
-        camera = engine::Camera::main();
-        manager = engine::FindObjectOfType<GameManager>();
-        Frames(1);
-        // Its counts show before the start: the hits, the hearts and the shots row.
-        const CatapultLevelConfig& drawn = manager->levels[static_cast<std::size_t>(level)];
-        EXPECT_EQ(manager->countShots->text(), "0/" + std::to_string(drawn.HitsToWin()));
-        EXPECT_EQ(engine::FindGameObject("HeartCount")->GetComponent<engine::Label>()->text(),
-                  std::to_string(drawn.CountHits()));
-        int dots = 0;
-        for (const auto& icon : manager->availableShotsViews)
-            dots += icon->ActiveSelf() ? 1 : 0;
-        EXPECT_EQ(dots, drawn.CountHits());
-        ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
-        EXPECT_FALSE(engine::FindGameObject("StartPanel"));
-        ASSERT_EQ(manager->HitsToWin(),
-                  manager->levels[static_cast<std::size_t>(level)].HitsToWin());
-        Seconds(0.6f);
-        ASSERT_EQ(GameManager::CurrentGameState, CatapultGameState::Playing);
-        // A pull of 1.25 scales, launching 50 degrees up: a lob over every obstacle set.
-        ASSERT_NO_FATAL_FAILURE(Throw(1.25f, 50.0f));
-        EXPECT_EQ(manager->Hits(), 1);
-        EXPECT_EQ(manager->countShots->text(), "1/" + std::to_string(manager->HitsToWin()));
-        // The obstacles rest, so the shot is judged at once rather than after the timeout.
-        Frames(2);
-        EXPECT_EQ(manager->CountProjectiles(),
-                  static_cast<int>(manager->projectilesPrefabs.size()) - 1);
-        EXPECT_EQ(manager->AvailableShots(),
-                  manager->levels[static_cast<std::size_t>(level)].CountHits());
+    for (const Stage& stage : kStages) {
+        backend->Resize(stage.screen);
+        for (int level = 0; level < 3; ++level) {
+            SCOPED_TRACE(testing::Message() << stage.name << " level " << level);
+            // Each level in a fresh scene, as the again button gives it.
+            ASSERT_NO_FATAL_FAILURE(LoadLevel(level));
+            // Its counts show before the start: the hits, the hearts and the shots row.
+            const CatapultLevelConfig& drawn = manager->levels[static_cast<std::size_t>(level)];
+            EXPECT_EQ(manager->countShots->text(), "0/" + std::to_string(drawn.HitsToWin()));
+            EXPECT_EQ(engine::FindGameObject("HeartCount")->GetComponent<engine::Label>()->text(),
+                      std::to_string(drawn.CountHits()));
+            int dots = 0;
+            for (const auto& icon : manager->availableShotsViews)
+                dots += icon->ActiveSelf() ? 1 : 0;
+            EXPECT_EQ(dots, drawn.CountHits());
+            ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
+            EXPECT_FALSE(engine::FindGameObject("StartPanel"));
+            ASSERT_EQ(manager->HitsToWin(),
+                      manager->levels[static_cast<std::size_t>(level)].HitsToWin());
+            Seconds(0.6f);
+            ASSERT_EQ(GameManager::CurrentGameState, CatapultGameState::Playing);
+            ASSERT_NO_FATAL_FAILURE(Throw(stage.aimedPull, stage.degrees));
+            EXPECT_EQ(manager->Hits(), 1);
+            EXPECT_EQ(manager->countShots->text(), "1/" + std::to_string(manager->HitsToWin()));
+            // The obstacles rest, so the shot is judged at once rather than after the timeout.
+            Frames(2);
+            EXPECT_EQ(manager->CountProjectiles(),
+                      static_cast<int>(manager->projectilesPrefabs.size()) - 1);
+            EXPECT_EQ(manager->AvailableShots(),
+                      manager->levels[static_cast<std::size_t>(level)].CountHits());
+        }
     }
 }
 
 // The length of the pull aims: thrown at the same angle, a short pull falls short, a middling
 // one hits and the full one flies over.
 TEST_F(SceneTest, ThePullsLengthDecidesWhetherALobReachesTheEasel) {
-    struct Case {
-        float pull;  // in catapult scales
-        bool hits;
-    };
-    for (const Case c : {Case{1.1f, false}, Case{1.25f, true}, Case{1.5f, false}}) {
-        SCOPED_TRACE(c.pull);
-        engine::Random::SetSource(
-            std::make_unique<engine::ScriptedRandom>(std::vector<int>{0, 5, 4, 3, 2, 1}));
-        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("CatapultScene"));
-        camera = engine::Camera::main();
-        manager = engine::FindObjectOfType<GameManager>();
-        Frames(1);
-        ASSERT_TRUE(engine::ScriptedPointer::TapOn("StartButton"));
-        Seconds(0.6f);
-        ASSERT_NO_FATAL_FAILURE(Throw(c.pull, 50.0f));
-        EXPECT_EQ(manager->Hits(), c.hits ? 1 : 0);
+    for (const Stage& stage : kStages) {
+        backend->Resize(stage.screen);
+        const struct {
+            float pull;  // in catapult scales
+            bool hits;
+        } cases[] = {
+            {stage.shortPull, false}, {stage.aimedPull, true}, {Catapult::MAX_PULL, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << stage.name << " pull " << c.pull);
+            ASSERT_NO_FATAL_FAILURE(LoadLevel(0));
+            ASSERT_NO_FATAL_FAILURE(StartPlaying());
+            ASSERT_NO_FATAL_FAILURE(Throw(c.pull, stage.degrees));
+            EXPECT_EQ(manager->Hits(), c.hits ? 1 : 0);
+        }
+    }
+}
+
+// A phone turned during a game: the stage is set again for the new way up, the catapult and the
+// easel both in view, and the lob aimed for it hits there.
+TEST_F(SceneTest, TurningThePhoneMidGameSetsTheStageForTheNewWayUp) {
+    backend->Resize(kStages[0].screen);
+    ASSERT_NO_FATAL_FAILURE(LoadLevel(0));
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
+    int hits = 0;
+    for (const Stage& stage : {kStages[1], kStages[0]}) {
+        SCOPED_TRACE(stage.name);
+        backend->Resize(stage.screen);
+        // The next ball is loaded once the last shot has been judged.
+        Seconds(1.0f);
+        for (const char* name : {"Catapult", "EaselStand", "Easel"}) {
+            for (const auto* picture :
+                 engine::FindGameObject(name)->GetComponentsInChildren<engine::SpriteRenderer>()) {
+                const engine::Rect r = picture->WorldBounds();
+                for (const Vector2 corner :
+                     {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y + r.height}}) {
+                    const Vector2 p = Pixel(corner);
+                    EXPECT_TRUE(p.x >= 0 && p.x <= stage.screen.x && p.y >= 0 &&
+                                p.y <= stage.screen.y)
+                        << picture->gameObject()->Name() << " at " << p.x << "," << p.y;
+                }
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(Throw(stage.aimedPull, stage.degrees));
+        EXPECT_EQ(manager->Hits(), ++hits);
     }
 }
 

@@ -18,9 +18,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "popups/CameraScreenResolution.h"
 #include "popups/OrientationLayout.h"
-#include "popups/PlayAreaFit.h"
-#include "popups/ScreenCover.h"
+#include "popups/Scaler.h"
 
 namespace layouttest {
 namespace {
@@ -46,7 +46,8 @@ class FittingTest : public ::testing::Test {
         cam->SetPosition({0, 0, -10});
         camera = cam->AddComponent<engine::Camera>();
         camera->SetOrthographicSize(5.0f);
-        fit = cam->AddComponent<PlayAreaFit>();
+        fit = cam->AddComponent<CameraScreenResolution>();
+        fit->mode = CameraScreenResolution::Mode::FitPlayArea;
         fit->canvas = canvas;
         fit->playArea = {-4.0f, -4.0f, 8.0f, 8.0f};
         fit->sideways = {600, 32, 160, 32};
@@ -67,7 +68,7 @@ class FittingTest : public ::testing::Test {
     std::optional<engine::NullBackend> backend;
     engine::Canvas* canvas = nullptr;
     engine::Camera* camera = nullptr;
-    PlayAreaFit* fit = nullptr;
+    CameraScreenResolution* fit = nullptr;
 };
 
 TEST_F(FittingTest, ThePlayAreaFillsTheFreePartOfEveryShapeAndRefitsOnResize) {
@@ -81,7 +82,7 @@ TEST_F(FittingTest, ThePlayAreaFillsTheFreePartOfEveryShapeAndRefitsOnResize) {
             engine::NullBackend::RunFrames(1);
             const float f = canvas->scaleFactor();
             const bool upright = shape.y > shape.x;
-            const PlayAreaFit::Insets in = upright ? fit->upright : fit->sideways;
+            const CameraScreenResolution::Insets in = upright ? fit->upright : fit->sideways;
             const Rect free{in.left * f + safe.left, in.bottom * f + safe.bottom,
                             shape.x - (in.left + in.right) * f - safe.left - safe.right,
                             shape.y - (in.top + in.bottom) * f - safe.top - safe.bottom};
@@ -107,7 +108,8 @@ TEST_F(FittingTest, TheBackgroundCoversTheViewAndKeepsItsPinWhileItCan) {
     GameObject* back = GameObject::Create("Background");
     back->AddComponent<engine::SpriteRenderer>()->SetSprite(
         engine::Sprite::Create("test/backdrop.svg", {19.2f, 10.8f}));
-    auto* cover = back->AddComponent<ScreenCover>();
+    auto* cover = back->AddComponent<Scaler>();
+    cover->mode = Scaler::Mode::Cover;
     cover->pin = {0.0f, -2.0f};
     cover->holdPin = true;
     for (const Vector2 shape : kShapes) {
@@ -139,16 +141,31 @@ TEST_F(FittingTest, RectanglesFollowTheScreenWhenItTurns) {
     upright.anchorMin = upright.anchorMax = upright.pivot = {0, 0};
     upright.position = {32, 32};
     layout->Add(rect, sideways, upright);
+    // Things of the world: one nudged off its place (as a swinging hint is) keeps the nudge
+    // through turns; one there only upright.
+    GameObject* easel = GameObject::Create("Easel");
+    easel->SetLocalPosition({6.0f, -4.0f, 0.0f});
+    layout->AddThing(easel, {6.0f, -4.0f, 0.0f}, {3.0f, 2.0f, 0.0f});
+    easel->SetLocalPosition({5.5f, -4.25f, 0.0f});
+    GameObject* hill = GameObject::Create("Hill", easel);
+    layout->AddThing(hill, {0.0f, -3.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, true);
     const struct {
         Vector2 shape;
         const engine::RectPlacement* expected;
-    } turns[] = {{{1280, 720}, &sideways}, {{720, 1280}, &upright}, {{1560, 720}, &sideways}};
+        engine::Vector3 easelAt;
+    } turns[] = {{{1280, 720}, &sideways, {5.5f, -4.25f, 0.0f}},
+                 {{720, 1280}, &upright, {2.5f, 1.75f, 0.0f}},
+                 {{800, 1280}, &upright, {2.5f, 1.75f, 0.0f}},
+                 {{1560, 720}, &sideways, {5.5f, -4.25f, 0.0f}}};
     for (const auto& turn : turns) {
+        SCOPED_TRACE(testing::Message() << turn.shape.x << "x" << turn.shape.y);
         backend->Resize(turn.shape);
         engine::NullBackend::RunFrames(1);
         EXPECT_EQ(rect->anchorMin(), turn.expected->anchorMin);
         EXPECT_EQ(rect->AnchoredPosition(), turn.expected->position);
         EXPECT_EQ(rect->Size(), turn.expected->size);
+        EXPECT_TRUE(engine::math::Near(easel->LocalPosition(), turn.easelAt));
+        EXPECT_EQ(hill->ActiveSelf(), turn.expected == &upright);
     }
 }
 

@@ -796,8 +796,8 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
             inspector.CheckTextSizes(backend->render, *device);
             inspector.CheckFigureHeights();
             inspector.CheckContrast(backend->render, *device, pictures);
-            // The basket runs along a strip by design, and the catapult's stage is still the
-            // wide one (UprightTheCatapultsRangeFillsTheScreen); the bottles should fill.
+            // The basket runs along a strip by design; the catapult's stage is held at every
+            // shape by UprightTheCatapultsRangeFillsTheScreen; the bottles should fill.
             if (withPlayArea && !engine::FindObjectOfType<Catapult>())
                 inspector.CheckUprightShare(PlayArea(false));
         }
@@ -910,10 +910,8 @@ TEST_P(LayoutTest, PopupsFitTheScreen) {
     EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:\n" << Listed(faults);
 }
 
-// Upright the catapult's stage is framed across the width, but it is still as wide as the
-// sideways one and takes about an eighth of a phone's screen; a stage built for upright screens
-// (the easel nearer and higher) is to come.
-TEST_P(LayoutTest, DISABLED_UprightTheCatapultsRangeFillsTheScreen) {
+// Upright the catapult's stage, the easel nearer and on a hill, is framed across the width.
+TEST_P(LayoutTest, UprightTheCatapultsRangeFillsTheScreen) {
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(SceneNames::CATAPULT));
     Frames(2);
     Inspector in("CatapultScene");

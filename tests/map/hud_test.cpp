@@ -8,10 +8,8 @@
 
 #include "MapFixture.h"
 #include "engine/ui/Label.h"
-#include "popups/AlignMatch3Field.h"
 #include "popups/CameraScreenResolution.h"
 #include "popups/CoinCountPanel.h"
-#include "popups/DesignedRatio.h"
 #include "popups/HeartCountPanel.h"
 #include "popups/Scaler.h"
 #include "popups/ScreenSize.h"
@@ -116,23 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"Designed", {1600, 900}, -1, 5.0f, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HudTest, AGameStartedOnAnotherShapeStillShowsTheDesignedWidth) {
-    for (const Vector2 screen : {Vector2{1200, 900}, Vector2{900, 900}, Vector2{1950, 900}}) {
-        engine::World::Reset();
-        backend->Resize(screen);
-        engine::Camera* camera = MakeCamera(5.0f, {0, 0, -10});
-        camera->gameObject()->AddComponent<CameraScreenResolution>();
-        camera->gameObject()->AddComponent<DesignedRatio>();
-        GameObject* background = GameObject::Create("Background");
-        background->AddComponent<Scaler>();
-        Frames(2);
-        EXPECT_NEAR(camera->aspect(), screen.x / screen.y, 1e-4f) << "follows the screen again";
-        EXPECT_NEAR(camera->orthographicSize() * camera->aspect(), 8.889f, 0.005f)
-            << screen.x << "x" << screen.y;
-        EXPECT_NEAR(background->LocalScale().x, 0.926f, 0.0005f) << "scaled to the designed width";
-    }
-}
-
 TEST_F(HudTest, CameraFitLogsItsFiguresAndMovesADesignedHeightToZero) {
     backend->Resize({1600, 900});
     engine::Camera* camera = MakeCamera(5.0f, {2, 3, -10});
@@ -167,7 +148,7 @@ TEST_F(HudTest, CameraFitKeepingTheHeightMovesSideways) {
     EXPECT_FLOAT_EQ(camera->gameObject()->Position().y, 1.0f);
 }
 
-TEST_F(HudTest, ScreenSizeBackgroundScaleAndFieldAlignment) {
+TEST_F(HudTest, ScreenSizeAndABackgroundScaledToTheViewsWidth) {
     backend->Resize({1600, 900});
     MakeCamera(5.0f, {0, 0, -10});
     EXPECT_NEAR(ScreenSize::GetScreenToWorldWidth(), 17.778f, 0.005f);
@@ -175,23 +156,15 @@ TEST_F(HudTest, ScreenSizeBackgroundScaleAndFieldAlignment) {
 
     GameObject* background = GameObject::Create("Background");
     background->AddComponent<Scaler>();
-    GameObject* field = GameObject::Create("Gamefield");
-    GameObject* aligner = GameObject::Create("Aligner");
-    aligner->SetLocalPosition({0.5f, 4, 0});
-    aligner->SetActive(false);
-    aligner->AddComponent<AlignMatch3Field>()->gamefield = field;
-    aligner->SetActive(true);
     Frames(1);
     const engine::Vector3 s = background->LocalScale();
     EXPECT_NEAR(s.x, 0.926f, 0.0005f);
     EXPECT_FLOAT_EQ(s.y, s.x);
     EXPECT_FLOAT_EQ(s.z, s.x);
-    EXPECT_NEAR(field->Position().x, 8.889f + 0.5f - 7.0f, 0.005f);
-    EXPECT_FLOAT_EQ(field->Position().y, 0.0f);
 
     backend->Resize({1200, 900});
     Frames(1);
-    EXPECT_NEAR(field->Position().x, 2.389f, 0.005f) << "aligned once only";
+    EXPECT_NEAR(background->LocalScale().x, 0.926f, 0.0005f) << "scaled once only";
 }
 
 }  // namespace

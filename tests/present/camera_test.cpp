@@ -38,7 +38,7 @@ TEST_F(CameraTest, ScreenAndViewportPointsMapOntoTheVisibleWorld) {
     }
 }
 
-TEST_F(CameraTest, AspectFollowsTheScreenUntilPinned) {
+TEST_F(CameraTest, AspectFollowsTheScreen) {
     engine::Camera* cam = MakeCamera(5.0f);
     EXPECT_NEAR(cam->aspect(), 16.0f / 9.0f, 1e-4f);
     EXPECT_NEAR(cam->ViewportToWorldPoint({1, 1, 0}).x, 8.889f, 1e-3f);
@@ -54,13 +54,6 @@ TEST_F(CameraTest, AspectFollowsTheScreenUntilPinned) {
     // A size change moves the visible edges too.
     cam->SetOrthographicSize(6.0f);
     ExpectNear(cam->ViewportToWorldPoint({1, 1, 0}), {8.0f, 6.0f, 0}, "size 6 on 4:3");
-
-    cam->SetAspect(2.0f);
-    backend->render.SetScreenSize({1280, 720});
-    engine::NullBackend::RunFrames(1);
-    EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
-    cam->ResetAspect();
-    EXPECT_NEAR(cam->aspect(), 16.0f / 9.0f, 1e-4f);
 }
 
 TEST_F(CameraTest, MainPrefersTheTaggedActiveCamera) {

@@ -141,6 +141,7 @@ int RunInteractive(SdlPlatform& platform) {
     float dt = 1.0f / 60.0f;
     // A still screen is not drawn again: the window keeps showing the last frame.
     ChangedFrameDrawer drawer;
+    drawer.MakePicturesBeforeFirstFrame();
     int stillFrames = 0;
     for (;;) {
         const bool windowChanged = WindowNeedsRedraw();

@@ -34,6 +34,7 @@
 #include "engine/render/ChangedFrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/save/SaveData.h"
 #include "sound/GameSounds.h"
@@ -61,6 +62,7 @@ struct Page {
     std::string answer;
     bool storageLoaded = false;
     bool storageUsable = false;
+    bool tablesRead = false;
     bool started = false;
     bool hidden = false;
     bool drawn = false;
@@ -139,8 +141,20 @@ void Frame() {
     if (!page.started) {
         if (!page.storageLoaded)
             return;
+        // The language tables are the largest part of building the first scene: they are read
+        // in a task of their own. A broken one is reported by the scene that needs it.
+        if (!page.tablesRead) {
+            page.tablesRead = true;
+            try {
+                Localization::Languages();
+            } catch (const std::exception&) {
+            }
+            return;
+        }
+        // Building the first scene is a task of its own: the frames after it make its pictures.
         Start(page);
         page.lastMs = emscripten_get_now();
+        return;
     }
     const double now = emscripten_get_now();
     const double dt = std::clamp((now - page.lastMs) / 1000.0, 0.0, kMaxFrameSeconds);
@@ -150,14 +164,16 @@ void Frame() {
         return;
     const bool windowChanged = app::WindowNeedsRedraw();
     page.platform->PumpEvents();
-    app::RunFrame(*page.platform, static_cast<float>(dt), page.drawer, windowChanged);
+    const bool drew =
+        app::RunFrame(*page.platform, static_cast<float>(dt), page.drawer, windowChanged);
     StopIfTheGameCannotGoOn(page);
     const double spent = emscripten_get_now() - now;
     page.frames++;
     page.frameMsTotal += spent;
     page.frameMsMax = std::max(page.frameMsMax, spent);
     SyncSavesIfChanged(page);
-    if (!page.drawn) {
+    // The loading text stays until the first scene shows, its pictures made.
+    if (!page.drawn && (drew || !page.drawer.Opening())) {
         page.drawn = true;
         EM_ASM({ Module.tovrelFirstFrame(); });
     }
@@ -317,6 +333,7 @@ int main() {
         return 1;
     }
     page.platform->Render().SetFontFiles(kFontRegular, kFontBold);
+    page.drawer.MakePicturesBeforeFirstFrame();
 
     // The save is read when the first scene starts, so IndexedDB is copied in first.
     EM_ASM({ Module.tovrelStorage.load(UTF8ToString($0)); }, kData);

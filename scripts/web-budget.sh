@@ -5,7 +5,8 @@
 #   (budget 2.5 MB) and with the offline copy the service worker then fetches, a second visit and
 #   an offline start (budget 0 bytes of game files each; the offline start plays on to the map);
 # - with OLD_PAGE_DIR (an earlier build's build/web, e.g. one made from main), the first frame
-#   with the network throttled to 1.6 Mbit/s and 150 ms, both builds in one run (budget 10 s);
+#   with the network throttled to 1.6 Mbit/s and 150 ms, both builds in one run (budget 10 s),
+#   and both builds' long tasks while they start at a phone's slowed CPU (tests/web/long-tasks.mjs);
 # - Lighthouse 12.2.3 with mobile settings (performance >= 90, accessibility >= 95, best
 #   practices 100, SEO >= 95) and the browser's installability check.
 set -euo pipefail
@@ -17,6 +18,7 @@ page=build/web
 status=0
 if [ -n "${1:-}" ]; then
   node tests/web/visits.mjs "$page" --throttled "$1" || status=1
+  node tests/web/long-tasks.mjs "$page" "$1" || status=1
 else
   node tests/web/visits.mjs "$page" || status=1
 fi

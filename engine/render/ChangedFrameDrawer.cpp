@@ -345,6 +345,12 @@ constexpr double kPrepareSeconds = 0.010;
 constexpr int kBeneathFrames = 20;
 // The most frames a curtain waits for the pictures behind it.
 constexpr int kMostCoveredFrames = 180;
+// How long a call before the first frame spends making its pictures: nothing moves on the
+// screen yet, but a page's task over 50 ms keeps it from answering, and on a phone four times
+// slower than this machine the same work takes four times as long.
+constexpr double kOpeningSeconds = 0.008;
+// The most calls the first frame waits for its pictures.
+constexpr int kMostOpeningFrames = 600;
 
 }  // namespace
 
@@ -393,18 +399,33 @@ void ChangedFrameDrawer::AskForPictures(RenderDevice& device, const Recording& r
     }
 }
 
-void ChangedFrameDrawer::PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover,
-                                     bool draw, bool makeTexts) {
+void ChangedFrameDrawer::PlayAsking(RenderDevice& device, const Recording& r, std::size_t ask,
+                                    std::size_t from, bool draw, bool makeTexts) {
     if (!draw) {
-        AskForPictures(device, r, cover, makeTexts);
+        AskForPictures(device, r, ask, makeTexts);
         return;
     }
     device.BeginFrame(ColorOf(r.clear));
-    AskForPictures(device, r, cover, makeTexts);
-    for (std::size_t i = cover; i < r.commands.size(); ++i)
+    AskForPictures(device, r, ask, makeTexts);
+    for (std::size_t i = from; i < r.commands.size(); ++i)
         PlayCommand(device, r, r.commands[i]);
     if (r.ended)
         device.EndFrame();
+}
+
+bool ChangedFrameDrawer::OpeningWaits(RenderDevice& device) {
+    const int call = openingFrames_++;
+    // The call that built the first scene has had its share: the next makes the texts, a few,
+    // and the ones after make the pictures.
+    AskForPictures(device, next_, next_.commands.size(), call == 1);
+    if (!device.PicturesPending() || call >= kMostOpeningFrames) {
+        opening_ = false;
+        return false;
+    }
+    // The first frame is drawn by a call of its own, after the one that made the last picture.
+    if (call > 1)
+        device.PreparePictures(kOpeningSeconds);
+    return true;
 }
 
 bool ChangedFrameDrawer::DrawBeneath(RenderDevice& device, const Recording& r, std::size_t cover,
@@ -425,8 +446,13 @@ bool ChangedFrameDrawer::DrawBeneath(RenderDevice& device, const Recording& r, s
         PlayCommand(device, r, c);
         if (c.kind == kClip || c.kind == kClearClip)
             clipped = c.kind == kClip;
+        if (clipped)
+            continue;
+        // A device that queues its calls would do them all when the copy is kept: the time
+        // is measured on the work done.
+        device.Flush();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        if (!clipped && spent.count() >= seconds)
+        if (spent.count() >= seconds)
             break;
     }
     const bool kept = !clipped && device.KeepSnapshot();
@@ -462,6 +488,16 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
         Renderer::DrawFrame();
     }
     const Vector2 size = device->ScreenSize();
+    if (opening_ && next_.begun) {
+        if (OpeningWaits(*device))
+            return false;
+        // Asked inside the frame, the pictures made ahead count as this frame's, so that none
+        // is taken for an earlier scene's when the first one missing is made.
+        PlayAsking(*device, next_, next_.commands.size(), 0, true, false);
+        drawn_ = Drawn::Whole;
+        KeepPlayed(*device, size);
+        return true;
+    }
     // A device that kept its last frame and no longer does lost its pixels (a renderer whose
     // textures were reset): the frame is drawn again even when nothing in it changed.
     const bool keeps = device->KeepsLastFrame();
@@ -493,7 +529,7 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
             beneathDone = beneathFailed_ ||
                           (SnapshotHoldsStartOf(*device, next_) && snapshot_.count >= cover);
         } else {
-            PlayCovered(*device, next_, cover, !same, started);
+            PlayAsking(*device, next_, cover, cover, !same, started);
             if (started)
                 device->PreparePictures(kPrepareSeconds);
         }
@@ -512,11 +548,7 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
         return false;
     if (covered) {
         drawn_ = Drawn::Whole;
-        std::swap(last_, next_);
-        valid_ = true;
-        lastDevice_ = device;
-        lastSize_ = size;
-        lastKept_ = device->KeepsLastFrame();
+        KeepPlayed(*device, size);
         return true;
     }
     PixelRect region;
@@ -534,12 +566,16 @@ bool ChangedFrameDrawer::DrawIfChanged(bool force) {
         PlayFromSnapshot(*device, !comparable);
         drawn_ = Drawn::Whole;
     }
+    KeepPlayed(*device, size);
+    return true;
+}
+
+void ChangedFrameDrawer::KeepPlayed(RenderDevice& device, Vector2 size) {
     std::swap(last_, next_);
     valid_ = true;
-    lastDevice_ = device;
+    lastDevice_ = &device;
     lastSize_ = size;
-    lastKept_ = device->KeepsLastFrame();
-    return true;
+    lastKept_ = device.KeepsLastFrame();
 }
 
 // Passes a recording's play on to the real device, starting the frame from the device's copy

@@ -39,6 +39,14 @@ class ChangedFrameDrawer {
     /// The next call draws whatever it records.
     void Invalidate() { valid_ = false; }
 
+    /// Until the first frame is drawn, each call makes the pictures that frame shows for a slice
+    /// of time instead of drawing it, and the first frame shows them all made: a window or a page
+    /// opening on a scene of large pictures has no one long frame making them all (a page keeps
+    /// its loading text meanwhile). The pixels are the same as those of a frame drawn at once.
+    void MakePicturesBeforeFirstFrame() { opening_ = true; }
+    /// Whether a first frame is still being waited for by MakePicturesBeforeFirstFrame.
+    bool Opening() const { return opening_; }
+
     /// Calls `ready` once the pictures that a curtain covering the screen hides are made, after
     /// a frame has been drawn; at once where no drawer shows frames (off-screen, tests).
     static void WhenPicturesReady(std::function<void()> ready);
@@ -84,14 +92,18 @@ class ChangedFrameDrawer {
     class Recorder;
     class SnapshotPlayer;
     void Play(RenderDevice& device, const Recording& recording) const;
+    // The recording just played becomes the one the next is compared with.
+    void KeepPlayed(RenderDevice& device, Vector2 size);
     // The last command that fills the whole screen opaquely, unclipped; kNowhere when none.
     static std::size_t CoveringCommand(const Recording& r, Vector2 screen);
     // Asks the device to make the pictures before `cover` (and their texts, with `makeTexts`).
     static void AskForPictures(RenderDevice& device, const Recording& r, std::size_t cover,
                                bool makeTexts);
-    // AskForPictures and, when `draw`, a frame of the commands from `cover` on.
-    static void PlayCovered(RenderDevice& device, const Recording& r, std::size_t cover, bool draw,
-                            bool makeTexts);
+    // AskForPictures and, when `draw`, a frame of the commands from `from` on.
+    static void PlayAsking(RenderDevice& device, const Recording& r, std::size_t ask,
+                           std::size_t from, bool draw, bool makeTexts);
+    // Whether the opening frame still waits for its pictures; makes some when it does.
+    bool OpeningWaits(RenderDevice& device);
     // A frame that draws the commands before `cover` on from the kept copy for about
     // `seconds`, keeps a copy where it stopped, then draws the rest; false when no copy could
     // be kept.
@@ -135,6 +147,9 @@ class ChangedFrameDrawer {
     int coveredFrames_ = 0;
     int beneathFrames_ = 0;
     bool beneathFailed_ = false;
+    // Waiting with the first frame until its pictures are made, and for how many calls so far.
+    bool opening_ = false;
+    int openingFrames_ = 0;
 };
 
 }  // namespace engine

@@ -100,6 +100,9 @@ class RenderDevice {
     }
     /// Lets the kept copy go.
     virtual void DropSnapshot() {}
+    /// Carries out the calls so far: a device that queues them does the work now, so that the
+    /// time it takes is spent here.
+    virtual void Flush() {}
 
     /// A picture the screen does not show yet but will (it lies under a curtain): the device
     /// may make it ahead, in slices, through PreparePictures. Called inside a frame; a picture

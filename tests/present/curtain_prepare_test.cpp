@@ -1,7 +1,8 @@
 // A closed curtain over the whole screen hides the scene behind it: the window's drawer then
 // draws only the curtain, has the desktop device make the pictures behind it ahead and draws the
 // scene beneath into the device's kept copy, so that the curtain opens on a scene whose pictures
-// are all made. Off-screen, software renderer.
+// are all made; a first frame likewise waits for its pictures, made ahead. Off-screen, software
+// renderer.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -107,6 +108,61 @@ TEST_F(CurtainTest, PicturesBehindAClosedCurtainAreMadeAheadAndTheCurtainWaitsFo
     ASSERT_TRUE(Device().ReadPixels(pixels, w, h));
     EXPECT_EQ(pixels[static_cast<std::size_t>(h / 2) * w + w / 2] & 0xFFFFFFu, 0xE03010u);
     EXPECT_EQ(pixels[0] & 0xFFFFFFu, 0x20A040u);
+}
+
+TEST_F(CurtainTest, AFirstFrameWaitsForItsPicturesMadeOverSeveralCallsAndShowsThemAllMade) {
+    const std::string large = (folder / "land.svg").string();
+    std::ofstream(large)
+        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)svg"
+           R"svg(<rect width="100" height="100" fill="#20a040"/></svg>)svg";
+    const std::string small = (folder / "sun.svg").string();
+    std::ofstream(small)
+        << R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)svg"
+           R"svg(<circle cx="5" cy="5" r="5" fill="#e03010"/></svg>)svg";
+    auto* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->SetPosition({0, 0, -10});
+    cameraObject->AddComponent<Camera>()->SetOrthographicSize(5.0f);
+    GameObject::Create("Land")->AddComponent<SpriteRenderer>()->SetSprite(
+        Sprite::Create(large, {30.0f, 30.0f}));
+    auto* sun = GameObject::Create("Sun");
+    sun->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Create(small, {2.0f, 2.0f}));
+    sun->GetComponent<SpriteRenderer>()->SetSortingOrder(1);
+    drawer->MakePicturesBeforeFirstFrame();
+
+    // The call that built the scene only asks for its pictures.
+    Frame();
+    EXPECT_EQ(drawer->LastDrawn(), ChangedFrameDrawer::Drawn::Nothing);
+    EXPECT_TRUE(Device().PicturesPending());
+    EXPECT_EQ(Device().SpriteTextureCount(), 0u);
+    int calls = 1;
+    std::size_t madeBefore = 0;
+    while (drawer->Opening() && calls < 600) {
+        madeBefore = Device().SpriteTextureCount();
+        Frame();
+        ++calls;
+        if (drawer->Opening()) {
+            ASSERT_EQ(drawer->LastDrawn(), ChangedFrameDrawer::Drawn::Nothing)
+                << "drawn with pictures still to make, call " << calls;
+        }
+    }
+    ASSERT_FALSE(drawer->Opening());
+    EXPECT_EQ(drawer->LastDrawn(), ChangedFrameDrawer::Drawn::Whole);
+    EXPECT_GE(calls, 3);
+    EXPECT_EQ(madeBefore, 2u) << "the call drawing the first frame made pictures too";
+    // Both drawn from what was made ahead: the large one not made again, whole, on drawing.
+    EXPECT_EQ(Device().SpriteTextureCount(), 2u);
+    EXPECT_EQ(Device().PicturesMadeInBands(), 1);
+    std::vector<std::uint32_t> pixels;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(Device().ReadPixels(pixels, w, h));
+    EXPECT_EQ(pixels[static_cast<std::size_t>(h / 2) * w + w / 2] & 0xFFFFFFu, 0xE03010u);
+    EXPECT_EQ(pixels[0] & 0xFFFFFFu, 0x20A040u);
+    // Later frames are the ordinary drawer's: a still screen is not drawn again.
+    Frame();
+    EXPECT_EQ(drawer->LastDrawn(), ChangedFrameDrawer::Drawn::Nothing);
+    EXPECT_EQ(Device().PicturesMadeInBands(), 1);
 }
 
 TEST_F(CurtainTest, WithoutADrawerShowingFramesNothingWaitsForPictures) {

@@ -99,9 +99,10 @@ export class Game {
     this.page = page;
   }
 
+  // Started: the first frame shows and the loading screen is gone, so real taps reach the game.
   async started(timeoutMs = 30000) {
     await this.page.waitForFunction(
-      () => window.Module && (Module.tovrelStartedAt !== undefined || Module.tovrelError),
+      () => window.Module && (Module.tovrelFirstFrameAt !== undefined || Module.tovrelError),
       { timeout: timeoutMs, polling: 50 });
     const error = await this.page.evaluate(() => Module.tovrelError || null);
     check(!error, `the game did not start: ${error}`);

@@ -21,7 +21,7 @@ const outDir = path.resolve(process.argv[3] || 'build/web-test');
 fs.mkdirSync(outDir, { recursive: true });
 
 const kBudgets = { performance: 90, accessibility: 95, 'best-practices': 100, seo: 95 };
-if (process.env.TOVREL_LIGHTHOUSE_BUDGET !== 'all') kBudgets.performance = 60;
+if (process.env.TOVREL_LIGHTHOUSE_BUDGET !== 'all') kBudgets.performance = 75;
 const kRuns = 3;
 
 async function installability(browser, url) {

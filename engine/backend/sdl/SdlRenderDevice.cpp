@@ -183,7 +183,7 @@ class FramePixels {
 // a background on an upright phone that is the game's largest allocation.
 constexpr std::size_t kBandBytes = 4u << 20;
 // Pictures made ahead (under a curtain) go in smaller bands: a frame makes a few of them.
-constexpr std::size_t kPrepareBandBytes = 1u << 20;
+constexpr std::size_t kPrepareBandBytes = 1u << 19;
 
 // The outermost element of an SVG file and the drawing's size and viewed box in it.
 struct SvgRoot {
@@ -1268,6 +1268,10 @@ bool SdlRenderDevice::KeepSnapshot() {
             s.texts.push_back(key);
     }
     return true;
+}
+
+void SdlRenderDevice::Flush() {
+    SDL_RenderFlush(renderer_);
 }
 
 bool SdlRenderDevice::SnapshotFits() {

@@ -54,6 +54,7 @@ class SdlRenderDevice final : public RenderDevice {
     bool BeginFrameFromSnapshot() override;
     bool BeginFrameInFromSnapshot(const PixelRect& region) override;
     void DropSnapshot() override;
+    void Flush() override;
     void PreparePicture(const SpriteDraw& sprite) override;
     bool PreparePictures(double seconds) override;
     bool PicturesPending() const override;

@@ -116,15 +116,12 @@ void WaitForNextFrame(double seconds, bool drew) {
     SDL_WaitEventTimeout(nullptr, static_cast<int>((seconds - half) * 1000.0));
 }
 
-// A screen that has not changed for this many frames is taken to be still: the loop then waits
-// for input or the next delayed call instead of stepping at the display's rate, at most
-// kStillWait, so that what a component does in its Update on a still screen (a condition it
-// polls) still happens a moment later. Each wake-up costs a phone's battery.
-constexpr int kStillFrames = 30;
+// A still screen waits at most this long, so that what a component does in its Update on a
+// still screen (a condition it polls) still happens a moment later.
 constexpr double kStillWait = 0.2;
 
-// How long a still screen may sleep before the world must step again: 0 when something is
-// set to move.
+}  // namespace
+
 double StillSleep() {
     if (Tweens::PlayingCount() > 0)
         return 0.0;
@@ -134,6 +131,8 @@ double StillSleep() {
         return due / scale;
     return kStillWait;
 }
+
+namespace {
 
 int RunInteractive(SdlPlatform& platform) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -148,7 +147,7 @@ int RunInteractive(SdlPlatform& platform) {
         if (!platform.PumpEvents() || Application::QuitRequested() || FatalFailure())
             break;
         const bool drew = RunFrame(platform, dt, drawer, windowChanged);
-        stillFrames = drew ? 0 : stillFrames + 1;
+        stillFrames = drew || drawer.Working() ? 0 : stillFrames + 1;
 
         // Vsync paces the loop where the display really waits; where it only claims to (a
         // virtual display, a driver that ignores it) the loop would spin, so it also sleeps

@@ -28,6 +28,14 @@ bool WindowNeedsRedraw();
 bool RunFrame(engine::sdl::SdlPlatform& platform, float dt, engine::ChangedFrameDrawer& drawer,
               bool windowChanged);
 
+/// A screen that has not changed for this many frames is taken to be still: the loop then waits
+/// for input or for StillSleep() instead of stepping at the display's rate. Each wake-up costs a
+/// phone's battery.
+constexpr int kStillFrames = 30;
+/// How long a still screen may wait before the world must step again (the next delayed call,
+/// at most a fifth of a second); 0 when something is set to move.
+double StillSleep();
+
 /// Runs the game until it is closed; returns the process exit code.
 int Run(const engine::sdl::AppOptions& options, std::string_view program);
 

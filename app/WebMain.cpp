@@ -73,6 +73,10 @@ struct Page {
     long long frames = 0;
     double frameMsTotal = 0.0;
     double frameMsMax = 0.0;
+    // Frames in a row that drew nothing; a still screen's loop runs on a timer instead of at
+    // every display frame, until the screen moves or the player does something.
+    int stillFrames = 0;
+    bool onTimer = false;
 };
 
 Page& ThePage() {
@@ -136,6 +140,21 @@ void Start(Page& page) {
     EM_ASM({ Module.tovrelStarted(); });
 }
 
+// The rule of the desktop loop: after a few unchanged frames the loop waits for the next
+// delayed call (at most a fifth of a second) instead of waking the page at every display frame;
+// input cuts the wait short (tovrel_web_wake).
+void PaceLoop(Page& page, bool drew) {
+    page.stillFrames = drew || page.drawer.Working() ? 0 : page.stillFrames + 1;
+    const double still = page.stillFrames >= app::kStillFrames ? app::StillSleep() : 0.0;
+    if (still > 1.0 / 60.0) {
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(still * 1000.0));
+        page.onTimer = true;
+    } else if (page.onTimer) {
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        page.onTimer = false;
+    }
+}
+
 void Frame() {
     Page& page = ThePage();
     if (!page.started) {
@@ -167,6 +186,7 @@ void Frame() {
     const bool drew =
         app::RunFrame(*page.platform, static_cast<float>(dt), page.drawer, windowChanged);
     StopIfTheGameCannotGoOn(page);
+    PaceLoop(page, drew);
     const double spent = emscripten_get_now() - now;
     page.frames++;
     page.frameMsTotal += spent;
@@ -182,6 +202,18 @@ void Frame() {
 }  // namespace
 
 extern "C" {
+
+/// Called by the page on the player's input: a loop waiting on a still screen runs a frame now
+/// (the event is already queued) and goes back to the display's rate.
+EMSCRIPTEN_KEEPALIVE void tovrel_web_wake() {
+    Page& page = ThePage();
+    page.stillFrames = 0;
+    if (!page.onTimer)
+        return;
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    page.onTimer = false;
+    Frame();
+}
 
 /// Called by the page once IndexedDB was read into the data folder (`ok` 0: it could not be, and
 /// nothing will be written back, so the record kept there is not replaced by an empty one).

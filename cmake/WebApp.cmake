@@ -37,7 +37,7 @@ file(WRITE "${web_rsp}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\$autoResumeAudioCon
 
 set(web_exports _main _tovrel_automation _tovrel_web_storage_loaded _tovrel_web_storage_saved
   _tovrel_web_hidden _tovrel_web_back _tovrel_web_tap_point _tovrel_web_frame_stats
-  _tovrel_web_safe_insets _tovrel_web_file_arrived)
+  _tovrel_web_safe_insets _tovrel_web_file_arrived _tovrel_web_wake)
 list(JOIN web_exports "," web_exports)
 
 # The page's icons, made from the game's SVG icon by the same tool as the desktop package's PNG,
@@ -79,6 +79,10 @@ target_link_options(tovrel-tales PRIVATE
   -lidbfs.js
   "-sEXPORTED_FUNCTIONS=${web_exports}"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString"
+  # The one switch of this toolchain that makes its WebGL contexts keep their drawing buffer
+  # (preserveDrawingBuffer): the canvas then holds the last frame, so a frame that changed a
+  # part is copied to it in part (engine/backend/sdl/WindowBuffer).
+  -sGL_TESTING=1
   "--pre-js=${web_src}/page.js"
   "--js-library=${web_src}/library.js"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"

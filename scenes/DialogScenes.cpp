@@ -184,12 +184,16 @@ engine::Animator* Animate(GameObject* figure) {
     engine::AnimationClip idle;
     idle.length = 2.4f;
     idle.loop = true;
+    // A breath moves the figure's top by a few pixels over a second: 10 poses a second are
+    // as smooth as 60, and the whole cast is redrawn at each.
+    idle.posesPerSecond = 10.0f;
     idle.scale = {{0.0f, {1, 1, 1}, engine::Ease::InOutSine},
                   {1.2f, {1.0f, 1.025f, 1}, engine::Ease::InOutSine},
                   {2.4f, {1, 1, 1}}};
     engine::AnimationClip talk;
     talk.length = 0.5f;
     talk.loop = true;
+    talk.posesPerSecond = 30.0f;
     talk.position = {{0.0f, {0, 0, 0}, engine::Ease::OutQuad},
                      {0.25f, {0, 0.14f, 0}, engine::Ease::InQuad},
                      {0.5f, {0, 0, 0}}};

@@ -73,6 +73,8 @@ void AddFlash(engine::Button* button) {
     engine::AnimationClip flash;
     flash.length = 0.9f;
     flash.loop = true;
+    // Half the display's rate still looks smooth for a pulse this slow and halves its redraws.
+    flash.posesPerSecond = 30.0f;
     flash.scale = {{0.0f, {1, 1, 1}, engine::Ease::InOutSine},
                    {0.45f, {1.14f, 1.14f, 1}, engine::Ease::InOutSine},
                    {0.9f, {1, 1, 1}}};

@@ -5,21 +5,25 @@
 # game picks by itself ("default"; the line says which it was), once with SDL's software renderer
 # and once with its GL renderer (SDL_RENDER_DRIVER).
 #
-#   scripts/idle-cpu.sh [APP] [SECONDS]      APP defaults to build/release/app/tovrel-tales
+#   scripts/idle-cpu.sh [APP] [SECONDS] [OLD_APP]  APP defaults to build/release/app/tovrel-tales
 #   SIZE=1920x1080 SCENES="MapScene" RENDERERS="default opengl" scripts/idle-cpu.sh
 #
-# A scene name picks the screen (--scene); "-" is the first screen, the language choice.
+# A scene name picks the screen (--scene); "-" is the first screen, the language choice. With
+# OLD_APP (a build of an earlier commit) each screen is measured with it first, then with APP,
+# so that both see the same load on the machine.
 set -euo pipefail
 source "$(dirname "$0")/window-run.sh"
 
 app=${1:-build/release/app/tovrel-tales}
 seconds=${2:-5}
+old=${3:-}
 settle=${SETTLE:-4}
 size=${SIZE:-1280x720}
 scenes=${SCENES:-"- MapScene Match3Game"}
 renderers=${RENDERERS:-"default software opengl"}
 
 need_program "$app" game build
+[[ $old ]] && need_program "$old" "earlier game" build
 need_xvfb
 
 ticks=$(getconf CLK_TCK)
@@ -66,14 +70,18 @@ if [[ ${IDLE_CPU_MEASURE:-} ]]; then
     exit
 fi
 
-printf '%-12s %-10s %s\n' renderer screen cost
+printf '%-12s %-14s %-6s %s\n' renderer screen build cost
 for renderer in $renderers; do
     for scene in $scenes; do
         env=(IDLE_CPU_MEASURE="$scene" SETTLE="$settle" SIZE="$size")
         [[ $renderer != default ]] && env+=(SDL_RENDER_DRIVER="$renderer")
-        result=$(env "${env[@]}" xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$app" "$seconds")
         label=$scene
         [[ $scene == - ]] && label=ChangeLanguage
-        printf '%-12s %-10s %s\n' "$renderer" "$label" "$result"
+        for build in ${old:+old} new; do
+            program=$app
+            [[ $build == old ]] && program=$old
+            result=$(env "${env[@]}" xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$program" "$seconds")
+            printf '%-12s %-14s %-6s %s\n' "$renderer" "$label" "$build" "$result"
+        done
     done
 done

@@ -306,9 +306,19 @@
   }
   Module.tovrelReadSafeArea = readSafeArea;
 
+  // A still screen's loop waits on a timer; anything the player does brings it back at once.
+  // Heard as the event bubbles up to the window, after SDL's own listeners have queued it.
+  function onInput() {
+    Module._tovrel_web_wake();
+  }
+
   Module.tovrelStarted = function () {
     Module.tovrelStartedAt = performance.now();
     readSafeArea();
+    ['pointerdown', 'pointerup', 'pointermove', 'touchstart', 'touchmove', 'touchend', 'keydown',
+      'keyup', 'wheel', 'resize'].forEach(function (type) {
+      window.addEventListener(type, onInput, { passive: true });
+    });
     window.addEventListener('resize', onShapeChange);
     window.addEventListener('orientationchange', onShapeChange);
     document.addEventListener('visibilitychange', onVisibility);

@@ -83,6 +83,9 @@ struct AnimationClip {
     Curve<Vector3> rotation;
     /// Colour and opacity, handed to the animator's colour target.
     Curve<Color> color;
+    /// Poses a second, each held until the next; 0 for a new pose every frame. A slow, soft
+    /// motion looks the same at a lower rate, and every pose costs a redraw of its pixels.
+    float posesPerSecond = 0.0f;
 };
 
 }  // namespace engine

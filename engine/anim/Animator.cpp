@@ -383,6 +383,10 @@ void Animator::Apply(float t) {
     if (!go || current_ < 0)
         return;
     const AnimationClip& c = states_[static_cast<std::size_t>(current_)].clip;
+    if (c.posesPerSecond > 0.0f) {
+        // A hair over a whole pose counts as that pose: steps of a float frame time land there.
+        t = std::floor(t * c.posesPerSecond + 1e-3f) / c.posesPerSecond;
+    }
     if (!c.position.Empty()) {
         const Vector3 offset = c.position.Evaluate(t);
         go->SetLocalPosition(go->LocalPosition() - appliedOffset_ + offset);

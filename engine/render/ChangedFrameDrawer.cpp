@@ -364,6 +364,11 @@ ChangedFrameDrawer::~ChangedFrameDrawer() {
         RunWaitingForPictures();
 }
 
+bool ChangedFrameDrawer::Working() const {
+    const RenderDevice* device = RenderDevice::Current();
+    return opening_ || !WaitingForPictures().empty() || (device && device->PicturesPending());
+}
+
 void ChangedFrameDrawer::WhenPicturesReady(std::function<void()> ready) {
     if (drawers == 0) {
         ready();

@@ -46,6 +46,11 @@ class ChangedFrameDrawer {
     void MakePicturesBeforeFirstFrame() { opening_ = true; }
     /// Whether a first frame is still being waited for by MakePicturesBeforeFirstFrame.
     bool Opening() const { return opening_; }
+    /// Whether the drawer has work under way that the next calls carry on (a first frame's or a
+    /// curtain's pictures being made, the scene beneath a curtain being drawn), even when the
+    /// last call put nothing new on the screen: a loop must not take such calls for a still
+    /// screen and slow down.
+    bool Working() const;
 
     /// Calls `ready` once the pictures that a curtain covering the screen hides are made, after
     /// a frame has been drawn; at once where no drawer shows frames (off-screen, tests).

@@ -84,8 +84,12 @@ TEST_F(CurtainTest, PicturesBehindAClosedCurtainAreMadeAheadAndTheCurtainWaitsFo
     bool ready = false;
     ChangedFrameDrawer::WhenPicturesReady([&] { ready = true; });
     EXPECT_FALSE(ready) << "a drawer shows frames: it waits for one";
-    for (int i = 0; i < 600 && !ready; ++i)
+    for (int i = 0; i < 600 && !ready; ++i) {
         Frame();
+        if (!ready) {
+            ASSERT_TRUE(drawer->Working()) << "frame " << i;
+        }
+    }
     ASSERT_TRUE(ready);
     EXPECT_FALSE(Device().PicturesPending());
     EXPECT_EQ(Device().SpriteTextureCount(), 1u) << "made although never drawn";
@@ -144,6 +148,9 @@ TEST_F(CurtainTest, AFirstFrameWaitsForItsPicturesMadeOverSeveralCallsAndShowsTh
         if (drawer->Opening()) {
             ASSERT_EQ(drawer->LastDrawn(), ChangedFrameDrawer::Drawn::Nothing)
                 << "drawn with pictures still to make, call " << calls;
+            // The loops take a call that drew nothing for a still screen and slow down,
+            // unless the drawer says it is busy.
+            ASSERT_TRUE(drawer->Working()) << "call " << calls;
         }
     }
     ASSERT_FALSE(drawer->Opening());
@@ -162,6 +169,7 @@ TEST_F(CurtainTest, AFirstFrameWaitsForItsPicturesMadeOverSeveralCallsAndShowsTh
     // Later frames are the ordinary drawer's: a still screen is not drawn again.
     Frame();
     EXPECT_EQ(drawer->LastDrawn(), ChangedFrameDrawer::Drawn::Nothing);
+    EXPECT_FALSE(drawer->Working());
     EXPECT_EQ(Device().PicturesMadeInBands(), 1);
 }
 

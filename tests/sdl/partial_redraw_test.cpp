@@ -6,7 +6,8 @@
 // out of the screen; the map with its waiting place pulsing, in landscape and portrait; and a
 // match-3 field filling, where every frame that looks different must be drawn.
 // Under a display (TOVREL_TEST_GL=1) the same runs on two windows with SDL's GL renderer, which
-// draws into a kept target texture and limits a part with its scissor.
+// draws into a kept target texture and limits a part with its scissor; there the window shown
+// must hold the whole frame's pixels too, where the device copied it only the part that changed.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ShownPixels.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/GameObject.h"
@@ -73,9 +75,9 @@ class PartialRedraw : public ::testing::Test {
         unsetenv("SDL_RENDER_DRIVER");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         gl_ = true;
-        auto make = [&](SDL_Window*& window, SDL_Renderer*& renderer) {
-            window = SDL_CreateWindow("partial", 0, 0, width, height,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        // The window drawn in part is shown, so that what it shows can be read back.
+        auto make = [&](SDL_Window*& window, SDL_Renderer*& renderer, Uint32 shown) {
+            window = SDL_CreateWindow("partial", 0, 0, width, height, SDL_WINDOW_OPENGL | shown);
             ASSERT_NE(window, nullptr) << SDL_GetError();
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
@@ -84,8 +86,8 @@ class PartialRedraw : public ::testing::Test {
             ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
             ASSERT_STREQ(info.name, "opengl");
         };
-        make(glWindow_, glRenderer_);
-        make(window_, renderer_);
+        make(glWindow_, glRenderer_, SDL_WINDOW_SHOWN);
+        make(window_, renderer_, SDL_WINDOW_HIDDEN);
         glShown_ = std::make_unique<sdl::SdlRenderDevice>(glRenderer_);
         whole_ = std::make_unique<sdl::SdlRenderDevice>(renderer_);
         shown_ = glShown_.get();
@@ -153,6 +155,27 @@ class PartialRedraw : public ::testing::Test {
             EXPECT_NE(drawer_.LastDrawn(), Drawn::Nothing) << when << ": a changed frame not drawn";
         }
         lastWhole_ = full;
+        if (gl_) {
+            std::vector<std::uint32_t> window;
+            ASSERT_EQ(sdl_test::ShownPixels(glWindow_, window, w, h), "");
+            ASSERT_EQ(w, fw);
+            ASSERT_EQ(h, fh);
+            std::vector<std::uint32_t> opaque = full;
+            for (std::uint32_t& p : opaque)
+                p |= 0xFF000000u;
+            ExpectSame(window, opaque, w, h, when + ", in the window");
+        }
+        ExpectSame(shown, full, w, h, when);
+    }
+    // On a display that promises to keep the window's pixels, a frame drawn in part is given to
+    // the window in part.
+    void ExpectPartsShown() {
+        if (gl_ && glShown_->Presents() != sdl::WindowBuffer::Way::Whole) {
+            EXPECT_GT(glShown_->PartsShown(), 0) << "the window was given only whole frames";
+        }
+    }
+    void ExpectSame(const std::vector<std::uint32_t>& shown, const std::vector<std::uint32_t>& full,
+                    int w, int h, const std::string& when) {
         if (shown == full)
             return;
         int count = 0, x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -291,6 +314,7 @@ TEST_P(PartialRedrawScene, EveryKindOfCallMovingOverAStillSceneGivesTheWholeFram
         Frame("frame " + std::to_string(i));
     }
     EXPECT_GT(parts_, frames * 3 / 4) << "the moving things are small: most frames draw a part";
+    ExpectPartsShown();
     EXPECT_EQ(Frame("a still frame at the end"), Drawn::Nothing);
     EXPECT_EQ(Frame("the window lost its pixels", true), Drawn::Whole);
 }
@@ -321,9 +345,12 @@ TEST_P(PartialRedrawMap, APulsingPlaceRedrawsItsPartWithTheWholeFramesPixels) {
         Frame("the map settling, frame " + std::to_string(i));
     parts_ = 0;
     const int frames = 150;
+    int drawn = 0;
     for (int i = 0; i < frames; ++i)
-        Frame("the map, frame " + std::to_string(i));
-    EXPECT_GT(parts_, frames * 3 / 4) << "only the waiting place changes";
+        drawn += Frame("the map, frame " + std::to_string(i)) != Drawn::Nothing;
+    EXPECT_GT(parts_, drawn * 3 / 4) << "only the waiting place changes";
+    EXPECT_LE(drawn, frames * 2 / 3) << "the pulse changes at half the frame rate";
+    ExpectPartsShown();
     const PixelRect r = drawer_.LastRegion();
     EXPECT_LT(2.0f * static_cast<float>(r.width * r.height),
               0.25f * static_cast<float>(c.width * c.height))

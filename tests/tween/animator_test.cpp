@@ -126,6 +126,27 @@ TEST_F(AnimatorTest, FlashTriggerStartsALoopingPulse) {
     EXPECT_EQ(button->LocalScale().z, 1.0f);
 }
 
+// A pulse at fewer poses a second than frames holds each pose over the frames between.
+TEST_F(AnimatorTest, APulseAtAFewPosesASecondHoldsEachPoseUntilTheNext) {
+    GameObject* button = Make("Place");
+    auto* anim = button->AddComponent<Animator>();
+    AnimationClip pulse;
+    pulse.length = 1.0f;
+    pulse.loop = true;
+    pulse.scale = {{0.0f, {1, 1, 1}}, {1.0f, {2, 2, 1}}};
+    pulse.posesPerSecond = 4.0f;
+    anim->AddState("Flash", pulse);
+    Step(1.0f / 64.0f);  // enters the state at its start
+    std::vector<float> seen;
+    for (int i = 0; i < 40; ++i) {
+        Step(1.0f / 64.0f);
+        if (seen.empty() || seen.back() != button->LocalScale().x)
+            seen.push_back(button->LocalScale().x);
+    }
+    // 40 frames of 1/64 s reach 0.64 s of the pass: the poses of 0, 0.25 and 0.5 s.
+    EXPECT_EQ(seen, (std::vector<float>{1.0f, 1.25f, 1.5f}));
+}
+
 // A talking figure: line triggers go from anywhere to their state, "Idle" comes back.
 TEST_F(AnimatorTest, TriggersChooseTheirTransitionAndWaitUntilOneCanTakeThem) {
     GameObject* hero = Make("Hero");

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <string>
+
 #include "engine/backend/sdl/RendererChoice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -37,6 +39,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     p->config_ = config;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (config.highDpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
+    const RendererFacts facts = ThisMachine(config.headless);
+    RendererChoice choice = ChooseRenderer(facts);
+    // A window made for GL from the start is not made again for the GL renderer.
+    if (!choice.software && (facts.requested.empty() || facts.requested.starts_with("opengl")))
+        flags |= SDL_WINDOW_OPENGL;
     p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (!p->window_) {
@@ -49,7 +56,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
     // left to itself SDL would put a GL texture behind that buffer and load a whole GL stack
     // (most of the game's memory) for a plain copy.
     auto softwareFramebuffer = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
-    RendererChoice choice = ChooseRenderer(ThisMachine(config.headless));
     if (!choice.software) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (config.vsync)
@@ -69,6 +75,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const PlatformConfig& config, s
         error = std::string("cannot create a renderer: ") + SDL_GetError();
         return nullptr;
     }
+    // A renderer whose GL context the window was not made for (a GL ES one, or GL failing over
+    // to software) has SDL make the window again, hiding and showing it: not the player hiding
+    // the game.
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     if (!config.headless) {
         SDL_RendererInfo info;
         const char* name = SDL_GetRendererInfo(p->renderer_, &info) == 0 ? info.name : "?";

@@ -363,12 +363,18 @@ void SdlRenderDevice::EnsureTarget() {
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     targetW_ = w;
     targetH_ = h;
+    // A new frame texture is a new window size or the first frame: what the window holds is
+    // not known.
+    window_.Attach(renderer_);
     if (!target_) {
         LogOnce("target", std::string("no off-screen frame buffer, drawing straight to the "
                                       "window: ") +
                               SDL_GetError());
         return;
     }
+    // Copied to the window as it is, pixel for pixel.
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
     SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -402,6 +408,7 @@ void SdlRenderDevice::StartPart(const PixelRect& region) {
     StartFrame();
     partial_ = true;
     region_ = region;
+    changed_ = region;
     ApplyClip();
 }
 
@@ -418,7 +425,10 @@ void SdlRenderDevice::StartFrame() {
     partial_ = false;
     clipOn_ = false;
     clippedAway_ = false;
+    if (lost_)
+        window_.Forget();
     lost_ = false;
+    changed_ = {0, 0, targetW_, targetH_};
 }
 
 void SdlRenderDevice::EndFrame() {
@@ -428,9 +438,14 @@ void SdlRenderDevice::EndFrame() {
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (target_) {
         SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        const PixelRect whole{0, 0, targetW_, targetH_};
+        const PixelRect part = window_.ToCopy(changed_, whole);
+        const SDL_Rect r{part.x, part.y, part.width, part.height};
+        SDL_RenderCopy(renderer_, target_, &r, &r);
+        window_.Present(renderer_, changed_, whole);
+    } else {
+        SDL_RenderPresent(renderer_);
     }
-    SDL_RenderPresent(renderer_);
     Evict();
 }
 

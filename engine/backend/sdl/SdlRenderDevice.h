@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/backend/sdl/WindowBuffer.h"
 #include "engine/render/RenderDevice.h"
 
 struct SDL_Renderer;
@@ -81,6 +82,9 @@ class SdlRenderDevice final : public RenderDevice {
     std::int64_t FramesFromSnapshot() const { return framesFromSnapshot_; }
     /// Pictures large enough to be rasterised a band of rows at a time.
     std::int64_t PicturesMadeInBands() const { return madeInBands_; }
+    /// How the window is given each frame, and how many frames it was given only a part of.
+    WindowBuffer::Way Presents() const { return window_.Presents(); }
+    std::int64_t PartsShown() const { return window_.PartsShown(); }
     /// Draws into a frame texture, as with an accelerated renderer, even where the window could
     /// be drawn into: that path checked off-screen. Call before the first frame.
     void UseFrameTexture() { direct_ = false; }
@@ -209,6 +213,9 @@ class SdlRenderDevice final : public RenderDevice {
     int scratchH_ = 0;
     // The renderer lost its textures, the frame among them: the next frame is drawn whole.
     bool lost_ = false;
+    // What the window holds, and the part of the frame being drawn that may differ from it.
+    WindowBuffer window_;
+    PixelRect changed_;
     // Pictures to make ahead, and the one being made a band at a time.
     struct PendingPicture {
         std::string key;

@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "localization/Localization.h"
 #include "shell/GameData.h"
 #include "shell/save/BinarySaveSystem.h"
 
@@ -41,9 +42,11 @@ constexpr FailureWords kFailureWords[] = {
     {"Уен дәвам итә алмый.", "Чыгу өчен тәрәзәне ябыгыз.", "Яңадан тырышу өчен битне яңартыгыз."},
 };
 
+// An index past the list reads as the game reads it (an old save of two languages knew 0 and
+// "any other"), so the failure speaks the language the game would have.
 const FailureWords& WordsFor(int language) {
-    constexpr int count = static_cast<int>(std::size(kFailureWords));
-    return kFailureWords[language >= 0 && language < count ? language : 0];
+    return kFailureWords[static_cast<std::size_t>(
+        Localization::LanguagePosition(language, std::size(kFailureWords)))];
 }
 
 }  // namespace

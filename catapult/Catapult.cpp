@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
-#include <string>
 
 #include "catapult/Projectile.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/PauseGroup.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -35,13 +32,6 @@ float Degrees0To360(float degrees) {
     if (d < 0.0f)
         d += 360.0f;
     return d;
-}
-
-std::string Number(float v) {
-    std::ostringstream s;
-    s.precision(7);
-    s << v;
-    return s.str();
 }
 
 const char* StateName(CatapultState state) {
@@ -148,7 +138,6 @@ void Catapult::UpdateIdle() {
 
 void Catapult::UpdatePulling() {
     const float s = Scale();
-    engine::Log::Info("x: " + Number(s));
     engine::GameObject* projectile = ProjectileToThrow.Get();
     const engine::Camera* camera = engine::Camera::main();
     if (!projectile || !camera)

@@ -258,7 +258,6 @@ void GameManager::CheckCountShots() {
     } else if (availableShots > 0) {
         if (catapult)
             catapult->catapultState = CatapultState::Idle;
-        engine::Log::Info("availableShots:" + std::to_string(availableShots));
         CreateProjectileForCatapult();
     } else {
         CurrentGameState = CatapultGameState::Lost;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "catchgame/ElementTriggerEnter.h"
-#include "engine/core/Log.h"
 #include "engine/core/PauseGroup.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -179,7 +178,6 @@ void ArcanoidGame::Pause() {
 
 void ArcanoidGame::OnClickNextLevel() {
     Pause();
-    engine::Log::Info("Next level");
 }
 
 void ArcanoidGame::OnDestroy() {

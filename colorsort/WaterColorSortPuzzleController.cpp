@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/PauseGroup.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -159,11 +158,9 @@ void WaterColorSortPuzzleController::OnBottleClick(Bottle* bottle) {
         if (selectedBottle == bottle) {
             PlaySound(selectBottle);
         } else {
-            engine::Log::Info("TranferColors.");
             selectedBottle->TransferColors(bottle);
             awaitingRest_ = true;
             PlaySound(transformCoins);
-            engine::Log::Info(std::string("IsGameOver: ") + (IsGameOver() ? "True" : "False"));
         }
         DeselectBottle();
         return;
@@ -172,7 +169,6 @@ void WaterColorSortPuzzleController::OnBottleClick(Bottle* bottle) {
     selectedBottle = bottle;
     PlaySound(selectBottle);
     bottle->Move(kLift);
-    engine::Log::Info("Bottle selected.");
 }
 
 void WaterColorSortPuzzleController::DeselectBottle() {
@@ -180,7 +176,6 @@ void WaterColorSortPuzzleController::DeselectBottle() {
         return;
     selectedBottle->Move(-kLift);
     selectedBottle.Reset();
-    engine::Log::Info("Bottle deselected.");
 }
 
 bool WaterColorSortPuzzleController::IsGameOver() const {

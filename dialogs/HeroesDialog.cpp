@@ -104,6 +104,7 @@ void HeroesDialog::SayLine(bool voiceNow) {
     currentTime = 0.0f;
     timeToNextFraze = (clip ? clip->length() : 0.0f) + PAUSE_AFTER_VOICE;
     voicePending = !voiceNow;
+    voiceHeld = false;  // stopping the voice ends its hold
     if (SoundManager* sound = SoundManager::Instance()) {
         sound->StopPlayingVoice();
         if (voiceNow)
@@ -121,21 +122,26 @@ void HeroesDialog::OnChangeLanguage() {
 }
 
 void HeroesDialog::OnGamePause(bool paused) {
+    SoundManager* sound = SoundManager::Instance();
     if (paused) {
-        // Not a word under a popup: the line is said again from its start once it closes,
-        // and lasts its whole clip from then.
-        if (currentClip != nullptr && !voicePending && !isBlockButton) {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->StopPlayingVoice();
-            voicePending = true;
-            currentTime = 0.0f;
+        // Not a word under a popup: the voice holds where it is, mid-word, and goes on from
+        // there once it closes, as the line's clock does.
+        if (currentClip != nullptr && !voicePending && !isBlockButton && !voiceHeld) {
+            if (sound)
+                sound->PauseVoice();
+            voiceHeld = true;
         }
         return;
+    }
+    if (voiceHeld) {
+        voiceHeld = false;
+        if (sound)
+            sound->ResumeVoice();
     }
     if (!voicePending)
         return;
     voicePending = false;
-    if (SoundManager* sound = SoundManager::Instance())
+    if (sound)
         sound->PlayVoice(currentClip);
 }
 

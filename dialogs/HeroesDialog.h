@@ -54,7 +54,8 @@ class HeroesDialog : public engine::ComponentT<HeroesDialog> {
     void OnGamePause(bool paused);
 
     int currentDialogDataIndex = -1;
-    bool voicePending = false;            // the line's voice waits for the game to go on
+    bool voicePending = false;            // the line's voice waits for the game to go on, to start
+    bool voiceHeld = false;               // the line's voice is paused mid-way, to go on
     engine::RoutineHandle coroutine = 0;  // the pending animation start of the current line
     const Hero* currentHero = nullptr;
     bool isBlockButton = false;

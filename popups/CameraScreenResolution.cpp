@@ -2,25 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
-
-namespace {
-
-std::string Number(float v) {
-    // Seven significant digits: what a float shows when printed plainly.
-    std::ostringstream s;
-    s.precision(7);
-    s << v;
-    return s.str();
-}
-
-}  // namespace
 
 engine::Camera* CameraScreenResolution::Target() const {
     if (auto* own = gameObject()->GetComponent<engine::Camera>())
@@ -38,8 +24,6 @@ void CameraScreenResolution::Start() {
         return;
     const float aspect = camera->aspect();
     const float size = camera->orthographicSize();
-    engine::Log::Info(Number(aspect));
-    engine::Log::Info(Number(size));
     CameraPos = camera->gameObject()->Position();
     defaultHeight = size;
     defaultWeidth = size * aspect;

@@ -251,11 +251,16 @@ engine::Label* CounterLabel(GameObject* plate, const std::string& name, float wi
 }
 
 // The background, and the ground with the earth under it.
-void BuildStage() {
+void BuildStage(OrientationLayout* layout) {
     GameObject* background = GameObject::Create("Background");
     background->SetLocalPosition({0.0f, 0.0f, 0.0f});
     Picture(background, "catapult/background.svg", {19.2f, 10.8f}, "Background");
     scenekit::CoverTheView(background);
+    // The background covering a tall view is enlarged until its hills sink under the ground:
+    // upright the stage gets hills of its own behind it, at the foot of the sky.
+    GameObject* hills = Thing("UprightHills", {0.0f, 0.0f});
+    Picture(hills, "catapult/hills.svg", {24.0f, 3.5f}, "Background", 1);
+    layout->AddThing(hills, {}, {0.0f, kGroundTop + 1.45f, 0.0f}, true);
 
     // Wide enough for the widest screens the stage is fitted to.
     GameObject* ground = Thing("Ground", {0.0f, kGroundTop - 0.6f});
@@ -373,7 +378,7 @@ void BuildCatapultScene(engine::Scene& /*scene*/) {
     GameObject* canvas = scenekit::MakeCanvas("CatapultCanvas");
     OrientationLayout* layout = scenekit::LayoutOf(canvas);
 
-    BuildStage();
+    BuildStage(layout);
     Catapult* catapult = MakeCatapult(layout);
     std::vector<engine::Ref<GameObject>> blotPoints;
     Easel* easel = MakeEasel(layout, blotPoints);

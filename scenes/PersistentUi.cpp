@@ -220,23 +220,13 @@ SettingsPopup* BuildSettingsPopup(GameObject* canvas, GameObject*& settingsPanel
     settings->toggleSound = MakeSwitch(settingsPanel, "SoundSwitch", {260, 50});
     rowLabel("LanguageLabel", "settings_language", -80);
 
-    engine::Image* field =
-        scenekit::MakeImage(settingsPanel, "SettingsLanguageDropdown", "ui/dropdown.svg",
-                            Box::Centered({200, -80}, {400, scenekit::kMinTouch}));
-    field->raycastTarget = true;
-    auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
-    dropdown->targetGraphic = field;
-    GameObject* caption =
-        scenekit::MakeRect(field->gameObject(), "Caption", Box::Centered({-30, 0}, {320, 90}));
-    auto* captionLabel = caption->AddComponent<engine::Label>();
-    captionLabel->fontSize = 46.0f;
-    captionLabel->alignment = engine::TextAlignment::Center;
-    captionLabel->SetColor(Color::FromRgb(kInk));
-    dropdown->captionText = captionLabel;
-    scenekit::OfferLanguages(dropdown);
-    engine::Image* arrow = scenekit::MakeImage(field->gameObject(), "Arrow", "ui/arrow.svg",
-                                               Box::Centered({160, 0}, {56, 56}));
-    field->gameObject()->AddComponent<ArrowDropdown>()->arrow = arrow->gameObject();
+    engine::Dropdown* dropdown =
+        scenekit::MakeLanguageDropdown(settingsPanel, "SettingsLanguageDropdown", "ui/dropdown.svg",
+                                       {200, -80}, 400, Box::Centered({-30, 0}, {320, 90}), 46.0f);
+    GameObject* field = dropdown->gameObject();
+    engine::Image* arrow =
+        scenekit::MakeImage(field, "Arrow", "ui/arrow.svg", Box::Centered({160, 0}, {56, 56}));
+    field->AddComponent<ArrowDropdown>()->arrow = arrow->gameObject();
     dropdown->onValueChanged.Add(settings, &SettingsPopup::OnChangeLanguage);
     settings->dropdown = dropdown;
     return settings;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -21,6 +22,7 @@
 #include "shell/NextLoadingScene.h"
 #include "shell/SceneNames.h"
 #include "shell/SceneTransition.h"
+#include "sound/GameSounds.h"
 #include "sound/MusicBackground.h"
 
 namespace scenekit {
@@ -191,7 +193,11 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
 
 MusicBackground* MakeMusic() {
     engine::GameObject* go = engine::GameObject::Create("MusicBackground");
-    return go->AddComponent<MusicBackground>();
+    auto* music = go->AddComponent<MusicBackground>();
+    const engine::Scene* scene = engine::SceneManager::TargetScene();
+    if (const SceneNames::Flow* row = scene ? SceneNames::Find(scene->Name()) : nullptr)
+        music->musicClip = GameSounds::Clip(row->music);
+    return music;
 }
 
 namespace {
@@ -212,11 +218,25 @@ engine::AnimationClip Fade(float from, float to) {
 
 }  // namespace
 
-void OfferLanguages(engine::Dropdown* dropdown) {
+engine::Dropdown* MakeLanguageDropdown(engine::GameObject* parent, const std::string& name,
+                                       const std::string& sprite, engine::Vector2 position,
+                                       float width, const Box& caption, float fontSize) {
+    engine::Image* field =
+        MakeImage(parent, name, sprite, Box::Centered(position, {width, kMinTouch}));
+    field->raycastTarget = true;
+    auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
+    dropdown->targetGraphic = field;
+    auto* captionLabel =
+        MakeRect(field->gameObject(), "Caption", caption)->AddComponent<engine::Label>();
+    captionLabel->fontSize = fontSize;
+    captionLabel->alignment = engine::TextAlignment::Center;
+    captionLabel->SetColor(engine::Color::FromRgb(kInk));
+    dropdown->captionText = captionLabel;
     std::vector<engine::Dropdown::OptionData> options;
-    for (const std::string& name : Localization::LanguageNames())
-        options.push_back({name});
+    for (const std::string& language : Localization::LanguageNames())
+        options.push_back({language});
     dropdown->SetOptions(std::move(options));
+    return dropdown;
 }
 
 NextLoadingScene* MakeNextLoadingScene(const char* scene) {

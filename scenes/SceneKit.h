@@ -108,15 +108,20 @@ engine::Button* MakeButton(engine::GameObject* parent, const std::string& name,
                            const std::string& sprite, const std::string& key, const Box& box,
                            const TextStyle& style);
 
-/// The scene's music: the piece sound/SceneMusic names for the scene.
+/// The scene's music: the piece its row of the flow table (shell/SceneNames.h) names.
 MusicBackground* MakeMusic();
 
 /// The curtain of the animated scene switch: a canvas above everything else whose fade covers
 /// the screen while it closes and uncovers it while it opens, about half a second each.
 SceneTransition* MakeTransition();
 
-/// Every language the game has, each in its own words, as the dropdown's options.
-void OfferLanguages(engine::Dropdown* dropdown);
+/// The language choice: a field of `sprite`, `width` wide and a fingertip (kMinTouch) tall at
+/// `position` from the parent's centre, its ink caption of `fontSize` in `caption` showing the
+/// chosen language. Its list offers every language the game has, each in its own words, the
+/// way its speakers look for it.
+engine::Dropdown* MakeLanguageDropdown(engine::GameObject* parent, const std::string& name,
+                                       const std::string& sprite, engine::Vector2 position,
+                                       float width, const Box& caption, float fontSize);
 
 /// The game scene's NextLoadingScene, naming the scene the flow table gives `scene` as its next.
 NextLoadingScene* MakeNextLoadingScene(const char* scene);

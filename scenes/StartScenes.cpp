@@ -77,21 +77,9 @@ void BuildChangeLanguageScene(engine::Scene& /*scene*/) {
     scenekit::MakeLabel(p, "ChooseLanguage", "choose_language",
                         Box::Centered({0.0f, 120.0f}, {900.0f, 90.0f}), Style(56.0f));
 
-    // The dropdown shows each language in its own words, the way its speakers look for it.
-    engine::Image* field =
-        scenekit::MakeImage(p, "LanguageDropdown", "start/dropdown.svg",
-                            Box::Centered({0.0f, -10.0f}, {640.0f, scenekit::kMinTouch}));
-    field->raycastTarget = true;
-    auto* dropdown = field->gameObject()->AddComponent<engine::Dropdown>();
-    dropdown->targetGraphic = field;
-    engine::GameObject* caption = scenekit::MakeRect(
-        field->gameObject(), "Caption", Box::Centered({-40.0f, 0.0f}, {520.0f, 100.0f}));
-    auto* captionLabel = caption->AddComponent<engine::Label>();
-    captionLabel->fontSize = 56.0f;
-    captionLabel->alignment = engine::TextAlignment::Center;
-    captionLabel->SetColor(Color::FromRgb(kInk));
-    dropdown->captionText = captionLabel;
-    scenekit::OfferLanguages(dropdown);
+    engine::Dropdown* dropdown = scenekit::MakeLanguageDropdown(
+        p, "LanguageDropdown", "start/dropdown.svg", {0.0f, -10.0f}, 640.0f,
+        Box::Centered({-40.0f, 0.0f}, {520.0f, 100.0f}), 56.0f);
 
     engine::Button* play = scenekit::MakeButton(p, "PlayButton", "start/button.svg", "button_play",
                                                 Box::Centered({0.0f, -220.0f}, {520.0f, 140.0f}),

@@ -3,11 +3,21 @@
 # first lines run in it as they are written, a clone of this tree's last commit, then every step
 # a new player or engineer takes first: `make build` twice (the second must find the folder as
 # the first left it), `make package` twice, the program's --help and the manual, and `make play`
-# without a display (it must say so and stop). Needs root (debootstrap, chroot) and Debian's
-# mirror; about 1.5 GB in ROOT and a few minutes.
-#   scripts/fresh-debian-check.sh [ROOT]      (default /tmp/tovrel-fresh-root; JOBS=4 by default)
+# without a display (it must say so and stop). With --test it then runs `make test` there too,
+# every test the project has (both builds, the fuzzers, the browser's), as CI does: it adds the
+# test packages, the browser libraries built from source and npm's modules (npm must reach its
+# registry from the new root), and most of an hour (35 minutes with JOBS=2 up to the browser's
+# tests), and about 11 GB in ROOT.
+# Needs root (debootstrap, chroot) and Debian's mirror; about 1.5 GB in ROOT and a few minutes
+# without --test.
+#   scripts/fresh-debian-check.sh [--test] [ROOT]   (default /tmp/tovrel-fresh-root; JOBS=4)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+with_tests=false
+if [ "${1:-}" = --test ]; then
+  with_tests=true
+  shift
+fi
 root=${1:-/tmp/tovrel-fresh-root}
 jobs=${JOBS:-4}
 [ "$(id -u)" -eq 0 ] || { echo "fresh-debian-check: run as root (debootstrap, chroot)" >&2; exit 1; }
@@ -67,4 +77,10 @@ if in_root 'cd /root/tovrel-tales && make play' >"$root.play.log" 2>&1; then
 fi
 grep -q "no display" "$root.play.log" || { cat "$root.play.log" >&2; exit 1; }
 cat "$root.play.log"
+if $with_tests; then
+  step "make test"
+  in_root 'cd /root/tovrel-tales && CI=true make test JOBS=$JOBS' >"$root.test.log" 2>&1 ||
+    { tail -40 "$root.test.log" >&2; exit 1; }
+  grep -E "tests passed|passed, .* failed|e2e passed" "$root.test.log" || true
+fi
 step "done: the README alone set up a fresh Debian 12"

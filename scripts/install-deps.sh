@@ -19,6 +19,8 @@ mode="${1:-}"
 if [ "$mode" = "--test" ]; then
   # The package test's checkers of packages, menu entries and AppStream files.
   packages+=(lintian desktop-file-utils appstream)
+  # scripts/wakeups.sh mutes the game as a player does, by clicks in its window.
+  packages+=(xdotool)
 fi
 if [ "$mode" = "--test" ] || [ "$mode" = "--fuzz" ]; then
   # The fuzz targets of every reader of files and streams: clang's libFuzzer and sanitizers.

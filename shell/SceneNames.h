@@ -1,8 +1,9 @@
 #pragma once
 // The game's flow in one table: every scene by name, in build order, with what the rest of the
 // game needs to know of it: its kind, its place on the map, whether a win records it as
-// completed, the scene that follows it, its help pages and its match-3 level. The scene list,
-// the map's places, the match-3 levels, the help button and the controller all read it, so a
+// completed, the scene that follows it, its help pages, its match-3 level and its music. The
+// scene list, the map's places, the match-3 levels, the help button, the scenes' music and the
+// controller all read it, so a
 // new level or game is a row here (and its builder in scenes/GameScenes.cpp), not a hunt for
 // switches. The again action reloads the active scene by its build index and the match-3 exit
 // loads the map's, so the order of the rows matters.
@@ -56,33 +57,51 @@ struct Flow {
     const char* help;
     /// Match-3 level number (1 up), 0 for any other scene.
     int level;
+    /// The piece of music the scene plays (built from assets/music/ as <music>.ogg).
+    /// Neighbouring scenes that share a piece carry it on without starting it again.
+    const char* music;
 };
+
+// One piece a place, so an hour of play hears each game in its own tune: the start screens,
+// the dialogs one after another and the match-3 levels each share one.
+inline constexpr const char* MUSIC_START = "music_start";
+inline constexpr const char* MUSIC_MAP = "music_map";
+inline constexpr const char* MUSIC_DIALOG = "music_dialog";
+inline constexpr const char* MUSIC_MATCH3 = "music_match3";
+inline constexpr const char* MUSIC_COLOR_SORT = "music_colorsort";
+inline constexpr const char* MUSIC_CATAPULT = "music_catapult";
+inline constexpr const char* MUSIC_CATCH = "music_catch";
 
 /// In build order: a row's position is its build index; index 0 holds the persistent objects.
 /// The five match-3 levels share the first level's help pages. Every dialog returns to the map.
 inline constexpr Flow FLOW[] = {
-    {CHANGE_LANGUAGE, SceneKind::Start, NO_PLACE, false, START_SCREEN, nullptr, 0},
-    {MAP, SceneKind::Map, NO_PLACE, false, nullptr, MAP, 0},
-    {START_SCREEN, SceneKind::Start, NO_PLACE, false, PRELOADER, nullptr, 0},
-    {PRELOADER, SceneKind::Start, NO_PLACE, false, nullptr, nullptr, 0},
-    {FIRST_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, FIRST_CUT_SCENE, 0},
-    {COLOR_SORT_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, COLOR_SORT_CUT_SCENE, 0},
-    {CATAPULT_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, CATAPULT_CUT_SCENE, 0},
-    {ARCANOID_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, ARCANOID_CUT_SCENE, 0},
-    {MATCH3_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, MATCH3_CUT_SCENE, 0},
-    {FINAL_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, FINAL_CUT_SCENE, 0},
-    {MATCH3_GAME_LEVEL_1, SceneKind::Game, 3, false, MATCH3_GAME_LEVEL_2, MATCH3_GAME_LEVEL_1, 1},
+    {CHANGE_LANGUAGE, SceneKind::Start, NO_PLACE, false, START_SCREEN, nullptr, 0, MUSIC_START},
+    {MAP, SceneKind::Map, NO_PLACE, false, nullptr, MAP, 0, MUSIC_MAP},
+    {START_SCREEN, SceneKind::Start, NO_PLACE, false, PRELOADER, nullptr, 0, MUSIC_START},
+    {PRELOADER, SceneKind::Start, NO_PLACE, false, nullptr, nullptr, 0, MUSIC_START},
+    {FIRST_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, FIRST_CUT_SCENE, 0, MUSIC_DIALOG},
+    {COLOR_SORT_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, COLOR_SORT_CUT_SCENE, 0,
+     MUSIC_DIALOG},
+    {CATAPULT_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, CATAPULT_CUT_SCENE, 0,
+     MUSIC_DIALOG},
+    {ARCANOID_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, ARCANOID_CUT_SCENE, 0,
+     MUSIC_DIALOG},
+    {MATCH3_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, MATCH3_CUT_SCENE, 0, MUSIC_DIALOG},
+    {FINAL_CUT_SCENE, SceneKind::Dialog, NO_PLACE, false, MAP, FINAL_CUT_SCENE, 0, MUSIC_DIALOG},
+    {MATCH3_GAME_LEVEL_1, SceneKind::Game, 3, false, MATCH3_GAME_LEVEL_2, MATCH3_GAME_LEVEL_1, 1,
+     MUSIC_MATCH3},
     {MATCH3_GAME_LEVEL_2, SceneKind::Game, NO_PLACE, false, MATCH3_GAME_LEVEL_3,
-     MATCH3_GAME_LEVEL_1, 2},
+     MATCH3_GAME_LEVEL_1, 2, MUSIC_MATCH3},
     {MATCH3_GAME_LEVEL_3, SceneKind::Game, NO_PLACE, false, MATCH3_GAME_LEVEL_4,
-     MATCH3_GAME_LEVEL_1, 3},
-    {MATCH3_GAME_LEVEL_4, SceneKind::Game, NO_PLACE, true, MATCH3_CUT_SCENE, MATCH3_GAME_LEVEL_1,
-     4},
-    {MATCH3_GAME_LEVEL_5, SceneKind::Game, 4, true, FINAL_CUT_SCENE, MATCH3_GAME_LEVEL_1, 5},
+     MATCH3_GAME_LEVEL_1, 3, MUSIC_MATCH3},
+    {MATCH3_GAME_LEVEL_4, SceneKind::Game, NO_PLACE, true, MATCH3_CUT_SCENE, MATCH3_GAME_LEVEL_1, 4,
+     MUSIC_MATCH3},
+    {MATCH3_GAME_LEVEL_5, SceneKind::Game, 4, true, FINAL_CUT_SCENE, MATCH3_GAME_LEVEL_1, 5,
+     MUSIC_MATCH3},
     {WATER_COLOR_SORT_PUZZLE, SceneKind::Game, 0, true, COLOR_SORT_CUT_SCENE,
-     WATER_COLOR_SORT_PUZZLE, 0},
-    {CATAPULT, SceneKind::Game, 1, true, CATAPULT_CUT_SCENE, CATAPULT, 0},
-    {ARCANOID, SceneKind::Game, 2, true, ARCANOID_CUT_SCENE, ARCANOID, 0},
+     WATER_COLOR_SORT_PUZZLE, 0, MUSIC_COLOR_SORT},
+    {CATAPULT, SceneKind::Game, 1, true, CATAPULT_CUT_SCENE, CATAPULT, 0, MUSIC_CATAPULT},
+    {ARCANOID, SceneKind::Game, 2, true, ARCANOID_CUT_SCENE, ARCANOID, 0, MUSIC_CATCH},
 };
 
 inline constexpr std::size_t SCENE_COUNT = std::size(FLOW);
@@ -150,6 +169,8 @@ constexpr bool RowsAreSound() {
             return false;  // a name twice
         if (row.next != nullptr && BuildIndex(row.next) < 0)
             return false;
+        if (row.music == nullptr)
+            return false;  // every scene has its music
         if (row.level > 0 &&
             (row.kind != SceneKind::Game || Match3LevelIndex(row.level) != static_cast<int>(i)))
             return false;  // a level twice, or on a scene that is no game
@@ -161,6 +182,7 @@ constexpr bool RowsAreSound() {
     return true;
 }
 static_assert(BuildIndex(CHANGE_LANGUAGE) == 0, "the first scene holds the persistent objects");
-static_assert(RowsAreSound(), "each scene once, next scenes known, levels and places unique");
+static_assert(RowsAreSound(),
+              "each scene once with its music, next scenes known, levels and places unique");
 
 }  // namespace SceneNames

@@ -1,5 +1,5 @@
 #pragma once
-// A scene's background music: the piece SceneMusic names for the scene, else `musicClip`.
+// A scene's background music: `musicClip`, the piece the scene builder gives it.
 // Consecutive scenes with the same clip keep it playing.
 
 #include "engine/core/Component.h"

@@ -67,6 +67,18 @@ void SoundManager::StopPlayingVoice() {
     }
 }
 
+void SoundManager::PauseVoice() {
+    if (engine::AudioSource* source = _voiceSource.Get()) {
+        source->Pause();
+    }
+}
+
+void SoundManager::ResumeVoice() {
+    if (engine::AudioSource* source = _voiceSource.Get()) {
+        source->UnPause();
+    }
+}
+
 void SoundManager::ToggleMusic(bool isPlay) {
     if (engine::AudioSource* source = _musicSource.Get()) {
         source->SetMute(!isPlay);

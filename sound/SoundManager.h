@@ -29,6 +29,10 @@ class SoundManager : public engine::ComponentT<SoundManager> {
     void PlayWinSound();
     void PlayVoice(engine::AudioClip* voice);
     void StopPlayingVoice();
+    /// Holds the voice where it is (mid-word) until ResumeVoice goes on from there; a voice
+    /// played or stopped meanwhile ends the hold.
+    void PauseVoice();
+    void ResumeVoice();
     /// false mutes the music channel, true unmutes it.
     void ToggleMusic(bool isPlay);
     /// false mutes effects and voice together, true unmutes both.

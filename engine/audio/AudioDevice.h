@@ -38,8 +38,13 @@ class AudioDevice {
     virtual void PlayOneShot(int channel, ClipId clip, float volume, bool muted) = 0;
     /// Stops the channel's main clip and its one-shots.
     virtual void Stop(int channel) = 0;
-    /// Whether the channel's main clip is still playing (muted counts as playing).
+    /// Whether the channel's main clip is still playing (muted or paused counts as playing).
     virtual bool IsPlaying(int channel) const = 0;
+    /// Holds what sounds on the channel (main clip and one-shots) where it is, silent, until
+    /// UnPause goes on from there. Play and Stop end the hold; a one-shot played meanwhile
+    /// waits with the rest.
+    virtual void Pause(int channel) = 0;
+    virtual void UnPause(int channel) = 0;
     /// Change the channel's volume (0..1) / mute while it plays; applies to its one-shots too.
     virtual void SetVolume(int channel, float volume) = 0;
     virtual void SetMuted(int channel, bool muted) = 0;

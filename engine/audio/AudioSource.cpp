@@ -61,6 +61,16 @@ void AudioSource::Stop() {
         device->Stop(channel_);
 }
 
+void AudioSource::Pause() {
+    if (AudioDevice* device = AudioDevice::Current())
+        device->Pause(channel_);
+}
+
+void AudioSource::UnPause() {
+    if (AudioDevice* device = AudioDevice::Current())
+        device->UnPause(channel_);
+}
+
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     AudioDevice* device = AudioDevice::Current();
     if (!device || !clip)

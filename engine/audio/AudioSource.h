@@ -28,11 +28,14 @@ class AudioSource : public ComponentT<AudioSource> {
     void SetStreamed(bool on) { streamed_ = on; }
     bool mute() const { return mute_; }
     void SetMute(bool on);
-    /// Whether the main clip is playing (also while muted); one-shots do not count.
+    /// Whether the main clip is playing (also while muted or paused); one-shots do not count.
     bool isPlaying() const;
 
     void Play();
     void Stop();
+    /// Holds the channel's sounds where they are (AudioDevice::Pause); UnPause goes on.
+    void Pause();
+    void UnPause();
     /// Plays `clip` once over whatever plays on this channel, at volume × volumeScale.
     void PlayOneShot(AudioClip* clip, float volumeScale = 1.0f);
 

@@ -23,10 +23,6 @@ Routine& Routine::WaitFrames(int frames) {
     items_.push_back({engine::Wait::Frames(frames), {}, {}});
     return *this;
 }
-Routine& Routine::WaitUntil(std::function<bool()> pred) {
-    items_.push_back({engine::Wait::Until(std::move(pred)), {}, {}});
-    return *this;
-}
 Routine& Routine::Then(std::function<void()> step) {
     items_.push_back({{}, std::move(step), {}});
     return *this;
@@ -150,13 +146,6 @@ bool WaitOver(Task& t) {
             return Time::GameTime() + kTimeTolerance >= t.due;
         case Wait::Kind::Frames:
             return --t.framesLeft <= 0;
-        case Wait::Kind::Until: {
-            if (!t.wait.until)
-                return true;
-            bool over = false;
-            Step(t, [&] { over = t.wait.until(); });
-            return over;
-        }
         case Wait::Kind::Finish:
             return true;
     }
@@ -294,8 +283,6 @@ void Scheduler::Tick() {
         }
         if (!t.waiting || !WaitOver(t))
             continue;
-        if (t.stopped)
-            continue;  // a WaitUntil predicate may stop its own routine
         t.waiting = false;
         Run(t);
     }

@@ -18,11 +18,10 @@ class Component;
 
 /// What a repeating step asks for next.
 struct Wait {
-    enum class Kind { Seconds, Frames, Until, Finish };
+    enum class Kind { Seconds, Frames, Finish };
     Kind kind = Kind::Frames;
     float seconds = 0.0f;
     int frames = 1;
-    std::function<bool()> until;
 
     static Wait Seconds(float s) {
         Wait w;
@@ -34,12 +33,6 @@ struct Wait {
     static Wait Frames(int n) {
         Wait w;
         w.frames = n;
-        return w;
-    }
-    static Wait Until(std::function<bool()> pred) {
-        Wait w;
-        w.kind = Kind::Until;
-        w.until = std::move(pred);
         return w;
     }
     static Wait Finish() {
@@ -54,7 +47,6 @@ class Routine {
     /// Waits this many seconds of scaled game time.
     Routine& Wait(float seconds);
     Routine& WaitFrames(int frames);
-    Routine& WaitUntil(std::function<bool()> pred);
     /// Runs a step.
     Routine& Then(std::function<void()> step);
     /// A step run again and again; each call says what to wait for before the next call,
@@ -84,7 +76,7 @@ class Scheduler {
     static bool IsRunning(RoutineHandle handle);
     static std::size_t RunningCount();
     /// Seconds of scaled game time until the first waiting task is due: 0 when one waits for
-    /// frames or a condition (it is looked at every frame), infinity when none waits.
+    /// frames (it is looked at every frame), infinity when none waits.
     static double SecondsToNextDue();
 
     // Driven by the World.

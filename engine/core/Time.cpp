@@ -112,9 +112,6 @@ void Application::SetHidden(bool hidden) {
         ++A().timesHidden;
     A().hidden = hidden;
 }
-bool Application::Hidden() {
-    return A().hidden;
-}
 int Application::TimesHidden() {
     return A().timesHidden;
 }

@@ -34,7 +34,6 @@ class Application {
     static bool QuitRequested();
     /// The window or page went out of sight (true) or came back (false).
     static void SetHidden(bool hidden);
-    static bool Hidden();
     /// How many times it went out of sight: a reader that compares it with the count it saw
     /// last misses no hiding, even one that ended between two frames.
     static int TimesHidden();

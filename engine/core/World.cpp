@@ -30,7 +30,6 @@ struct System {
     int id = 0;
     World::Phase phase;
     std::function<void()> fn;
-    bool removed = false;
 };
 
 bool Alive(const CompEntry& e) {
@@ -224,7 +223,7 @@ void World::Impl::ForEachComponent(F&& f) {
 void World::Impl::RunSystems(Phase phase) {
     const std::size_t n = systems.size();
     for (std::size_t i = 0; i < n && i < systems.size(); ++i) {
-        if (systems[i].phase != phase || systems[i].removed)
+        if (systems[i].phase != phase)
             continue;
         // Copy: the system may add others, which can move the vector.
         std::function<void()> fn = systems[i].fn;
@@ -255,7 +254,6 @@ void World::Impl::Compact() {
         ++w;
     }
     comps.resize(w);
-    std::erase_if(systems, [](const System& s) { return s.removed; });
 }
 
 void World::Impl::ProcessDelayedDestroys() {
@@ -386,16 +384,8 @@ void World::Step(float unscaledDt) {
 
 int World::AddSystem(Phase phase, std::function<void()> fn) {
     const int id = ++impl_->nextSystemId;
-    impl_->systems.push_back({id, phase, std::move(fn), false});
+    impl_->systems.push_back({id, phase, std::move(fn)});
     return id;
-}
-
-void World::RemoveSystem(int id) {
-    for (System& s : impl_->systems) {
-        if (s.id == id)
-            s.removed = true;
-    }
-    impl_->dirty = true;
 }
 
 int World::AddResetHook(std::function<void()> fn) {

@@ -48,9 +48,8 @@ class World {
     /// Runs one frame of `unscaledDt` seconds.
     void Step(float unscaledDt);
 
-    /// Engine layers plug in here; returns an id for RemoveSystem.
+    /// Engine layers plug in here, for the world's life; returns the system's number (1 up).
     int AddSystem(Phase phase, std::function<void()> fn);
-    void RemoveSystem(int id);
     /// Called by Reset, so layers can drop their state (tween lists, physics world, ...).
     /// Hooks stay registered across resets.
     int AddResetHook(std::function<void()> fn);

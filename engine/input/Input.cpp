@@ -15,7 +15,6 @@ struct State {
     std::vector<Key> keysDown;  // this frame
     bool held = false;          // after the events consumed so far
     bool down = false;          // this frame
-    bool up = false;            // this frame
     Vector2 pixels;             // last known pointer position, origin top-left
 };
 
@@ -63,9 +62,6 @@ bool Input::GetMouseButtonDown(int button) {
 bool Input::GetMouseButton(int button) {
     return button == 0 && (S().held || S().down);
 }
-bool Input::GetMouseButtonUp(int button) {
-    return button == 0 && S().up;
-}
 
 Vector3 Input::mousePosition() {
     const Vector2 p = S().pixels;
@@ -98,7 +94,6 @@ std::vector<Input::PointerEvent> Input::BeginFrame() {
     s.keysDown.clear();
     s.keysDown.swap(s.queuedKeys);
     s.down = false;
-    s.up = false;
     for (const PointerEvent& e : events) {
         s.pixels = e.screen;
         switch (e.kind) {
@@ -108,9 +103,6 @@ std::vector<Input::PointerEvent> Input::BeginFrame() {
                 s.held = true;
                 break;
             case PointerEvent::Kind::Up:
-                // A release without a press (the press happened outside the window) is ignored.
-                if (s.held)
-                    s.up = true;
                 s.held = false;
                 break;
             case PointerEvent::Kind::Move:

@@ -1,9 +1,9 @@
 #pragma once
 // Input: one pointer (mouse or touch) and a few keys. The backend feeds raw events as they
 // arrive (Feed*); the engine's input system consumes them at the start of each frame's
-// EarlyUpdate phase, so game code sees "pressed this frame", "held" and "released this frame"
-// for the whole frame, and taps are routed to objects in event order (a press and a release in
-// the same frame still make a tap).
+// EarlyUpdate phase, so game code sees "pressed this frame" and "held" for the whole frame, and
+// taps are routed to objects in event order (a press and a release in the same frame still make a
+// tap).
 
 #include <string>
 #include <vector>
@@ -27,7 +27,6 @@ class Input {
     /// Primary button (or touch) went down / is held / went up during this frame.
     static bool GetMouseButtonDown(int button = 0);
     static bool GetMouseButton(int button = 0);
-    static bool GetMouseButtonUp(int button = 0);
     /// Pointer position in screen pixels with y pointing UP (origin bottom-left), as the game's
     /// camera conversions expect; z is 0.
     static Vector3 mousePosition();

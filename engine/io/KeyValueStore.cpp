@@ -114,18 +114,6 @@ bool KeyValueStore::HasKey(std::string_view key) {
     return entries.find(key) != entries.end();
 }
 
-void KeyValueStore::DeleteKey(std::string_view key) {
-    auto& entries = Loaded().entries;
-    const auto it = entries.find(key);
-    if (it != entries.end()) {
-        entries.erase(it);
-    }
-}
-
-void KeyValueStore::DeleteAll() {
-    Loaded().entries.clear();
-}
-
 void KeyValueStore::Flush() {
     const Store& store = Loaded();
     if (store.unreadable) {

@@ -15,8 +15,6 @@ class KeyValueStore {
     static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
     static bool HasKey(std::string_view key);
-    static void DeleteKey(std::string_view key);
-    static void DeleteAll();
     /// Writes every entry to the file. Throws engine::FileError when the write fails (the
     /// previous file then stays as it was) or when the file could not be read at load.
     static void Flush();

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/core/Utf8.h"
 #include "engine/io/NrbfPrimitives.h"
 
 namespace engine::nrbf {
@@ -132,7 +133,7 @@ class Decoder {
                  at);
         }
         std::string s(in_.substr(pos_, length));
-        if (!IsValidUtf8(s)) {
+        if (!utf8::IsValid(s)) {
             Fail(std::string(what) + " is not valid UTF-8", pos_);
         }
         pos_ += length;
@@ -157,28 +158,15 @@ class Decoder {
             return v;
         }
         if (type == PrimitiveType::Char) {
-            // One character in UTF-8: the lead byte gives the length.
+            // One character in UTF-8 (one cut short by the end of the stream is malformed).
             const std::size_t at = pos_;
-            const auto lead = static_cast<unsigned char>(ReadByte("char value"));
-            const std::size_t size = lead < 0x80             ? 1
-                                     : (lead & 0xE0) == 0xC0 ? 2
-                                     : (lead & 0xF0) == 0xE0 ? 3
-                                     : (lead & 0xF8) == 0xF0 ? 4
-                                                             : 0;
-            if (size == 0) {
+            ReadByte("char value");
+            const utf8::Letter letter = utf8::Decode(in_, at);
+            if (letter.size == 0) {
                 Fail("char value is not valid UTF-8", at);
             }
-            Need(size - 1, "char value");
-            const std::string_view ch = in_.substr(at, size);
-            if (!IsValidUtf8(ch)) {
-                Fail("char value is not valid UTF-8", at);
-            }
-            std::uint32_t cp = size == 1 ? lead : lead & (0x7F >> size);
-            for (std::size_t i = 1; i < size; ++i) {
-                cp = (cp << 6) | (static_cast<unsigned char>(ch[i]) & 0x3F);
-            }
-            v.unsignedInteger = cp;
-            pos_ = at + size;
+            v.unsignedInteger = letter.code;
+            pos_ = at + letter.size;
             return v;
         }
         const std::size_t size = FixedSize(type);

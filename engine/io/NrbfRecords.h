@@ -177,8 +177,4 @@ struct Graph {
     std::unordered_map<std::int32_t, const Object*> byId;
 };
 
-/// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
-/// beyond U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
 }  // namespace engine::nrbf

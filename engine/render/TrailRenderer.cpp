@@ -11,8 +11,6 @@ namespace engine {
 void TrailRenderer::LateUpdate() {
     double now = Time::GameTime();
     std::erase_if(points_, [&](const Point& p) { return now - p.born > time; });
-    if (!emitting_)
-        return;
     Vector3 here = gameObject()->Position();
     if (points_.empty() || Vector3::Distance(points_.back().position, here) >= minVertexDistance) {
         points_.push_back({here, now});
@@ -25,8 +23,7 @@ void TrailRenderer::Draw(const DrawContext& ctx) const {
     double now = Time::GameTime();
     // The newest end follows the object even between recorded points.
     std::vector<Point> pts = points_;
-    if (emitting_)
-        pts.push_back({gameObject()->Position(), now});
+    pts.push_back({gameObject()->Position(), now});
     if (pts.size() < 2)
         return;
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -42,7 +39,6 @@ void TrailRenderer::Draw(const DrawContext& ctx) const {
 
 void TrailRenderer::Describe(StateWriter& out) const {
     Renderer::Describe(out);
-    out.Field("emitting", emitting_);
     out.Field("positionCount", positionCount());
 }
 

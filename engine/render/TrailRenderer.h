@@ -1,6 +1,6 @@
 #pragma once
-// TrailRenderer: a fading line behind a moving object. While emitting, it records its object's
-// world position every frame (at least minVertexDistance apart); each point fades out and is
+// TrailRenderer: a fading line behind a moving object. It records its object's world position
+// every frame (at least minVertexDistance apart); each point fades out and is
 // dropped `time` seconds (scaled) after it was recorded.
 
 #include <vector>
@@ -18,8 +18,6 @@ class TrailRenderer : public ComponentT<TrailRenderer, Renderer> {
     Color endColor = Color::Clear();
     float minVertexDistance = 0.05f;
 
-    bool emitting() const { return emitting_; }
-    void SetEmitting(bool on) { emitting_ = on; }
     /// Forgets every recorded point.
     void Clear() { points_.clear(); }
     int positionCount() const { return static_cast<int>(points_.size()); }
@@ -35,7 +33,6 @@ class TrailRenderer : public ComponentT<TrailRenderer, Renderer> {
         double born;
     };
     std::vector<Point> points_;
-    bool emitting_ = true;
 };
 
 }  // namespace engine

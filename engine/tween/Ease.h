@@ -58,7 +58,4 @@ inline constexpr float kBackOvershoot = 1.70158f;
 /// The eased progress for linear progress t; t is clamped to 0..1.
 float Evaluate(Ease ease, float t);
 
-/// Name for logs and dumps, e.g. "OutQuad".
-const char* EaseName(Ease ease);
-
 }  // namespace engine

@@ -179,13 +179,6 @@ template Tween Tween::To<Vector2>(Getter<Vector2>, Setter<Vector2>, Vector2, flo
 template Tween Tween::To<Vector3>(Getter<Vector3>, Setter<Vector3>, Vector3, float, const Object*);
 template Tween Tween::To<Color>(Getter<Color>, Setter<Color>, Color, float, const Object*);
 
-Tween Tween::Move(GameObject* go, Vector3 end, float duration) {
-    if (!go)
-        return Tween();
-    return To<Vector3>([go] { return go->Position(); }, [go](Vector3 v) { go->SetPosition(v); },
-                       end, duration, go);
-}
-
 Tween Tween::MoveLocal(GameObject* go, Vector3 end, float duration) {
     if (!go)
         return Tween();
@@ -221,16 +214,6 @@ Tween Tween::Rotate(GameObject* go, Vector3 endEuler, float duration) {
         return Tween();
     auto t = detail::MakeValue<Vector3>([go] { return go->EulerAngles(); },
                                         [go](Vector3 v) { go->SetEulerAngles(v); }, endEuler,
-                                        duration, go);
-    t->shortestAngles = true;
-    return Tween(t);
-}
-
-Tween Tween::RotateLocal(GameObject* go, Vector3 endEuler, float duration) {
-    if (!go)
-        return Tween();
-    auto t = detail::MakeValue<Vector3>([go] { return go->LocalEulerAngles(); },
-                                        [go](Vector3 v) { go->SetLocalEulerAngles(v); }, endEuler,
                                         duration, go);
     t->shortestAngles = true;
     return Tween(t);
@@ -294,11 +277,6 @@ Sequence& Sequence::Join(const Tween& tween) {
     return *this;
 }
 
-Sequence& Sequence::Insert(float time, const Tween& tween) {
-    Add(core_, &time, tween);
-    return *this;
-}
-
 Sequence& Sequence::AppendInterval(float seconds) {
     if (auto s = Lock(core_))
         s->AddInterval(s->PassDuration(), seconds);
@@ -318,9 +296,6 @@ int Tweens::PlayingCount() {
 }
 int Tweens::ActiveCount() {
     return detail::TweenManager::Get().ActiveCount();
-}
-void Tweens::KillAll(bool complete) {
-    detail::TweenManager::Get().KillAll(complete);
 }
 void Tweens::SetDefaultAutoPlay(bool autoPlay) {
     detail::TweenManager::Get().autoPlay = autoPlay;

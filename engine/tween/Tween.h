@@ -13,11 +13,11 @@
 //
 // Timing in a sequence: Append places an item at the sequence's current end; Join places it at
 // the start time of the item added last; AppendInterval adds an empty item of that length at the
-// current end (a following Join starts with it); Insert places an item at a given time. An
-// item's own delay and loops count inside the sequence. A tween put into a sequence belongs to
-// it: it no longer plays on its own, and Play / Pause / Rewind / Complete on its handle are
-// ignored (Kill still takes it out of the sequence's run, without changing the timing).
-// A sequence itself runs on linear time whatever its items' eases are.
+// current end (a following Join starts with it). An item's own delay and loops count inside
+// the sequence. A tween put into a sequence belongs to it: it no longer plays on its own, and
+// Play / Pause / Rewind / Complete on its handle are ignored (Kill still takes it out of the
+// sequence's run, without changing the timing). A sequence itself runs on linear time whatever its
+// items' eases are.
 //
 // Callbacks: OnPlay when the tween begins to play (each Play of a paused tween; inside a
 // sequence, when the sequence reaches it); OnStart once in a tween's life, when it first really
@@ -149,8 +149,6 @@ class Tween : public TweenControls<Tween> {
                     float duration, const Object* owner = nullptr);
 
     // Shortcuts for a game object's transform; the object is the tween's target.
-    /// World position.
-    static Tween Move(GameObject* go, Vector3 end, float duration);
     static Tween MoveLocal(GameObject* go, Vector3 end, float duration);
     /// World height (y) only; x and z are left to whoever else moves the object.
     static Tween MoveY(GameObject* go, float endY, float duration);
@@ -159,7 +157,6 @@ class Tween : public TweenControls<Tween> {
     static Tween Scale(GameObject* go, float end, float duration);
     /// World rotation as Euler degrees; every axis turns the shorter way round.
     static Tween Rotate(GameObject* go, Vector3 endEuler, float duration);
-    static Tween RotateLocal(GameObject* go, Vector3 endEuler, float duration);
     /// Local position along `numJumps` arcs of height `jumpPower` above the straight path;
     /// the ease paces the whole travel.
     static Tween JumpLocal(GameObject* go, Vector3 endLocal, float jumpPower, int numJumps,
@@ -189,8 +186,6 @@ class Sequence : public TweenControls<Sequence> {
     Sequence& Append(const Tween& tween);
     /// At the start time of the item added last (0 in an empty sequence).
     Sequence& Join(const Tween& tween);
-    /// At `time` seconds from the sequence's start.
-    Sequence& Insert(float time, const Tween& tween);
     /// An empty stretch at the current end; a following Join starts with it.
     Sequence& AppendInterval(float seconds);
     /// A call at the current end (does not change where a following Join goes).
@@ -204,7 +199,6 @@ class Tweens {
     static int PlayingCount();
     /// Top-level tweens and sequences that are active, playing or paused.
     static int ActiveCount();
-    static void KillAll(bool complete = false);
 
     /// When off, new tweens wait until Play() is called. On by default and after World::Reset.
     static void SetDefaultAutoPlay(bool autoPlay);

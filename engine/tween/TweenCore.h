@@ -156,7 +156,6 @@ class TweenManager {
     /// Registers a new top-level tween (and the frame update on first use).
     void Add(std::shared_ptr<TweenCore> t);
     void Tick(float dt);
-    void KillAll(bool complete);
     void Clear();
     int PlayingCount() const;
     int ActiveCount() const;

@@ -114,20 +114,6 @@ void TweenManager::Sweep() {
     });
 }
 
-void TweenManager::KillAll(bool complete) {
-    for (std::size_t i = 0; i < list_.size(); ++i) {
-        std::shared_ptr<TweenCore> t = list_[i];
-        if (t->killed || t->parent)
-            continue;
-        if (complete)
-            t->Finish();
-        t->MarkKilled();
-    }
-    dirty_ = true;
-    if (!ticking_)
-        Sweep();
-}
-
 void TweenManager::Clear() {
     for (auto& t : list_)
         t->MarkKilled();

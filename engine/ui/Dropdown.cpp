@@ -68,11 +68,6 @@ void Dropdown::SetValue(int v) {
     onValueChanged.Raise(value_);
 }
 
-void Dropdown::SetValueWithoutNotify(int v) {
-    value_ = Clamp(v);
-    RefreshShownValue();
-}
-
 void Dropdown::SetOptions(std::vector<OptionData> options) {
     options_ = std::move(options);
     value_ = Clamp(value_);

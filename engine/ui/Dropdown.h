@@ -24,7 +24,6 @@ class Dropdown : public ComponentT<Dropdown, Selectable> {
 
     int value() const { return value_; }
     void SetValue(int v);
-    void SetValueWithoutNotify(int v);
     Event<int> onValueChanged;
 
     const std::vector<OptionData>& options() const { return options_; }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 namespace {
 
@@ -141,18 +143,6 @@ bool ApplyTag(std::string_view tag, OpenTags& open, const RichStyle& base, std::
         return true;
     }
     return false;
-}
-
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xE)
-        return 3;
-    if ((lead >> 3) == 0x1E)
-        return 4;
-    return 1;
 }
 
 struct Atom {
@@ -348,7 +338,7 @@ std::vector<RichText::Line> RichText::Layout(const std::vector<RichRun>& runs, f
             // Wider than the line: break between characters, at least one per line.
             std::size_t p = 0;
             while (p < w.text.size()) {
-                std::size_t len = Utf8Length(static_cast<unsigned char>(w.text[p]));
+                std::size_t len = utf8::LetterSize(w.text, p);
                 std::string ch = w.text.substr(p, len);
                 float cw = measure(ch, w.style);
                 if (!lines.Empty() && lines.Width() + cw > maxWidth)

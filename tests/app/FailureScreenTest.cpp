@@ -69,26 +69,32 @@ TEST(FailureScreen, TheMessageNamingTheFileIsDrawnInTheWindow) {
 // The heading and the last line are the player's: the saved language first, else the one a new
 // player starts in; the cause in between stays as the game wrote it.
 TEST(FailureScreen, SpeaksTheSavedLanguageElseTheNewPlayers) {
+    constexpr int kNoSave = -100;
     struct Case {
-        int saved;  // -1: no saved game
+        int saved;  // kNoSave: no saved game
         int newPlayer;
         app::FailureNext next;
         const char* starts;
         const char* ends;
     };
     const Case cases[] = {
-        {-1, 0, app::FailureNext::CloseWindow, "Игра не может продолжаться.",
+        {kNoSave, 0, app::FailureNext::CloseWindow, "Игра не может продолжаться.",
          "Закройте окно, чтобы выйти."},
-        {-1, 1, app::FailureNext::ReloadPage, "Уен дәвам итә алмый.",
+        {kNoSave, 1, app::FailureNext::ReloadPage, "Уен дәвам итә алмый.",
          "Яңадан тырышу өчен битне яңартыгыз."},
         {1, 0, app::FailureNext::CloseWindow, "Уен дәвам итә алмый.", "Чыгу өчен тәрәзәне ябыгыз."},
         {0, 1, app::FailureNext::ReloadPage, "Игра не может продолжаться.",
          "Обновите страницу, чтобы попробовать снова."},
+        // Out of range, the game's rule: the last language, as the game would speak.
+        {2, 0, app::FailureNext::CloseWindow, "Уен дәвам итә алмый.", "Чыгу өчен тәрәзәне ябыгыз."},
+        {9, 0, app::FailureNext::CloseWindow, "Уен дәвам итә алмый.", "Чыгу өчен тәрәзәне ябыгыз."},
+        {-1, 0, app::FailureNext::CloseWindow, "Уен дәвам итә алмый.",
+         "Чыгу өчен тәрәзәне ябыгыз."},
     };
     for (const Case& c : cases) {
         TempFolder data;
         engine::DataFolder::SetOverride(data.Path());
-        if (c.saved >= 0)
+        if (c.saved != kNoSave)
             BinarySaveSystem().Save(SaveData(5, c.saved, std::make_shared<StringList>()));
         SaveData::NewPlayerLanguage = c.newPlayer;
         const std::string why = "assets/map/places.json: cannot open for reading";

@@ -242,7 +242,6 @@ TEST_F(GameTest, AHitKeepsTheHeartsAndAMissCostsOne) {
     Play({Miss});
     EXPECT_EQ(manager->AvailableShots(), 2);
     EXPECT_EQ(hearts, (std::vector<int>{3, 2}));
-    EXPECT_TRUE(engine::Log::Contains("availableShots:2"));
     EXPECT_EQ(manager->CountProjectiles(), 2) << "two of four templates used";
 }
 

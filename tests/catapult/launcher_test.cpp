@@ -171,7 +171,6 @@ TEST_F(LauncherTest, APullFarBeyondTheLimitStaysOnTheCircleInThePointersDirectio
     const Vector3 p = projectile->Position();
     EXPECT_NEAR(p.x, kPivot.x - 1.8f, 1e-4f);
     EXPECT_NEAR(p.y, kPivot.y - 2.4f, 1e-4f);
-    EXPECT_TRUE(engine::Log::Contains("x: 2"));
     // The preview uses d = 1.5: without gravity its second point is 5 steps of v away.
     ASSERT_EQ(rig.line->positionCount(), 15);
     const float t = 5 * engine::Time::FixedDeltaTime();

@@ -418,7 +418,6 @@ TEST_F(CatchSceneTest, PauseTogglesTheClockAndTheOtherControlsLeaveWithTimeRunni
     engine::Time::SetTimeScale(1.0f);
     game->OnClickNextLevel();
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
-    EXPECT_TRUE(engine::Log::Contains("Next level"));
 
     engine::Time::SetTimeScale(0.0f);
     const engine::Ref<ArcanoidGame> first = game;

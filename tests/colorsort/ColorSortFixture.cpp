@@ -101,15 +101,6 @@ void ColorSortTest::Seconds(float s) {
     engine::NullBackend::RunSeconds(s);
 }
 
-int ColorSortTest::LogLines(const std::string& text) {
-    int n = 0;
-    for (const engine::LogLine& line : engine::Log::Lines()) {
-        if (line.level == engine::LogLevel::Info && line.text == text)
-            ++n;
-    }
-    return n;
-}
-
 std::vector<std::string> ColorSortTest::Effects() const {
     std::vector<std::string> names;
     const SoundManager* sound = SoundManager::Instance();

@@ -48,8 +48,6 @@ class ColorSortTest : public ::testing::Test {
     static std::string ActiveScene();
     static void Frames(int n);
     static void Seconds(float s);
-    /// Log lines (info level) that equal `text`.
-    static int LogLines(const std::string& text);
 
     /// Names of the clips played on the effects channel since the last ClearPlays.
     std::vector<std::string> Effects() const;

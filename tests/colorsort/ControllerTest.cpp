@@ -158,14 +158,11 @@ TEST_F(ControllerTest, TappingTheSelectedBottleAgainLiftsAndLowersItOnly) {
     Seconds(0.2f);
     EXPECT_EQ(Puzzle()->selectedBottle, bottle);
     EXPECT_NEAR(bottle->gameObject()->Position().y, y + 0.6f, 1e-4f);
-    EXPECT_EQ(LogLines("Bottle selected."), 1);
 
     Tap(0);
     Seconds(0.2f);
     EXPECT_FALSE(Puzzle()->selectedBottle);
     EXPECT_NEAR(bottle->gameObject()->Position().y, y, 1e-4f);
-    EXPECT_EQ(LogLines("Bottle deselected."), 1);
-    EXPECT_EQ(LogLines("TranferColors."), 0);
     EXPECT_EQ(Effects(), (std::vector<std::string>{"tap", "tap"}));
     EXPECT_EQ(Row(), (std::vector<Stack>{{G, G}, {}, {S}}));
 }
@@ -177,9 +174,6 @@ TEST_F(ControllerTest, ASecondBottlePoursIntoItAndEndsTheSelection) {
     EXPECT_EQ(Row(), (std::vector<Stack>{{S}, {G, G, G}, {}}));
     EXPECT_FALSE(Puzzle()->selectedBottle);
     EXPECT_EQ(Effects(), (std::vector<std::string>{"tap", "pour"}));
-    EXPECT_EQ(LogLines("TranferColors."), 1);
-    EXPECT_EQ(LogLines("IsGameOver: False"), 1);
-    EXPECT_EQ(LogLines("Bottle deselected."), 1);
     Seconds(2.5f);
     EXPECT_FALSE(Puzzle()->endGame);
 }
@@ -191,7 +185,6 @@ TEST_F(ControllerTest, AnEmptySelectionPoursNothingButStillSoundsAndEnds) {
     Tap(1);
     EXPECT_EQ(Row(), (std::vector<Stack>{{}, {S, S}, {G}}));
     EXPECT_EQ(Effects(), (std::vector<std::string>{"tap", "pour"}));
-    EXPECT_EQ(LogLines("TranferColors."), 1);
     EXPECT_FALSE(Puzzle()->selectedBottle);
     Frames(2);
     EXPECT_FALSE(At(0)->sequence.IsActive()) << "the empty pour has completed";
@@ -293,7 +286,6 @@ TEST_F(ControllerTest, SolvingThePuzzleStopsTimeRecordsPaysSavesAndShowsTheWin) 
 
         Tap(1);
         Tap(0);
-        EXPECT_EQ(LogLines("IsGameOver: True"), 1);
         Seconds(1.4f);
         EXPECT_FALSE(Puzzle()->endGame) << "the check waits for the coins to land";
         Seconds(0.2f);

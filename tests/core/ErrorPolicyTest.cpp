@@ -220,12 +220,6 @@ TEST_F(ErrorPolicyTest, ARoutineThatThrowsIsStoppedAndTheOthersGoOn) {
                  .Repeat([]() -> Wait { throw std::runtime_error("routine broke"); })
                  .Then([&after] { ++after; });
          }},
-        {"wait condition",
-         [](int& after) {
-             return Routine()
-                 .WaitUntil([]() -> bool { throw std::runtime_error("routine broke"); })
-                 .Then([&after] { ++after; });
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

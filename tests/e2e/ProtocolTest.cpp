@@ -36,7 +36,7 @@ TEST(JsonWriter, QuotesAnyTextIntoValidJson) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quoted);
-        std::string q = JsonWriter::Quote(c.text);
+        const std::string q = JsonWriter().String(c.text).Str();
         EXPECT_EQ(q, c.quoted);
         EXPECT_TRUE(nlohmann::json::accept(q)) << q;
     }

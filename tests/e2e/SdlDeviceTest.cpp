@@ -594,6 +594,50 @@ TEST_F(AudioDeviceTest, TheOutputClosesWhenQuietAndOpensForTheNextSound) {
     EXPECT_TRUE(device.MixerOpen());
 }
 
+// A paused channel holds its sound where it was: it does not run out while held, keeps the
+// output open, and after UnPause ends about when its rest has played. With a mixer and without.
+TEST_F(AudioDeviceTest, APausedSoundWaitsWhereItWasAndGoesOnAfterUnPause) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const bool mixer : {true, false}) {
+        SCOPED_TRACE(mixer ? "mixer" : "no mixer");
+        sdl::SdlAudioDevice device(mixer);
+        ASSERT_EQ(device.MixerOpen(), mixer);
+        const ClipId clip = device.LoadClip(wav_).id;  // 0.25 s
+        // The mixer marks a pause with the tick it began, so one in SDL's first millisecond
+        // would not hold: a game is never that quick, a test that opens the mixer first is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        device.Play(1, clip, false, 1.0f, false);
+        device.PlayOneShot(2, clip, 1.0f, false);
+        device.Pause(1);
+        device.Pause(2);
+        for (int i = 0; i < 300; ++i) {  // 3 s: past the clip and past the quiet time
+            device.Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(device.IsPlaying(1)) << "held, not run out";
+        EXPECT_FALSE(device.Suspended()) << "the output waits for it";
+        device.UnPause(1);
+        device.UnPause(2);
+        EXPECT_TRUE(device.IsPlaying(1));
+        bool ended = false;
+        for (int i = 0; i < 500 && !ended; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ended = !device.IsPlaying(1);
+        }
+        EXPECT_TRUE(ended) << "went on and ended";
+        // A pause the next Play ends.
+        device.Play(1, clip, false, 1.0f, false);
+        device.Pause(1);
+        device.Play(1, clip, false, 1.0f, false);
+        ended = false;
+        for (int i = 0; i < 500 && !ended; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ended = !device.IsPlaying(1);
+        }
+        EXPECT_TRUE(ended) << "played again, not held";
+    }
+}
+
 // Bytes the disk driver wrote that are not silence.
 std::size_t LoudBytes(const std::string& file, std::size_t from, std::size_t to) {
     std::ifstream in(file, std::ios::binary);

@@ -48,23 +48,6 @@ TEST_F(KeyValueStoreTest, EntriesSurviveARestartOnlyOnceFlushed) {
               "{\"Money\":120,\"Negative\":-2147483648}\n");
 }
 
-TEST_F(KeyValueStoreTest, DeletingKeys) {
-    KeyValueStore::SetInt("a", 1);
-    KeyValueStore::SetInt("b", 2);
-    KeyValueStore::DeleteKey("a");
-    KeyValueStore::DeleteKey("not there");
-    EXPECT_FALSE(KeyValueStore::HasKey("a"));
-    EXPECT_EQ(KeyValueStore::GetInt("a", -1), -1);
-    EXPECT_TRUE(KeyValueStore::HasKey("b"));
-    KeyValueStore::Flush();
-    Restart();
-    EXPECT_FALSE(KeyValueStore::HasKey("a"));
-    KeyValueStore::DeleteAll();
-    KeyValueStore::Flush();
-    Restart();
-    EXPECT_FALSE(KeyValueStore::HasKey("b"));
-}
-
 TEST_F(KeyValueStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     const std::string damaged[] = {"{\"Money\":", "[1,2]", "{\"Money\":\"many\"}",
                                    "{\"Money\":4294967296}"};

@@ -303,24 +303,3 @@ INSTANTIATE_TEST_SUITE_P(
                   NrbfBytes().Header(1).B({0x11}).I32(1).I32(1).B({0x09}).I32(1).End(),
                   "which is not a string"}),
     [](const ::testing::TestParamInfo<BadStream>& info) { return std::string(info.param.name); });
-
-TEST(NrbfUtf8, AcceptsWellFormedAndRejectsTheRest) {
-    struct Case {
-        std::string text;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"", true},
-        {"Match3Game_Level_4", true},
-        {"\xD3\x99\xD2\xAF", true},   // ә ү
-        {"\xF0\x9F\x8E\xB2", true},   // U+1F3B2
-        {"\xC0\x80", false},          // overlong NUL
-        {"\xED\xA0\x80", false},      // surrogate
-        {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
-        {"\xD0", false},              // cut short
-        {"\x80", false},              // stray continuation
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
-    }
-}

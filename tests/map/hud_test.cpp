@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -114,21 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"Designed", {1600, 900}, -1, 5.0f, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HudTest, CameraFitLogsItsFiguresAndMovesADesignedHeightToZero) {
+TEST_F(HudTest, CameraFitKeepsTheSizeAndMovesADesignedHeightToZero) {
     backend->Resize({1600, 900});
     engine::Camera* camera = MakeCamera(5.0f, {2, 3, -10});
     auto* fit = GameObject::Create("Fit")->AddComponent<CameraScreenResolution>();
     fit->adaptPosition = -1;
     Frames(1);
-    // The aspect ratio first, then the size, each a bare number on its own line.
-    const auto lines = engine::Log::Lines();
-    std::vector<std::string> texts;
-    for (const auto& l : lines)
-        texts.push_back(l.text);
-    const auto aspect = std::find(texts.begin(), texts.end(), "1.777778");
-    ASSERT_NE(aspect, texts.end()) << ::testing::PrintToString(texts);
-    ASSERT_NE(aspect + 1, texts.end());
-    EXPECT_EQ(*(aspect + 1), "5");
     EXPECT_FLOAT_EQ(camera->orthographicSize(), 5.0f);
     EXPECT_EQ(camera->gameObject()->Position(), (engine::Vector3{2, 0, -10}));
 }

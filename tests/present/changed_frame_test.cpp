@@ -80,7 +80,7 @@ TEST_F(ChangedFrameTest, AStillWorldIsDrawnOnceAndEachChangeDrawsAgain) {
 
 TEST_F(ChangedFrameTest, ARunningTweenDrawsEveryFrameAndStopsWhenItEnds) {
     Frame();
-    Tween::Move(sprite, {2, 0, 0}, 0.25f);
+    Tween::MoveLocal(sprite, {2, 0, 0}, 0.25f);
     int drawn = 0;
     int frames = 0;
     for (; frames < 15; ++frames)

@@ -13,44 +13,41 @@ using engine::NullBackend;
 class InputTest : public PresentTest {};
 
 struct Frame {
-    bool down, held, up;
+    bool down, held;
 };
 
 Frame Read() {
-    return {Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0)};
+    return {Input::GetMouseButtonDown(0), Input::GetMouseButton(0)};
 }
 
-void ExpectFrame(Frame f, bool down, bool held, bool up, const char* what) {
+void ExpectFrame(Frame f, bool down, bool held, const char* what) {
     EXPECT_EQ(f.down, down) << what;
     EXPECT_EQ(f.held, held) << what;
-    EXPECT_EQ(f.up, up) << what;
 }
 
 TEST_F(InputTest, ButtonStatesLastOneFrame) {
     Input::FeedPointerDown({100, 200});
     NullBackend::RunFrames(1);
-    ExpectFrame(Read(), true, true, false, "press frame");
+    ExpectFrame(Read(), true, true, "press frame");
     EXPECT_EQ(Input::mousePosition(), (engine::Vector3{100, 520, 0}));  // y up
     EXPECT_EQ(Input::PointerPixels(), (engine::Vector2{100, 200}));
     NullBackend::RunFrames(1);
-    ExpectFrame(Read(), false, true, false, "held");
+    ExpectFrame(Read(), false, true, "held");
     Input::FeedPointerMove({150, 250});
     Input::FeedPointerUp({160, 260});
     NullBackend::RunFrames(1);
-    ExpectFrame(Read(), false, false, true, "release frame");
+    ExpectFrame(Read(), false, false, "release frame");
     EXPECT_EQ(Input::PointerPixels(), (engine::Vector2{160, 260}));
     NullBackend::RunFrames(1);
-    ExpectFrame(Read(), false, false, false, "after");
+    ExpectFrame(Read(), false, false, "after");
 
-    // A quick tap inside one frame is still a press and a release in that frame.
+    // A quick tap inside one frame is still a press, held for that frame, and no longer after.
     Input::FeedPointerDown({1, 1});
     Input::FeedPointerUp({1, 1});
     NullBackend::RunFrames(1);
-    ExpectFrame(Read(), true, true, true, "tap in one frame");
-    // A release without a press (it began outside the window) is no release.
-    Input::FeedPointerUp({1, 1});
+    ExpectFrame(Read(), true, true, "tap in one frame");
     NullBackend::RunFrames(1);
-    ExpectFrame(Read(), false, false, false, "stray release");
+    ExpectFrame(Read(), false, false, "after the tap");
     EXPECT_FALSE(Input::GetMouseButtonDown(1));
 }
 
@@ -74,7 +71,6 @@ TEST_F(InputTest, AResetWorldForgetsThePointer) {
     engine::World::Reset();
     Input::FeedPointerUp({10, 10});  // the press belonged to the old world
     NullBackend::RunFrames(1);
-    EXPECT_FALSE(Input::GetMouseButtonUp(0));
     EXPECT_FALSE(Input::GetMouseButton(0));
 }
 

@@ -106,18 +106,10 @@ TEST_F(RenderTest, LinesAreDrawnThroughTheirPointsInPixels) {
     EXPECT_TRUE(backend->render.Lines().empty());
 }
 
-TEST_F(RenderTest, TrailsRecordOnlyWhileEmittingAndFade) {
+TEST_F(RenderTest, TrailsRecordTheirPathAndFade) {
     GameObject* ball = GameObject::Create("Ball");
     auto* trail = ball->AddComponent<engine::TrailRenderer>();
     trail->time = 0.5f;
-    trail->SetEmitting(false);
-    for (int i = 0; i < 5; ++i) {
-        ball->SetPosition({static_cast<float>(i), 0, 0});
-        NullBackend::RunFrames(1);
-    }
-    EXPECT_EQ(trail->positionCount(), 0);
-
-    trail->SetEmitting(true);
     for (int i = 0; i < 5; ++i) {
         ball->SetPosition({static_cast<float>(i), 1, 0});
         NullBackend::RunFrames(1);
@@ -127,11 +119,13 @@ TEST_F(RenderTest, TrailsRecordOnlyWhileEmittingAndFade) {
 
     trail->Clear();
     EXPECT_EQ(trail->positionCount(), 0);
-    ball->SetPosition({0, 0, 0});
-    NullBackend::RunFrames(1);
-    trail->SetEmitting(false);
-    NullBackend::RunSeconds(0.6f);  // older than the trail's time: gone
-    EXPECT_EQ(trail->positionCount(), 0);
+    for (int i = 0; i < 5; ++i) {
+        ball->SetPosition({static_cast<float>(i), 2, 0});
+        NullBackend::RunFrames(1);
+    }
+    ASSERT_EQ(trail->positionCount(), 5);
+    NullBackend::RunSeconds(0.6f);  // older than the trail's time: gone; a still ball keeps one
+    EXPECT_EQ(trail->positionCount(), 1);
 }
 
 TEST_F(RenderTest, RectanglesKeepTheirAnchoredPlaceWhenTheScreenChanges) {

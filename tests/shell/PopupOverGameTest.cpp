@@ -180,15 +180,18 @@ TEST_F(PopupOverGameTest, TheMatch3PlaceGoesOnFromTheLevelReachedInAnEarlierRun)
     }
 }
 
-TEST_F(PopupOverGameTest, ALineSpokenWhenTheSettingsOpenFallsSilentAndIsSaidAgainAfter) {
+TEST_F(PopupOverGameTest, ALineSpokenWhenTheSettingsOpenHoldsMidWordAndGoesOnFromThereAfter) {
     Go("FirstCutScene");
-    Seconds(2.5f);
+    Seconds(2.5f);  // the first line starts two seconds in: about half a second of it is said
     auto* dialog = engine::FindObjectOfType<HeroesDialog>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->CurrentDialogDataIndex(), 0);
     const std::string key = dialog->dialogData->CharacterDialogs()[0].AudioKey();
     const int voice = SoundManager::Instance()->_voiceSource->Channel();
     ASSERT_EQ(backend->audio.PlayingClips(voice), std::vector<std::string>{key});
+    const float length = dialog->TimeToNextFraze() - HeroesDialog::PAUSE_AFTER_VOICE;
+    ASSERT_GT(length, 1.5f);
+    const std::size_t plays = backend->audio.PlaysOn(voice).size();
 
     controller->uiController->ShowSettingsPopup();
     Frames(1);
@@ -197,7 +200,13 @@ TEST_F(PopupOverGameTest, ALineSpokenWhenTheSettingsOpenFallsSilentAndIsSaidAgai
     Settings()->Hide();
     Frames(1);
     EXPECT_EQ(backend->audio.PlayingClips(voice), std::vector<std::string>{key});
-    EXPECT_EQ(dialog->CurrentDialogDataIndex(), 0);
+    EXPECT_EQ(backend->audio.PlaysOn(voice).size(), plays) << "goes on, not started again";
+    // What was left of it, about the clip less the half second said: not the whole clip again.
+    Seconds(length - 0.8f);
+    EXPECT_EQ(backend->audio.PlayingClips(voice), std::vector<std::string>{key});
+    Seconds(0.6f);
+    EXPECT_TRUE(backend->audio.PlayingClips(voice).empty());
+    EXPECT_EQ(dialog->CurrentDialogDataIndex(), 0) << "the pause after the voice still runs";
 }
 
 TEST_F(PopupOverGameTest, ALineIsShownAndSaidAgainInTheLanguageChosenInTheSettings) {

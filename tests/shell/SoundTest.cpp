@@ -14,7 +14,6 @@
 #include "shell/SceneNames.h"
 #include "sound/GameSounds.h"
 #include "sound/MusicBackground.h"
-#include "sound/SceneMusic.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -145,33 +144,18 @@ TEST_F(SoundTest, ASecondManagerDestroysItsOwnObjectAndTheFirstKeepsPlaying) {
     EXPECT_TRUE(Audio().Audible(ch.music));
 }
 
-TEST_F(SoundTest, AGameSceneTakesItsPieceFromTheTableWhateverClipItWasGiven) {
-    // The language screen is built with another clip; the table gives the start screens theirs.
+TEST_F(SoundTest, AGameSceneTakesThePieceOfItsRowInTheFlowTable) {
     ASSERT_FALSE(Audio().PlaysOn(ch.music).empty());
     EXPECT_EQ(Audio().PlaysOn(ch.music).back().clip, "music_start");
-    engine::SceneManager::AddToBuild("Unlisted", [](engine::Scene&) {
-        engine::GameObject::Create("MusicBackground")->AddComponent<MusicBackground>()->musicClip =
-            GameSounds::Clip("music_dialog");
-    });
-    engine::SceneManager::LoadScene("Unlisted");
+    engine::SceneManager::LoadScene(SceneNames::MAP);
     Frames(2);
-    EXPECT_EQ(Audio().PlaysOn(ch.music).back().clip, "music_dialog")
-        << "a scene the table does not name keeps its own clip";
+    EXPECT_EQ(Audio().PlaysOn(ch.music).back().clip, SceneNames::Find(SceneNames::MAP)->music);
+    EXPECT_STRNE(SceneNames::Find(SceneNames::MAP)->music, "music_start");
 }
 
 // Every scene of the game has music, each place its own piece, built and a minute long at
 // least before it repeats.
 TEST(SceneMusicTable, EachPlaceHasItsOwnBuiltPieceOfAMinuteOrMore) {
-    for (const SceneNames::Flow& row : SceneNames::FLOW) {
-        const char* scene = row.name;
-        SCOPED_TRACE(scene);
-        const char* piece = SceneMusic::PieceFor(scene);
-        ASSERT_NE(piece, nullptr);
-        bool listed = false;
-        for (const char* p : SceneMusic::Pieces())
-            listed = listed || std::string(p) == piece;
-        EXPECT_TRUE(listed) << piece << " is missing from the list of pieces";
-    }
     const char* places[] = {SceneNames::START_SCREEN,
                             SceneNames::MAP,
                             SceneNames::FIRST_CUT_SCENE,
@@ -181,15 +165,15 @@ TEST(SceneMusicTable, EachPlaceHasItsOwnBuiltPieceOfAMinuteOrMore) {
                             SceneNames::ARCANOID};
     std::set<std::string> distinct;
     for (const char* place : places)
-        distinct.insert(SceneMusic::PieceFor(place));
+        distinct.insert(SceneNames::Find(place)->music);
     EXPECT_EQ(distinct.size(), std::size(places)) << "two places share a piece";
 
     std::set<std::string> pieces;
-    for (const char* piece : SceneMusic::Pieces()) {
+    for (const SceneNames::Flow& row : SceneNames::FLOW)
+        pieces.insert(row.music);
+    for (const std::string& piece : pieces) {
         SCOPED_TRACE(piece);
-        EXPECT_TRUE(pieces.insert(piece).second) << "listed twice";
         const engine::ClipFileInfo info = engine::ReadClipFile(GameSounds::ClipPath(piece));
         EXPECT_GE(info.length, 60.0f);
     }
-    EXPECT_EQ(SceneMusic::PieceFor("NoSuchScene"), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/tween/Ease.h"
+#include "support/EaseName.h"
 
 using engine::Ease;
 using engine::Evaluate;
@@ -62,7 +63,7 @@ const Point kPoints[] = {
 
 TEST(EasePieces, EveryPieceOfTheBouncesAndElasticsHitsItsTextbookValue) {
     for (const Point& p : kPoints) {
-        SCOPED_TRACE(std::string(engine::EaseName(p.ease)) + " " + p.piece +
+        SCOPED_TRACE(std::string(EaseName(p.ease)) + " " + p.piece +
                      " at t=" + std::to_string(p.t));
         EXPECT_NEAR(Evaluate(p.ease, p.t), p.expected, 2e-6f);
     }
@@ -75,7 +76,7 @@ bool MayOvershoot(Ease e) {
 
 bool Rises(Ease e) {
     // Everything but the curves that overshoot, bounce or blink only ever moves forward.
-    const std::string name = engine::EaseName(e);
+    const std::string name = EaseName(e);
     return !MayOvershoot(e) && name.find("Bounce") == std::string::npos &&
            name.find("Flash") == std::string::npos;
 }
@@ -103,7 +104,7 @@ TEST(EasePieces, DenseSamplingFindsNoJumpAndNoOvershootWhereNoneBelongs) {
     constexpr float kGentle = 16.0f * kStep;
     for (int e = 0; e <= static_cast<int>(kLast); ++e) {
         const Ease ease = static_cast<Ease>(e);
-        SCOPED_TRACE(engine::EaseName(ease));
+        SCOPED_TRACE(EaseName(ease));
         float previous = Evaluate(ease, 0.0f);
         float lowest = previous;
         float highest = previous;
@@ -140,14 +141,14 @@ TEST(EasePieces, InOutCurvesAreSymmetricAndOutCurvesMirrorTheirInCurves) {
     // out(t) = 1 - in(1 - t) checks each out curve against its in curve.
     for (int e = 0; e <= static_cast<int>(kLast); ++e) {
         const Ease ease = static_cast<Ease>(e);
-        const std::string name = engine::EaseName(ease);
+        const std::string name = EaseName(ease);
         for (float t : {0.05f, 0.2f, 0.37f, 0.45f}) {
             SCOPED_TRACE(name + " at t=" + std::to_string(t));
             if (name.rfind("InOut", 0) == 0) {
                 EXPECT_NEAR(Evaluate(ease, 1.0f - t), 1.0f - Evaluate(ease, t), 2e-5f);
             } else if (name.rfind("Out", 0) == 0) {
                 const Ease in = static_cast<Ease>(e - 1);
-                ASSERT_EQ(std::string(engine::EaseName(in)), "In" + name.substr(3));
+                ASSERT_EQ(std::string(EaseName(in)), "In" + name.substr(3));
                 EXPECT_NEAR(Evaluate(ease, t), 1.0f - Evaluate(in, 1.0f - t), 2e-5f);
             }
         }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "engine/tween/Ease.h"
+#include "support/EaseName.h"
 
 using engine::Ease;
 using engine::Evaluate;
@@ -57,7 +58,7 @@ const EaseCase kCases[] = {
 
 TEST(Ease, EveryCurveRunsFromZeroToOneThroughItsKnownPoint) {
     for (const EaseCase& c : kCases) {
-        SCOPED_TRACE(engine::EaseName(c.ease));
+        SCOPED_TRACE(EaseName(c.ease));
         EXPECT_FLOAT_EQ(Evaluate(c.ease, 0.0f), 0.0f);
         EXPECT_FLOAT_EQ(Evaluate(c.ease, 1.0f), 1.0f);
         EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f);

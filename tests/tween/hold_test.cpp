@@ -73,7 +73,7 @@ TEST_F(HoldTest, TweensMadeForTheHeldSubtreeWaitWhileEverythingElsePlays) {
         {"move", Tween::MoveLocal(grandchild, {1, 0, 0}, 1.0f)},
         {"height", Tween::MoveY(child, 1.0f, 1.0f)},
         {"scale", Tween::Scale(owner, 2.0f, 1.0f)},
-        {"turn", Tween::RotateLocal(grandchild, {0, 0, 90}, 1.0f)},
+        {"turn", Tween::Rotate(grandchild, {0, 0, 90}, 1.0f)},
         {"jump", Tween::JumpLocal(grandchild, {1, 0, 0}, 1.0f, 2, 1.0f)},
     };
     for (const auto& [name, tween] : made) {

@@ -1,4 +1,4 @@
-// Sequences: where Append, Join, AppendInterval and Insert place their items, delays and loops
+// Sequences: where Append, Join and AppendInterval place their items, delays and loops
 // inside a sequence, callbacks in time order, and what a sequence does for its items.
 
 #include <string>
@@ -110,22 +110,20 @@ TEST_F(SequenceTest, JoinedTweensWithTheirOwnDelaysRunSideBySide) {
         EXPECT_EQ(coin->LocalPosition(), (Vector3{1, 0, 0}));
 }
 
-TEST_F(SequenceTest, AppendGoesToTheEndAndInsertToItsTime) {
+TEST_F(SequenceTest, AppendGoesToTheEndAndJoinToTheLastItemsStart) {
     GameObject* go = Make();
     Sequence s = Sequence::Create();
     s.Append(Tracked(go, "a", {1, 0, 0}, 0.5f));
     s.Append(Tracked(go, "b", {2, 0, 0}, 0.5f));
-    s.Join(Tracked(Make(), "c", {1, 0, 0}, 0.25f));          // with b, at 0.5
-    s.Insert(0.25f, Tracked(Make(), "d", {1, 0, 0}, 0.6f));  // 0.25 .. 0.85
+    s.Join(Tracked(Make(), "c", {1, 0, 0}, 0.25f));  // with b, at 0.5
     s.AppendCallback([this] { log.push_back("callback"); });
     s.OnComplete([this] { log.push_back("sequence end"); });
     EXPECT_FLOAT_EQ(s.Duration(), 1.0f);
     // Once in a single long frame: everything still comes in the order of its time, and the
     // sequence ends after all of its items.
     Step(5.0f);
-    EXPECT_EQ(
-        log, (std::vector<std::string>{"a start", "d start", "a end", "b start", "c start", "c end",
-                                       "d end", "b end", "callback", "sequence end"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a start", "a end", "b start", "c start", "c end",
+                                             "b end", "callback", "sequence end"}));
     EXPECT_EQ(go->LocalPosition().x, 2.0f);
 }
 

@@ -43,7 +43,7 @@ TEST_F(TweenTest, ShortcutsMoveOnlyWhatTheyName) {
 
     Tween::MoveY(child, 3.0f, 1.0f).SetEase(Ease::Linear);
     Tween::Scale(child, 0.0f, 1.0f).SetEase(Ease::Linear);
-    Tween::Move(parent, {20, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    Tween::MoveLocal(parent, {20, 0, 0}, 1.0f).SetEase(Ease::Linear);
     Run(0.5f);
     EXPECT_NEAR(parent->Position().x, 15.0f, 1e-4f);
     // World height from 1 to 3; x and z stay where the parent takes them.
@@ -63,12 +63,6 @@ TEST_F(TweenTest, RotationTurnsTheShorterWayOnEveryAxis) {
     EXPECT_NEAR(std::fmod(go->EulerAngles().z + 360.0f, 360.0f), 0.0f, 1e-3f);
     Run(0.6f);
     EXPECT_NEAR(std::fmod(go->EulerAngles().z + 360.0f, 360.0f), 10.0f, 1e-3f);
-
-    GameObject* arm = Make("Arm");
-    arm->SetLocalEulerAngles({0, 0, 300});
-    Tween::RotateLocal(arm, {0, 0, 0}, 1.0f).SetEase(Ease::Linear);
-    Run(0.5f);
-    EXPECT_NEAR(arm->LocalEulerAngles().z, 330.0f, 1e-3f);
 }
 
 TEST_F(TweenTest, JumpRisesOneArcAboveTheStraightPath) {

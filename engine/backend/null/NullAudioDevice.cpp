@@ -59,13 +59,13 @@ ClipInfo NullAudioDevice::Load(const std::string& path, bool stream) {
     return {id, length};
 }
 
-bool NullAudioDevice::Sounding(const Sound& s) const {
+bool NullAudioDevice::Sounding(const Sound& s, double now) const {
     if (s.clip <= 0 || s.clip > static_cast<ClipId>(clips_.size()))
         return false;
     if (s.loop)
         return true;
     const float length = clips_[static_cast<std::size_t>(s.clip - 1)].length;
-    return Now() < s.start + static_cast<double>(length);
+    return now < s.start + static_cast<double>(length);
 }
 
 void NullAudioDevice::Record(int channel, ClipId clip, bool muted, bool oneShot, bool loop,
@@ -76,6 +76,7 @@ void NullAudioDevice::Record(int channel, ClipId clip, bool muted, bool oneShot,
 
 void NullAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, bool muted) {
     Channel& ch = channels_[channel];
+    UnPause(channel);
     ch.muted = muted;
     ch.volume = volume;
     if (clip <= 0 || clip > static_cast<ClipId>(clips_.size())) {
@@ -98,8 +99,10 @@ void NullAudioDevice::PlayOneShot(int channel, ClipId clip, float volume, bool m
         return;
     Channel& ch = channels_[channel];
     ch.muted = muted;
-    std::erase_if(ch.oneShots, [this](const Sound& s) { return !Sounding(s); });
-    ch.oneShots.push_back({clip, Now(), false});
+    const double now = ClockOf(ch);
+    std::erase_if(ch.oneShots, [this, now](const Sound& s) { return !Sounding(s, now); });
+    // Played during a pause, it waits with the rest: it starts where the held clock stands.
+    ch.oneShots.push_back({clip, now, false});
     Record(channel, clip, muted, true, false, volume);
 }
 
@@ -109,11 +112,32 @@ void NullAudioDevice::Stop(int channel) {
         return;
     it->second.hasMain = false;
     it->second.oneShots.clear();
+    it->second.pausedAt = -1;
 }
 
 bool NullAudioDevice::IsPlaying(int channel) const {
     auto it = channels_.find(channel);
-    return it != channels_.end() && it->second.hasMain && Sounding(it->second.main);
+    return it != channels_.end() && it->second.hasMain &&
+           Sounding(it->second.main, ClockOf(it->second));
+}
+
+void NullAudioDevice::Pause(int channel) {
+    Channel& ch = channels_[channel];
+    if (ch.pausedAt < 0)
+        ch.pausedAt = Now();
+}
+
+// Everything held starts later by the time it stood still, so it ends that much later.
+void NullAudioDevice::UnPause(int channel) {
+    auto it = channels_.find(channel);
+    if (it == channels_.end() || it->second.pausedAt < 0)
+        return;
+    Channel& ch = it->second;
+    const double held = Now() - ch.pausedAt;
+    ch.main.start += held;
+    for (Sound& s : ch.oneShots)
+        s.start += held;
+    ch.pausedAt = -1;
 }
 
 void NullAudioDevice::SetVolume(int channel, float volume) {
@@ -141,10 +165,12 @@ std::vector<std::string> NullAudioDevice::PlayingClips(int channel) const {
     if (it == channels_.end())
         return out;
     const Channel& ch = it->second;
-    if (ch.hasMain && Sounding(ch.main))
+    if (ch.pausedAt >= 0)
+        return out;
+    if (ch.hasMain && Sounding(ch.main, Now()))
         out.push_back(clips_[static_cast<std::size_t>(ch.main.clip - 1)].name);
     for (const Sound& s : ch.oneShots) {
-        if (Sounding(s))
+        if (Sounding(s, Now()))
             out.push_back(clips_[static_cast<std::size_t>(s.clip - 1)].name);
     }
     return out;
@@ -157,6 +183,11 @@ bool NullAudioDevice::Audible(int channel) const {
 bool NullAudioDevice::IsMuted(int channel) const {
     auto it = channels_.find(channel);
     return it != channels_.end() && it->second.muted;
+}
+
+bool NullAudioDevice::IsPaused(int channel) const {
+    auto it = channels_.find(channel);
+    return it != channels_.end() && it->second.pausedAt >= 0;
 }
 
 }  // namespace engine

@@ -39,11 +39,13 @@ class NullAudioDevice final : public AudioDevice {
     std::vector<PlayRecord> PlaysOn(int channel) const;
     void ClearPlays() { plays_.clear(); }
 
-    /// Names of the clips sounding on the channel now (main clip first), muted or not.
+    /// Names of the clips sounding on the channel now (main clip first), muted or not; none
+    /// while the channel is paused.
     std::vector<std::string> PlayingClips(int channel) const;
     /// Whether a player hears the channel now: something plays on it and it is not muted.
     bool Audible(int channel) const;
     bool IsMuted(int channel) const;
+    bool IsPaused(int channel) const;
 
     ClipInfo LoadClip(const std::string& path) override;
     /// A stream is a clip of its own, told apart in the records; as on a real device, one
@@ -53,6 +55,8 @@ class NullAudioDevice final : public AudioDevice {
     void PlayOneShot(int channel, ClipId clip, float volume, bool muted) override;
     void Stop(int channel) override;
     bool IsPlaying(int channel) const override;
+    void Pause(int channel) override;
+    void UnPause(int channel) override;
     void SetVolume(int channel, float volume) override;
     void SetMuted(int channel, bool muted) override;
     void ReleaseChannel(int channel) override;
@@ -75,10 +79,13 @@ class NullAudioDevice final : public AudioDevice {
         std::vector<Sound> oneShots;
         bool muted = false;
         float volume = 1.0f;
+        double pausedAt = -1;  // on the clock, -1 when not paused
     };
 
     ClipInfo Load(const std::string& path, bool stream);
-    bool Sounding(const Sound& s) const;
+    /// Whether `s` has not ended by `now` (a paused channel's clock stands at its pause).
+    bool Sounding(const Sound& s, double now) const;
+    double ClockOf(const Channel& ch) const { return ch.pausedAt >= 0 ? ch.pausedAt : Now(); }
     void Record(int channel, ClipId clip, bool muted, bool oneShot, bool loop, float volume);
 
     std::function<double()> clock_;

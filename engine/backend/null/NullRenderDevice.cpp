@@ -1,20 +1,9 @@
 #include "engine/backend/null/NullRenderDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
-namespace {
-
-std::size_t CodePoints(std::string_view utf8) {
-    std::size_t n = 0;
-    for (char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;  // not a continuation byte
-    }
-    return n;
-}
-
-}  // namespace
 
 void NullRenderDevice::BeginFrame(Color clear) {
     clear_ = clear;
@@ -39,7 +28,7 @@ void NullRenderDevice::DrawPolyline(std::span<const Vector2> points, float width
 Vector2 NullRenderDevice::MeasureText(std::string_view utf8, const TextStyle& style) {
     const float advance =
         (style.bold ? kBoldAdvance : kAdvance) * static_cast<float>(style.pixelSize);
-    return {advance * static_cast<float>(CodePoints(utf8)), LineHeight(style)};
+    return {advance * static_cast<float>(utf8::Letters(utf8)), LineHeight(style)};
 }
 
 float NullRenderDevice::LineHeight(const TextStyle& style) {

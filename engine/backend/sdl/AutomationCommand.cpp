@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Utf8.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -181,12 +183,8 @@ CommandParse ParseAutomationCommand(std::string_view line) {
     }
     // Enough of a long word to recognise it, cut at a whole character.
     std::string shown = name;
-    if (shown.size() > 40) {
-        std::size_t cut = 40;
-        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
-            --cut;
-        shown = shown.substr(0, cut) + "...";
-    }
+    if (shown.size() > 40)
+        shown = std::string(utf8::CutAtLetter(shown, 40)) + "...";
     return Fail("unknown command '" + shown + "'");
 }
 

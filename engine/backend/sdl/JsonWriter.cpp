@@ -111,8 +111,4 @@ std::string JsonWriter::Str() const {
     return Dump(root_);
 }
 
-std::string JsonWriter::Quote(std::string_view value) {
-    return Dump(std::string(value));
-}
-
 }  // namespace engine::sdl

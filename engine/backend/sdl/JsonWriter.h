@@ -30,9 +30,6 @@ class JsonWriter {
     /// The text of what was written (complete once every container is closed).
     std::string Str() const;
 
-    /// `value` as a quoted JSON string.
-    static std::string Quote(std::string_view value);
-
   private:
     using Json = nlohmann::ordered_json;
     void Put(Json value);

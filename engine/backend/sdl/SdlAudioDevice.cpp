@@ -154,7 +154,12 @@ void SdlAudioDevice::Settle() {
 #endif
     if (!open_ || suspended_)
         return;
-    if (Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
+    // A paused sound is waiting to go on: the output stays open for it.
+    const bool held = std::any_of(channels_.begin(), channels_.end(), [](const auto& entry) {
+        const Channel& ch = entry.second;
+        return ch.pausedAt >= 0.0 && (ch.main >= 0 || ch.streaming || !ch.oneShots.empty());
+    });
+    if (held || Mix_Playing(-1) > 0 || Mix_PlayingMusic()) {
         quietSince_ = -1.0;
         return;
     }
@@ -315,6 +320,7 @@ void SdlAudioDevice::HaltMain(Channel& ch) {
 
 void SdlAudioDevice::Play(int channel, ClipId clip, bool loop, float volume, bool muted) {
     Channel& ch = At(channel);
+    UnPause(channel);
     ch.volume = volume;
     ch.muted = muted;
     HaltMain(ch);
@@ -372,6 +378,8 @@ void SdlAudioDevice::PlayOneShot(int channel, ClipId clip, float volume, bool mu
         mix_[m] = MixOwner{};
         return;
     }
+    if (ch.pausedAt >= 0.0)
+        Mix_Pause(m);  // waits with the rest of its channel
     ch.oneShots.push_back(m);
 }
 
@@ -380,6 +388,7 @@ void SdlAudioDevice::Stop(int channel) {
     if (it == channels_.end())
         return;
     Channel& ch = it->second;
+    UnPause(channel);
     HaltMain(ch);
     if (open_) {
         for (int m : ch.oneShots) {
@@ -399,13 +408,46 @@ bool SdlAudioDevice::IsPlaying(int channel) const {
         return false;
     const Channel& ch = it->second;
     if (!open_)
-        return ch.silentLoop || Now() < ch.silentEnd;
+        return ch.silentLoop || (ch.pausedAt >= 0.0 ? ch.pausedAt : Now()) < ch.silentEnd;
     if (ch.loop != 0 && ch.muted)
         return true;
     if (ch.streaming)
         return Mix_PlayingMusic() != 0;
     return ch.main >= 0 && mix_[ch.main].channel == channel && mix_[ch.main].main &&
            Mix_Playing(ch.main) != 0;
+}
+
+void SdlAudioDevice::Pause(int channel) {
+    Channel& ch = At(channel);
+    if (ch.pausedAt >= 0.0)
+        return;
+    ch.pausedAt = Now();
+    if (!open_)
+        return;
+    if (ch.streaming)
+        Mix_PauseMusic();
+    if (ch.main >= 0)
+        Mix_Pause(ch.main);
+    for (int m : ch.oneShots)
+        Mix_Pause(m);
+}
+
+void SdlAudioDevice::UnPause(int channel) {
+    auto it = channels_.find(channel);
+    if (it == channels_.end() || it->second.pausedAt < 0.0)
+        return;
+    Channel& ch = it->second;
+    // Without a mixer the clip's end moves on by the time it stood still.
+    ch.silentEnd += Now() - ch.pausedAt;
+    ch.pausedAt = -1.0;
+    if (!open_)
+        return;
+    if (ch.streaming)
+        Mix_ResumeMusic();
+    if (ch.main >= 0)
+        Mix_Resume(ch.main);
+    for (int m : ch.oneShots)
+        Mix_Resume(m);
 }
 
 void SdlAudioDevice::SetVolume(int channel, float volume) {

@@ -50,6 +50,8 @@ class SdlAudioDevice final : public AudioDevice {
     void PlayOneShot(int channel, ClipId clip, float volume, bool muted) override;
     void Stop(int channel) override;
     bool IsPlaying(int channel) const override;
+    void Pause(int channel) override;
+    void UnPause(int channel) override;
     void SetVolume(int channel, float volume) override;
     void SetMuted(int channel, bool muted) override;
     void ReleaseChannel(int channel) override;
@@ -71,6 +73,8 @@ class SdlAudioDevice final : public AudioDevice {
         double silentEnd = 0.0;
         // The loop this channel plays, held while muted (0: none).
         ClipId loop = 0;
+        // Paused since (wall time), -1 when not: the mixer channels stand still meanwhile.
+        double pausedAt = -1.0;
     };
     struct MixOwner {
         int channel = -1;  // engine channel, -1 when free

@@ -92,13 +92,15 @@ serve-web: web
 
 # The browser tests: the protocol's numbers read and written as on the desktop, then the game in
 # Debian's chromium headless, driven by puppeteer-core from npm (told not to download a browser):
-# a whole game, a phone's page, a visit's bytes and offline start, Lighthouse and installability.
+# a whole game, a phone's page, a new player's taps on three devices, a visit's bytes and offline
+# start, Lighthouse and installability.
 test-web: web
 	@cd tests/web && if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then \
 	  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error; fi
 	@tests/web/numbers-check.sh build/web-numbers
 	node tests/web/e2e.mjs build/web build/web-test
 	node tests/web/phone.mjs build/web build/web-test
+	node tests/web/touch.mjs build/web build/web-test
 	node tests/web/visits.mjs build/web
 	node tests/web/lighthouse.mjs build/web build/web-test
 	node tests/web/store.mjs build/web build/web-test

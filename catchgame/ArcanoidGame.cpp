@@ -139,9 +139,8 @@ void ArcanoidGame::SpendLive() {
     PlayEffect(missSound);
     --lives;
     if (lives <= 0) {
-        engine::Time::SetTimeScale(0.0f);
+        EndGame();
         MainController::RecordLoss(goodScore, 0, goodScoreIcon);
-        endGame = true;
     }
     if (textLives)
         Show(textLives, lives);
@@ -150,10 +149,22 @@ void ArcanoidGame::SpendLive() {
 void ArcanoidGame::Collect() {
     if (goodScore < needCollectToWin)
         return;
-    engine::Time::SetTimeScale(0.0f);
-    endGame = true;
+    EndGame();
 
     MainController::RecordWin(goodScore * 1000);
+}
+
+void ArcanoidGame::EndGame() {
+    engine::Time::SetTimeScale(0.0f);
+    endGame = true;
+    // Snapshot: returning an item may destroy it (a full pool).
+    std::vector<engine::Ref<engine::GameObject>> items(gameObject()->Children().begin(),
+                                                       gameObject()->Children().end());
+    for (const engine::Ref<engine::GameObject>& item : items) {
+        auto* element = item ? item->GetComponent<ArcanoidGameElement>() : nullptr;
+        if (element != nullptr && item->ActiveSelf() && item->Position().y > playTop)
+            ReturnToPool(element);
+    }
 }
 
 void ArcanoidGame::ShowScore() const {

@@ -4,6 +4,7 @@
 // life. Enough good catches win (the scene is recorded and paid), no lives left loses. Items
 // come from one pool per template and go back to it when they are caught or reach the floor.
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,10 @@ class ArcanoidGame : public engine::ComponentT<ArcanoidGame> {
     std::vector<engine::Ref<engine::GameObject>> goodCollectItems;
     std::vector<engine::Ref<engine::GameObject>> badCollectItems;
     float fieldTop = 0.0f;
+    /// World height of the top of what the player sees clear of cut-outs: an item above it has
+    /// not come into play yet, and the end of the game takes it away rather than leave it
+    /// hanging under a notch.
+    float playTop = std::numeric_limits<float>::infinity();
     float fieldLeft = 0.0f;
     float fieldRight = 0.0f;
     float spawnTime = 5.0f;
@@ -83,4 +88,6 @@ class ArcanoidGame : public engine::ComponentT<ArcanoidGame> {
     /// Caught, missed, or the game left: nothing to do while it is over or paused.
     bool Ignoring() const;
     void ShowScore() const;
+    /// The game is over: time stops, and what is still coming in goes back to its pool.
+    void EndGame();
 };

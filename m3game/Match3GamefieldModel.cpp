@@ -122,6 +122,11 @@ bool Match3GamefieldModel::IsTrasparentBlocker(const IGamefieldElement* gamefiel
 
 Match3GamefieldModel::GamefieldElement* Match3GamefieldModel::FindSupertileTemplate(
     TypeDestroyElements kind, int elementType) const {
+    return FindSupertileTemplate(supertiles, kind, elementType);
+}
+
+Match3GamefieldModel::GamefieldElement* Match3GamefieldModel::FindSupertileTemplate(
+    const std::vector<GamefieldElement*>& supertiles, TypeDestroyElements kind, int elementType) {
     for (GamefieldElement* candidate : supertiles) {
         if (RequireKind(RequireSupertile(candidate)) == kind &&
             candidate->elementType == elementType) {
@@ -439,18 +444,12 @@ Match3GamefieldModel::IGamefieldElement* Match3GamefieldModel::GetNewGameFieldEl
             static_cast<long long>(gamefieldGenerator->Cols()) * gamefieldGenerator->Rows();
         if (i >= 0 && i < cells && i < static_cast<long long>(layout.size())) {
             const auto [type, code] = layout[static_cast<std::size_t>(i)];
-            if (code <= 0) {
-                return match3Generator_->GenerateElement(
-                    match3Generator_->GetElementPrefabByType(type));
-            }
-            if (code == 1) {
-                return match3Generator_->GetNewOpaqueBlocker();
-            }
-            if (code == 2) {
-                return match3Generator_->GetNewBelowDestroy();
-            }
             if (code == 3) {
                 return GetTransparentBlocker(type);
+            }
+            if (code <= 2) {
+                return gamefieldGenerator->GenerateElement(
+                    StartLayoutTemplate(*match3Generator_, supertiles, type, code));
             }
         }
     }
@@ -473,6 +472,43 @@ Match3GamefieldModel::IGamefieldElement* Match3GamefieldModel::GetNewGameFieldEl
     }
 
     return GamefieldModel::GetNewGameFieldElement(col, row);
+}
+
+Match3GamefieldModel::GamefieldElement* Match3GamefieldModel::StartLayoutTemplate(
+    const Match3GamefieldGenerator& generator, const std::vector<GamefieldElement*>& supertiles,
+    int type, int code) {
+    if (code <= 0) {
+        return generator.GetElementPrefabByType(type);
+    }
+    if (code == 1) {
+        return generator.opaqueBlockerPrefab.Get();
+    }
+    if (code == 2) {
+        return generator.belowDestroyPrefab.Get();
+    }
+    if (code == 3) {
+        return FindSupertileTemplate(supertiles, TypeDestroyElements::TRANSPARENT_BLOCKER, type);
+    }
+    return nullptr;
+}
+
+std::vector<Match3GamefieldModel::GamefieldElement*> Match3GamefieldModel::StartLayoutAhead(
+    const Match3GamefieldGenerator& generator, const Match3GamefieldStartConfig& startConfig,
+    const std::vector<GamefieldElement*>& supertiles) {
+    const int cols = generator.Cols();
+    const int rows = generator.Rows();
+    std::vector<GamefieldElement*> field(static_cast<std::size_t>(cols) * rows, nullptr);
+    const std::size_t given = std::min(field.size(), startConfig.elements.size());
+    for (std::size_t i = 0; i < given; ++i) {
+        const auto [type, code] = startConfig.elements[i];
+        // The first fill drops every new row onto the ones before it: the layout's first row
+        // comes to rest at the bottom.
+        const int col = static_cast<int>(i) % cols;
+        const int row = rows - 1 - static_cast<int>(i) / cols;
+        field[static_cast<std::size_t>(col + row * cols)] =
+            StartLayoutTemplate(generator, supertiles, type, code);
+    }
+    return field;
 }
 
 Match3GamefieldModel::IGamefieldElement* Match3GamefieldModel::GetTransparentBlocker(

@@ -89,6 +89,17 @@ class Match3GamefieldModel : public VantleM3::Models::GamefieldModel {
         return isActivateFreezeMoveTransparentBlocker;
     }
 
+    /// The template a start layout entry (element type, cell code) puts into its cell, or
+    /// nullptr when the code names none.
+    static GamefieldElement* StartLayoutTemplate(const Match3GamefieldGenerator& generator,
+                                                 const std::vector<GamefieldElement*>& supertiles,
+                                                 int type, int code);
+    /// Where the first fill brings the start layout to rest, before any match: the template of
+    /// each field index, nullptr for a cell the layout leaves to chance.
+    static std::vector<GamefieldElement*> StartLayoutAhead(
+        const Match3GamefieldGenerator& generator, const Match3GamefieldStartConfig& startConfig,
+        const std::vector<GamefieldElement*>& supertiles);
+
     /// The supertile interface of an element, or nullptr when it is not a supertile.
     static ISupertile* AsSupertile(const IGamefieldElement* element);
     /// The kind of a supertile, or nothing for an empty cell or a plain element.
@@ -124,6 +135,8 @@ class Match3GamefieldModel : public VantleM3::Models::GamefieldModel {
     void FireTypeSupertile(int typeCell, int otherCell);
     /// The first entry of `supertiles` of this kind and element type, or nullptr.
     GamefieldElement* FindSupertileTemplate(TypeDestroyElements kind, int elementType) const;
+    static GamefieldElement* FindSupertileTemplate(const std::vector<GamefieldElement*>& supertiles,
+                                                   TypeDestroyElements kind, int elementType);
     // Scratch space of a falling pass: per column, the top-most transparent blocker's row and
     // how far down the column has been looked at.
     std::vector<int> firstBlockerRow_;

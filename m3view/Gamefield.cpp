@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Selectable.h"
 #include "m3core/Exceptions.h"
 #include "m3core/events/data/MatchFoundEventData.h"
@@ -79,7 +80,12 @@ void Gamefield::StartMatch3Game(std::shared_ptr<Match3GamefieldModel> model,
     // wait until the queue plays them as one sequence. The rest of the game (popups, the HUD)
     // keeps playing its own tweens as usual.
     heldTweens_ = engine::TweenHold(gameObject());
-    GenerateCells();
+    // The pictures shown ahead give way to the real pieces, which the first fill brings in.
+    for (const engine::Ref<engine::GameObject>& piece : aheadPieces_)
+        engine::Destroy(piece);
+    aheadPieces_.clear();
+    if (gamefieldCells.empty())
+        GenerateCells();
 
     // Copies, so that the configuration keeps its full counts for the next start.
     _targets = targets;
@@ -93,7 +99,23 @@ void Gamefield::StartMatch3Game(std::shared_ptr<Match3GamefieldModel> model,
     gamefieldModel->Start();
 }
 
-void Gamefield::ShowLevelAhead(const std::vector<Target>& targets) {
+void Gamefield::ShowLevelAhead(const std::vector<Target>& targets, int cols, int rows,
+                               const std::vector<GamefieldElement*>& pieces) {
+    if (gamefieldCells.empty() && !cellTemplates.empty())
+        GenerateCells(cols, rows);
+    for (std::size_t index = 0; index < pieces.size() && index < gamefieldCells.size(); ++index) {
+        if (pieces[index] == nullptr)
+            continue;
+        // A copy of the template as a plain picture: nothing but its renderers stays on.
+        engine::GameObject* piece = engine::Instantiate(pieces[index]->gameObject(), gameObject());
+        piece->SetName("AheadPiece_" + std::to_string(index));
+        piece->SetLocalPosition(gamefieldCells[index]->gameObject()->LocalPosition());
+        for (const auto& component : piece->AllComponents()) {
+            if (dynamic_cast<engine::Renderer*>(component.get()) == nullptr)
+                component->SetEnabled(false);
+        }
+        aheadPieces_.emplace_back(piece);
+    }
     _targets = targets;
     if (targetsContainer)
         targetsContainer->SetActive(true);
@@ -104,9 +126,14 @@ void Gamefield::ShowLevelAhead(const std::vector<Target>& targets) {
 }
 
 void Gamefield::GenerateCells() {
-    const int count = gamefieldModel->Rows() * gamefieldModel->Cols();
+    GenerateCells(gamefieldModel->Cols(), gamefieldModel->Rows());
+}
+
+void Gamefield::GenerateCells(int cols, int rows) {
+    const int count = rows * cols;
     for (int index = 0; index < count; ++index) {
-        const auto [col, row] = gamefieldModel->GamefieldIndexToColRow(index);
+        const int col = index % cols;
+        const int row = index / cols;
         const GamefieldCell* look =
             cellTemplates.at(static_cast<std::size_t>((col + row) % 2)).Get();
         GamefieldCell* cell = engine::Instantiate(look, gameObject());
@@ -299,6 +326,11 @@ void Gamefield::GamefieldModel_OnGamefieldStateUpdated(GamefieldStateType stateT
 }
 
 void Gamefield::GamefieldCell_OnClick(GamefieldCell* cell) {
+    // Cells shown ahead of the level take no part in it yet.
+    if (!gamefieldModel) {
+        cell->Diselect();
+        return;
+    }
     if (sequence.IsActive()) {
         if (sequence.IsPlaying())
             cell->Diselect();

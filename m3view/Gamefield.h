@@ -126,9 +126,13 @@ class Gamefield : public engine::ComponentT<Gamefield, Match3Results> {
     std::shared_ptr<CombinationFoundData> combinationFoundData;
 
     // ---- Operations -------------------------------------------------------------------------
-    /// Shows the level's targets and moves before it starts, so the panels are whole behind the
-    /// task; StartMatch3Game then counts them down.
-    void ShowLevelAhead(const std::vector<Target>& targets);
+    /// Shows the level before it starts, so the field and its panels are whole behind the task:
+    /// the targets, the moves, the cells of a `cols` × `rows` field and, standing in them, the
+    /// pictures of `pieces` (a template per field index, or nullptr). Nothing of it plays: the
+    /// pieces are only pictures, gone when StartMatch3Game fills the field, which keeps the cells
+    /// and counts the targets and moves down from here.
+    void ShowLevelAhead(const std::vector<Target>& targets, int cols, int rows,
+                        const std::vector<GamefieldElement*>& pieces);
     /// Starts the level: the model must be given ("GamefieldModel is null" otherwise).
     void StartMatch3Game(std::shared_ptr<Match3GamefieldModel> model,
                          const std::vector<Target>& targets);
@@ -173,6 +177,7 @@ class Gamefield : public engine::ComponentT<Gamefield, Match3Results> {
     void QueueSlide(IGamefieldElement* moving, IGamefieldElement* towards, float duration,
                     engine::Ease ease, float reach = 1.0f);
     void HideTips();
+    void GenerateCells(int cols, int rows);
     engine::Label* CountLabel(BoosterType boosterType) const;
 
     // ---- Effects (FieldEffects) -------------------------------------------------------------
@@ -189,6 +194,8 @@ class Gamefield : public engine::ComponentT<Gamefield, Match3Results> {
     /// Local position of the cell the element last moved into.
     bool StandsAt(const IGamefieldElement* element, engine::Vector3& at) const;
 
+    /// The pictures of the start layout shown before the level starts.
+    std::vector<engine::Ref<engine::GameObject>> aheadPieces_;
     std::unordered_map<const IGamefieldElement*, int> standsAt_;
     /// Removal lists of this cascade not yet shown by a type supertile's sparks (for a type
     /// supertile that was removed before it fired, whose own list then does not name it).

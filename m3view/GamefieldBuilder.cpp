@@ -14,8 +14,14 @@ void GamefieldBuilder::Start() {
         engine::Log::Error("GamefieldBuilder: the level has no start configuration");
         return;
     }
-    if (gamefield)
-        gamefield->ShowLevelAhead(config->targets);
+    if (gamefield) {
+        std::vector<VantleM3::Models::GamefieldElement*> pieces;
+        if (generator)
+            pieces = Match3GamefieldModel::StartLayoutAhead(*generator, *config, supertiles);
+        const int cols = generator ? generator->Cols() : 0;
+        const int rows = generator ? generator->Rows() : 0;
+        gamefield->ShowLevelAhead(config->targets, cols, rows, pieces);
+    }
     if (ShowTask.HasSubscribers())
         ShowTask.Raise(config->startTextKey);
 }

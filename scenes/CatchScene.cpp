@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -42,7 +43,7 @@ using scenekit::kInk;
 constexpr float kFieldHalfWidth = 5.5f;
 constexpr float kFieldTop = 5.8f;  // just above the top edge: items fall into view
 constexpr float kBasketY = -3.3f;
-constexpr float kFloorY = -5.9f;  // just below the bottom edge: an item there was missed
+constexpr float kFloorY = -5.9f;  // below the bottom edge (FieldToView keeps it so): missed
 constexpr float kBasketSpeed = 7.0f;
 constexpr float kSpawnTime = 3.0f;
 // Items fall at a third of full gravity: about two seconds from the top to the basket.
@@ -124,21 +125,35 @@ GameObject* MakeItemTemplate(const ItemKind& kind) {
     return item;
 }
 
-// Items start just above the top of the view, wherever the fitted camera puts it, so that on a
-// tall screen they still fall into sight rather than appear in mid-air.
-class SpawnAboveView : public engine::ComponentT<SpawnAboveView> {
+// Items start just above the top of the view and are taken away just below its bottom, wherever
+// the fitted camera puts them, so that on a tall screen they still fall into sight rather than
+// appear in mid-air, and leave it before they count as missed. Where the view's top lies under
+// a cut-out, an item comes into play only once it is clear of it.
+class FieldToView : public engine::ComponentT<FieldToView> {
   public:
     engine::Ref<ArcanoidGame> game;
     float above = 0.8f;
+    float below = 1.2f;
 
     void Update() override {
         const engine::Camera* camera = engine::Camera::main();
-        if (game && camera)
-            game->fieldTop =
-                camera->gameObject()->Position().y + camera->orthographicSize() + above;
+        if (!game || !camera)
+            return;
+        const float middle = camera->gameObject()->Position().y;
+        const float half = camera->orthographicSize();
+        game->fieldTop = middle + half + above;
+        const float screenHeight = static_cast<float>(engine::Screen::height());
+        game->playTop =
+            middle + half - 2.0f * half * engine::Screen::SafeInsets().top / screenHeight;
+        if (game->bottomCatch) {
+            engine::GameObject* floor = game->bottomCatch->gameObject();
+            const engine::Vector3 at = floor->Position();
+            if (std::fabs(at.y - (middle - half - below)) > 1e-4f)
+                floor->SetPosition({at.x, middle - half - below, at.z});
+        }
     }
     void RemapReferences(const engine::ObjectMap& map) override { map.Remap(game); }
-    const char* TypeName() const override { return "SpawnAboveView"; }
+    const char* TypeName() const override { return "FieldToView"; }
 };
 
 // The apple trees stand at the view's two edges whatever its shape, their crowns over the
@@ -320,7 +335,7 @@ ArcanoidGame* BuildGame(const BasketParts& basket, const HudParts& hud) {
     for (const ItemKind& kind : kBadItems)
         game->badCollectItems.emplace_back(MakeItemTemplate(kind));
     game->fieldTop = kFieldTop;
-    gameObject->AddComponent<SpawnAboveView>()->game = game;
+    gameObject->AddComponent<FieldToView>()->game = game;
     game->fieldLeft = -kFieldHalfWidth;
     game->fieldRight = kFieldHalfWidth;
     game->spawnTime = kSpawnTime;

@@ -77,11 +77,18 @@ const std::vector<DialogScene>& Scenes() {
 }
 
 // Upright, a screen is too narrow for the cast in one line at a readable size: the figures
-// stand in rows of at most three, the back rows higher up the floor and drawn behind.
+// stand in rows of at most three, the back rows higher up the floor and drawn behind. A row
+// stands in the gaps of the one in front where their counts allow it (two before three), close
+// enough that only the back row's feet pass behind the front row's heads; rows that cannot
+// interleave stand a whole figure apart.
 constexpr int kUprightRowSize = 3;
-constexpr float kUprightPitch = 2.0f;
-constexpr float kUprightRowRise = 1.9f;
-constexpr float kFigureTop = 1.68f;  // above a figure's middle, for the tallest
+constexpr float kUprightPitch = 2.1f;
+// A shorter row stands a little inwards of the gaps, away from the longer row's outer figures.
+constexpr float kShortRowPitch = 2.0f;
+constexpr float kInterleavedRise = 2.8f;
+constexpr float kStackedRise = 3.5f;
+constexpr float kFigureTop = 1.68f;        // above a figure's middle, for the tallest
+constexpr float kFigureHalfWidth = 1.15f;  // for the widest, and a little air
 
 struct CastPlace {
     Vector2 sideways;
@@ -89,24 +96,45 @@ struct CastPlace {
     int row = 0;  // upright: 0 is the front
 };
 
-// Rows from the back, filled so that no row is longer than one behind it.
-std::vector<CastPlace> PlaceCast(const std::vector<Figure>& cast) {
-    const int n = static_cast<int>(cast.size());
+// How many stand in each row, from the back: as even as can be, a longest row in the middle
+// so that its neighbours stand in its gaps.
+std::vector<int> RowCounts(int n) {
     const int rows = (n + kUprightRowSize - 1) / kUprightRowSize;
+    std::vector<int> counts;
+    for (int row = 0, left = n; row < rows; ++row) {
+        counts.push_back((left + (rows - row) - 1) / (rows - row));
+        left -= counts.back();
+    }
+    if (counts.size() == 3)
+        std::swap(counts[0], counts[1]);
+    return counts;
+}
+
+// Rows from the back.
+std::vector<CastPlace> PlaceCast(const std::vector<Figure>& cast) {
+    const std::vector<int> counts = RowCounts(static_cast<int>(cast.size()));
+    const int rows = static_cast<int>(counts.size());
+    // Each row's height above the front one's, from the front.
+    std::vector<float> rise(static_cast<std::size_t>(rows), 0.0f);
+    for (int row = 1; row < rows; ++row) {
+        const int behind = counts[static_cast<std::size_t>(rows - 1 - row)];
+        const int before = counts[static_cast<std::size_t>(rows - row)];
+        rise[static_cast<std::size_t>(row)] =
+            rise[static_cast<std::size_t>(row - 1)] +
+            ((behind - before) % 2 != 0 ? kInterleavedRise : kStackedRise);
+    }
+    const int widest = *std::max_element(counts.begin(), counts.end());
     std::vector<CastPlace> places;
-    int left = n;
-    int i = 0;
+    std::size_t i = 0;
     for (int back = 0; back < rows; ++back) {
-        const int inRow = (left + (rows - back) - 1) / (rows - back);
+        const int inRow = counts[static_cast<std::size_t>(back)];
         const int row = rows - 1 - back;
+        const float pitch = inRow < widest ? kShortRowPitch : kUprightPitch;
         for (int j = 0; j < inRow; ++j, ++i) {
-            const float x =
-                (static_cast<float>(j) - static_cast<float>(inRow - 1) / 2.0f) * kUprightPitch;
-            places.push_back({{cast[static_cast<std::size_t>(i)].x, 1.0f},
-                              {x, 1.0f + kUprightRowRise * static_cast<float>(row)},
-                              row});
+            const float x = (static_cast<float>(j) - static_cast<float>(inRow - 1) / 2.0f) * pitch;
+            places.push_back(
+                {{cast[i].x, 1.0f}, {x, 1.0f + rise[static_cast<std::size_t>(row)]}, row});
         }
-        left -= inRow;
     }
     return places;
 }
@@ -229,11 +257,15 @@ void BuildDialog(const DialogScene& scene) {
     fit->canvas = canvas->GetComponent<engine::Canvas>();
     fit->sideways = {m, m, scenekit::kTopBar, 2 * m + 300.0f};
     fit->upright = {m, m, scenekit::kTopBar, 2 * m + 440.0f};
-    // Upright the rows of the cast, as wide as three figures and from the floor to the top of
+    // Upright the rows of the cast, as wide as the widest row and from the floor to the top of
     // the back row.
-    const float uprightHalf = kUprightPitch * (kUprightRowSize - 1) / 2.0f + 1.2f;
-    fit->uprightPlayArea = {-uprightHalf, -1.2f, 2 * uprightHalf,
-                            uprightTop + kFigureTop + 0.2f + 1.2f};
+    const std::vector<int> rows = RowCounts(static_cast<int>(scene.cast.size()));
+    const int widest = rows.empty() ? 1 : *std::max_element(rows.begin(), rows.end());
+    const float uprightHalf =
+        kUprightPitch * static_cast<float>(widest - 1) / 2.0f + kFigureHalfWidth;
+    const float uprightFloor = kFeet - 0.1f;
+    fit->uprightPlayArea = {-uprightHalf, uprightFloor, 2 * uprightHalf,
+                            uprightTop + kFigureTop + 0.2f - uprightFloor};
     engine::Image* box = scenekit::MakeImage(canvas, "TextBox", "ui/dialog_box.svg", boxSideways);
     scenekit::PlaceByShape(canvas, box->gameObject(), boxSideways, boxUpright);
     const Box textSideways = Box::Centered({-70.0f, 0.0f}, {1460.0f, 230.0f});

@@ -44,7 +44,8 @@ float RecordingRandom::Range(float minInclusive, float maxInclusive) {
 
 void CatchSceneTest::SetUp() {
     dataDir_ = BeginGameSceneWorld("catch");
-    backend.emplace();
+    backend.emplace(screen);
+    engine::Screen::SetSafeInsets(insets);
     RegisterGameScenes();
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("ChangeLanguage"));
     Frames(1);
@@ -60,6 +61,7 @@ void CatchSceneTest::SetUp() {
 }
 
 void CatchSceneTest::TearDown() {
+    engine::Screen::SetSafeInsets({});
     EndGameSceneWorld(backend, dataDir_);
 }
 

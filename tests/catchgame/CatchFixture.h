@@ -20,6 +20,7 @@
 #include "catchgame/ObjectMovement.h"
 #include "engine/backend/null/NullBackend.h"
 #include "engine/core/Random.h"
+#include "engine/render/Screen.h"
 
 namespace catch_test {
 
@@ -61,6 +62,9 @@ class CatchSceneTest : public ::testing::Test {
     static void Seconds(float s) { engine::NullBackend::RunSeconds(s); }
     static std::string ActiveScene();
 
+    /// The screen the scene is played on (a fixture may set them before SetUp).
+    engine::Vector2 screen{1280.0f, 720.0f};
+    engine::ScreenInsets insets;
     std::optional<engine::NullBackend> backend;
     RecordingRandom* random = nullptr;
     ArcanoidGame* game = nullptr;

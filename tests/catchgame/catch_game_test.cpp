@@ -14,6 +14,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
 #include "popups/PopupGroup.h"
 #include "popups/UIController.h"
 #include "shell/GameData.h"
@@ -320,6 +322,87 @@ TEST_P(CatchEndTest, AfterTheEndCatchesMissesAndSpawnsAreIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(WonOrLost, CatchEndTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Won" : "Lost"; });
+
+// A phone with cut-outs, held either way: items come in from above the screen, are caught only
+// clear of the cut-outs and leave below the screen; the end takes away what is still coming in
+// (upright, an item under the notch) and leaves what is in play where it hangs.
+struct Phone {
+    const char* name;
+    engine::Vector2 screen;
+    engine::ScreenInsets insets;
+};
+
+class CatchOnAPhoneTest : public CatchSceneTest, public ::testing::WithParamInterface<Phone> {
+  protected:
+    void SetUp() override {
+        screen = GetParam().screen;
+        insets = GetParam().insets;
+        CatchSceneTest::SetUp();
+    }
+    // Screen pixels, y up.
+    static engine::Vector3 OnScreen(engine::Vector3 world) {
+        return engine::Camera::main()->WorldToScreenPoint(world);
+    }
+};
+
+TEST_P(CatchOnAPhoneTest, ItemsComeInAboveTheScreenAndAreCaughtAndStopOnlyInTheSafeArea) {
+    const float safeTop = screen.y - insets.top;
+    Begin();
+    PressStart();
+    Frames(1);
+
+    // The basket's mouth, where a catch happens, lies inside the safe area.
+    const auto* mouth = movement->gameObject()->GetComponent<engine::BoxCollider2D>();
+    ASSERT_NE(mouth, nullptr);
+    const engine::Vector3 basket = movement->gameObject()->Position();
+    const engine::Vector2 half = mouth->Size() * 0.5f;
+    const engine::Vector2 centre{basket.x + mouth->Offset().x, basket.y + mouth->Offset().y};
+    for (const float side : {-1.0f, 1.0f}) {
+        const float x = side > 0 ? movement->maxRight : movement->maxLeft;
+        const engine::Vector3 low = OnScreen({x + side * half.x, centre.y - half.y, 0});
+        const engine::Vector3 high = OnScreen({x + side * half.x, centre.y + half.y, 0});
+        EXPECT_GE(low.x, insets.left);
+        EXPECT_LE(low.x, screen.x - insets.right);
+        EXPECT_GE(low.y, insets.bottom);
+        EXPECT_LE(high.y, safeTop);
+    }
+    // Missed items leave the floor below the screen, out of sight.
+    const auto* floor = floorSensor->gameObject()->GetComponent<engine::BoxCollider2D>();
+    EXPECT_LT(OnScreen(floorSensor->gameObject()->Position() +
+                       engine::Vector3{0, floor->Size().y / 2 + 0.45f, 0})
+                  .y,
+              0.0f);
+
+    engine::GameObject* inPlay = Spawn(true, 0, kBesideBasket);
+    ASSERT_NE(inPlay, nullptr);
+    EXPECT_GT(OnScreen(inPlay->Position()).y, screen.y + 20.0f) << "it starts above the screen";
+    Seconds(1.0f);
+    engine::GameObject* coming = Spawn(true, 1, -kBesideBasket);
+    ASSERT_NE(coming, nullptr);
+    // Upright, wait until it falls under the notch.
+    for (int frame = 0; frame < 120 && insets.top > 0; ++frame) {
+        if (OnScreen(coming->Position()).y < screen.y - 20.0f)
+            break;
+        Frames(1);
+    }
+    const float comingAt = OnScreen(coming->Position()).y;
+    ASSERT_GT(comingAt, safeTop) << "still above the safe area";
+    const engine::Vector3 inPlayAt = inPlay->Position();
+    ASSERT_LT(OnScreen(inPlayAt).y, safeTop - 50.0f) << "well in play";
+
+    game->lives = 1;
+    game->SpendLive();
+    ASSERT_TRUE(game->endGame);
+    Frames(2);
+    EXPECT_FALSE(coming->ActiveSelf()) << "taken away, not left hanging at " << comingAt;
+    EXPECT_TRUE(inPlay->ActiveSelf());
+    EXPECT_EQ(inPlay->Position(), inPlayAt) << "what is in play hangs where the end found it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, CatchOnAPhoneTest,
+                         ::testing::Values(Phone{"Upright", {1080, 2340}, {0, 132, 0, 63}},
+                                           Phone{"Sideways", {2340, 1080}, {132, 0, 132, 63}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CatchSceneTest, PauseTogglesTheClockAndTheOtherControlsLeaveWithTimeRunning) {
     struct Case {

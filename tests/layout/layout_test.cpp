@@ -663,6 +663,46 @@ class Inspector {
         }
     }
 
+    // Upright, no figure of a dialog stands in front of another: where two pictures' boxes
+    // meet, no point is drawn by both.
+    void CheckFiguresApart(PictureSampler& pictures) {
+        const Rect screen = ScreenRect();
+        if (screen.height < 1.5f * screen.width)
+            return;
+        std::vector<engine::SpriteRenderer*> figures;
+        for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>()) {
+            if (r->IsActiveAndEnabled() && r->sprite() &&
+                r->gameObject()->Name().rfind("Figure ", 0) == 0)
+                figures.push_back(r);
+        }
+        const auto opaque = [&](engine::SpriteRenderer* r, const Rect& on, Vector2 p) {
+            return pictures
+                       .At(r->sprite()->Path(), (p.x - on.x) / on.width, (p.y - on.y) / on.height)
+                       .a > 0.5f;
+        };
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            for (std::size_t j = i + 1; j < figures.size(); ++j) {
+                const Rect a = WorldToScreen(figures[i]->WorldBounds());
+                const Rect b = WorldToScreen(figures[j]->WorldBounds());
+                const float x0 = std::max(a.x, b.x);
+                const float x1 = std::min(a.x + a.width, b.x + b.width);
+                const float y0 = std::max(a.y, b.y);
+                const float y1 = std::min(a.y + a.height, b.y + b.height);
+                int both = 0;
+                for (float y = y0 + 1.0f; y < y1; y += 2.0f) {
+                    for (float x = x0 + 1.0f; x < x1; x += 2.0f) {
+                        if (opaque(figures[i], a, {x, y}) && opaque(figures[j], b, {x, y}))
+                            ++both;
+                    }
+                }
+                if (both > 0)
+                    Fault(figures[i]->gameObject()->Name() + " " + Show(a) + " and " +
+                          figures[j]->gameObject()->Name() + " " + Show(b) + " overlap at " +
+                          std::to_string(both) + " points 2 px apart");
+            }
+        }
+    }
+
   private:
     std::string where_;
     std::vector<std::string> faults_;
@@ -749,6 +789,7 @@ class LayoutTest : public ::testing::TestWithParam<Case> {
         inspector.CheckControls(playArea);
         inspector.CheckBackground();
         inspector.CheckTrees();
+        inspector.CheckFiguresApart(pictures);
         if (const std::optional<Device>& device = GetParam().shape.device) {
             inspector.CheckTouchSizes(*device);
             inspector.CheckBallPress(*device);

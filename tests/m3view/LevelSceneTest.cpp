@@ -24,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "localization/Localization.h"
+#include "m3game/Match3GamefieldModel.h"
 #include "m3view/Gamefield.h"
 #include "m3view/GamefieldBuilder.h"
 #include "m3view/TargetsUI.h"
@@ -121,15 +122,51 @@ TEST_F(LevelSceneTest, TaskPanelShowsTheTaskAndItsButtonStartsTheLevel) {
     EXPECT_EQ(task->text->LocalizationKey, "match3_task_level_1");
     const engine::Label* label = task->text->gameObject()->GetComponent<engine::Label>();
     EXPECT_EQ(label->text(), controller->localization->GetLocalization("match3_task_level_1"));
-    // Nothing plays before the player has read the task.
-    EXPECT_TRUE(Field()->gamefieldCells.empty());
-    EXPECT_TRUE(engine::Tweens::AutoPlays(Field()->gameObject()));
+    // Behind the task the board stands as the level will start, and nothing of it plays.
+    Game::Gamefield* field = Field();
+    ASSERT_EQ(field->gamefieldCells.size(), 64u);
+    const std::vector<Tovrel::VantleM3::Models::GamefieldElement*> layout =
+        Game::Match3GamefieldModel::StartLayoutAhead(*builder->generator, *builder->Config(),
+                                                     builder->supertiles);
+    std::vector<engine::Ref<engine::GameObject>> cellsAhead;
+    for (std::size_t i = 0; i < 64; ++i) {
+        SCOPED_TRACE(i);
+        engine::GameObject* cell = field->gamefieldCells[i]->gameObject();
+        cellsAhead.emplace_back(cell);
+        EXPECT_TRUE(cell->GetComponent<engine::SpriteRenderer>()->IsActiveAndEnabled());
+        ASSERT_NE(layout[i], nullptr) << "the first level lays out every cell";
+        engine::GameObject* piece = engine::FindGameObject("AheadPiece_" + std::to_string(i));
+        ASSERT_NE(piece, nullptr);
+        const auto* drawn = piece->GetComponent<engine::SpriteRenderer>();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(drawn->IsActiveAndEnabled());
+        EXPECT_EQ(drawn->sprite(),
+                  layout[i]->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite());
+        EXPECT_EQ(piece->Position(), cell->Position());
+        EXPECT_EQ(piece->LocalScale().x, 1.0f);
+    }
+    Seconds(3.0f);
+    EXPECT_FALSE(builder->GamefieldModel());
+    EXPECT_FALSE(field->sequence.IsActive());
+    EXPECT_EQ(field->moves, Game::Gamefield::kStartMoves);
+    EXPECT_EQ(field->score, 0);
+    EXPECT_EQ(field->movesCount->text(), "20");
+    EXPECT_TRUE(EffectClips().empty()) << "no match, no landing before the task is read";
+    EXPECT_TRUE(engine::Tweens::AutoPlays(field->gameObject()));
+    // A tap on the board meets the task's veil, and a cell tapped anyway plays nothing.
+    EXPECT_TRUE(engine::ScriptedPointer::TapOn(field->gamefieldCells[0]->gameObject()));
+    field->GamefieldCell_OnClick(field->gamefieldCells[0].Get());
+    EXPECT_FALSE(field->sequence.IsActive());
+    EXPECT_TRUE(EffectClips().empty());
 
     ASSERT_TRUE(engine::ScriptedPointer::TapOn("TaskOkButton"));
     EXPECT_FALSE(task->gameObject()->ActiveSelf());
     EXPECT_EQ(EffectClips(), std::vector<std::string>{"tap"});
-    Game::Gamefield* field = Field();
-    EXPECT_EQ(field->gamefieldCells.size(), 64u);
+    ASSERT_EQ(field->gamefieldCells.size(), 64u);
+    for (std::size_t i = 0; i < 64; ++i)
+        EXPECT_EQ(field->gamefieldCells[i]->gameObject(), cellsAhead[i].Get()) << "the same cells";
+    Frames(1);
+    EXPECT_EQ(engine::FindGameObject("AheadPiece_0"), nullptr) << "the pictures gave way";
     // From now on the field's pieces wait for its queue; the persistent UI does not.
     EXPECT_FALSE(engine::Tweens::AutoPlays(field->gameObject()));
     EXPECT_TRUE(engine::Tweens::AutoPlays(controller->helpButton.Get()));
@@ -139,10 +176,13 @@ TEST_F(LevelSceneTest, TaskPanelShowsTheTaskAndItsButtonStartsTheLevel) {
     for (int second = 0; second < 30 && field->sequence.IsActive(); ++second)
         Seconds(1.0f);
     EXPECT_FALSE(field->sequence.IsActive());
-    // Every cell holds a drawn element of the level's kinds.
-    for (const auto& cell : field->gamefieldCells) {
+    // Every cell holds a drawn element of the level's kinds, the one shown ahead (the first
+    // level's layouts hold no match).
+    for (std::size_t i = 0; i < 64; ++i) {
+        const auto& cell = field->gamefieldCells[i];
         ASSERT_NE(cell->Element(), nullptr);
         EXPECT_NE(cell->Element()->gameObject()->GetComponent<engine::SpriteRenderer>(), nullptr);
+        EXPECT_EQ(cell->Element()->elementType, layout[i]->elementType) << i;
     }
 }
 

@@ -97,6 +97,16 @@ bool Cover(const std::string& folder) {
     return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0;
 }
 
+/// Takes the covers off again when the test ends: the tests after it in the same process read
+/// this build's data.
+struct Covers {
+    std::vector<std::string> folders;
+    ~Covers() {
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+            ::umount2(it->c_str(), MNT_DETACH);
+    }
+};
+
 /// How many different colours a picture has, and the largest share one colour covers.
 struct Variety {
     std::size_t colours = 0;
@@ -241,9 +251,12 @@ TEST(Package, InstallsAGameThatRunsFromItsOwnFolder) {
 
     // --- played, with this build's data out of sight ---------------------------------------
     const std::string why = EnterPrivateMounts();
+    Covers covers;
     if (why.empty()) {
         ASSERT_TRUE(Cover(sourceAssets)) << sourceAssets << ": " << std::strerror(errno);
+        covers.folders.push_back(sourceAssets);
         ASSERT_TRUE(Cover(buildSounds)) << buildSounds << ": " << std::strerror(errno);
+        covers.folders.push_back(buildSounds);
         ASSERT_FALSE(fs::exists(sourceAssets + "/localization"));
     } else {
         // The program was checked above not to name these folders; the paths the game reports

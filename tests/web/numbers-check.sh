@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 work="${1:-build/web-numbers}"
 mkdir -p "$work"
-src=(tests/web/numbers.cpp engine/backend/sdl/JsonWriter.cpp engine/backend/sdl/AutomationCommand.cpp)
+src=(tests/web/numbers.cpp engine/backend/sdl/JsonWriter.cpp engine/backend/sdl/AutomationCommand.cpp
+     engine/core/Utf8.cpp)
 g++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -I. "${src[@]}" -o "$work/numbers-desktop"
 # The JSON library's header for the browser comes from the browser libraries' folder.
 prefix="$(scripts/build-web-deps.sh)"

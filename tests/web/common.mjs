@@ -167,6 +167,19 @@ export class Game {
     }, timeoutMs);
   }
 
+  // Taps Next through the opening dialog, line by line, until the map comes.
+  async throughOpeningDialog(timeoutMs = 120000) {
+    await this.until('the end of the opening dialog', async () => {
+      const scene = await this.scene();
+      if (scene === 'MapScene') return true;
+      const next = await this.page.evaluate(() => JSON.parse(
+        Module.ccall('tovrel_web_tap_point', 'string', ['string'], ['NextButton'])).ok);
+      if (scene === 'FirstCutScene' && next) await this.touch('NextButton');
+      await sleep(300);
+      return false;
+    }, timeoutMs);
+  }
+
   // A real touch (touchstart, touchend) at the centre of the named object's tap area.
   async touch(name) {
     const at = await this.pointOf(name);

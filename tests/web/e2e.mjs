@@ -103,15 +103,7 @@ async function main() {
       await game.waitScene('FirstCutScene', 30000);
 
       // The opening dialog, line by line with the Next button.
-      await game.until('the end of the opening dialog', async () => {
-        const scene = await game.scene();
-        if (scene === 'MapScene') return true;
-        const next = await page.evaluate(() => JSON.parse(
-          Module.ccall('tovrel_web_tap_point', 'string', ['string'], ['NextButton'])).ok);
-        if (scene === 'FirstCutScene' && next) await game.touch('NextButton');
-        await sleep(300);
-        return false;
-      }, 120000);
+      await game.throughOpeningDialog(120000);
 
       // The map, then the colour sort.
       await game.curtainOpen();

@@ -44,15 +44,7 @@ async function playToMap(game) {
   await game.waitScene('StartScreen');
   await game.waitFrames(10);
   await game.touch('TapToContinue');
-  await game.until('the end of the opening dialog', async () => {
-    const scene = await game.scene();
-    if (scene === 'MapScene') return true;
-    const next = await game.page.evaluate(() => JSON.parse(
-      Module.ccall('tovrel_web_tap_point', 'string', ['string'], ['NextButton'])).ok);
-    if (scene === 'FirstCutScene' && next) await game.touch('NextButton');
-    await sleep(300);
-    return false;
-  }, 120000);
+  await game.throughOpeningDialog(120000);
 }
 
 async function visits() {

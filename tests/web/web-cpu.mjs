@@ -133,15 +133,7 @@ async function measurePage(pageDir) {
     await game.waitFrames(10);
     await game.touch('TapToContinue');
     await game.waitScene('FirstCutScene', 60000);
-    await game.until('the map', async () => {
-      const scene = await game.scene();
-      if (scene === 'MapScene') return true;
-      const next = await page.evaluate(() => JSON.parse(
-        Module.ccall('tovrel_web_tap_point', 'string', ['string'], ['NextButton'])).ok);
-      if (scene === 'FirstCutScene' && next) await game.touch('NextButton');
-      await sleep(300);
-      return false;
-    }, 180000);
+    await game.throughOpeningDialog(180000);
     await game.curtainOpen();
     await game.waitFrames(30);
     rows.push({ screen: 'MapScene', ...(await measure(pid, page)) });
